@@ -1,0 +1,32 @@
+// The application handle: what every command, thread and hook reaches the
+// shared state and the shell through. One per process, alive until exit.
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+
+#include "app/app_state.h"
+#include "app/settings_store.h"
+#include "app/shell.h"
+#include "app/tracker_channel.h"
+
+namespace tamolu {
+
+struct App {
+  std::unique_ptr<AppState> state;
+  Shell* shell = nullptr;  // owned by whoever runs the program
+  SettingsStores stores;
+  TrackerChannel tracker_channel;
+  // Seconds without user input, kept by the idle watcher; 300+ is idle.
+  std::atomic<uint64_t> idle_seconds{0};
+  // Set once the panic hook is installed (end of setup): before it, a panic
+  // is printed rather than stored.
+  std::atomic<bool> panic_hook_installed{false};
+  std::filesystem::path data_dir;
+
+  explicit App(std::filesystem::path data_folder)
+      : stores(data_folder), data_dir(std::move(data_folder)) {}
+};
+
+}  // namespace tamolu

@@ -1,0 +1,65 @@
+#include "app/panic.h"
+
+#include <cstdio>
+#include <string_view>
+
+#include "app/app.h"
+#include "app/config.h"
+
+namespace tamolu {
+
+namespace {
+
+// Source paths are written from the project's root ("src/commands/..."), as
+// a developer reading the crash log would look them up.
+std::string_view project_path(std::string_view file) {
+  auto pos = file.rfind("/src/");
+  if (pos != std::string_view::npos) return file.substr(pos + 1);
+  return file;
+}
+
+std::string location_text(const std::source_location& where) {
+  return std::string(project_path(where.file_name())) + ":" + std::to_string(where.line()) + ":" +
+         std::to_string(where.column());
+}
+
+}  // namespace
+
+void panic(const std::string& message, std::source_location where) { throw Panic(message, where); }
+
+std::string describe_panic(std::exception_ptr error, std::source_location fallback) {
+  std::string message;
+  std::source_location where = fallback;
+  try {
+    if (error) std::rethrow_exception(error);
+  } catch (const Panic& p) {
+    where = p.where();
+    message = p.what();
+  } catch (const std::exception& e) {
+    message = e.what();
+  } catch (...) {
+    message = "unknown exception";
+  }
+  std::string text = "panicked at " + location_text(where);
+  if (!message.empty()) text += ":\n" + message;
+  return text;
+}
+
+void record_panic(App& app, const std::string& description) {
+  if (!app.panic_hook_installed.load() || !app.state) {
+    std::fprintf(stderr, "%s\n", description.c_str());
+    return;
+  }
+  try {
+    auto conn = app.state->connection.lock();
+    auto stmt = conn->prepare(
+        "\n                    INSERT INTO panics (text, version) VALUES(?1, ?2);\n                ");
+    if (!stmt) return;
+    if (!stmt->bind_all(description, std::string(config::kVersion))) return;
+    (void)stmt->step();
+  } catch (...) {
+    // Recording must never take the process down with it.
+  }
+}
+
+}  // namespace tamolu

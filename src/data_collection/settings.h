@@ -1,0 +1,17 @@
+#pragma once
+
+#include "app/result.h"
+
+namespace tamolu {
+struct App;
+}
+
+namespace tamolu::data_collection {
+
+inline constexpr const char* kDataCollectionKey = "is_data_collection_enabled";
+
+// The data-collection switch from ".settings": its boolean value, false for
+// any other value, and false (inserted in memory, not saved) when absent.
+Result<bool> load_settings(App& app);
+
+}  // namespace tamolu::data_collection

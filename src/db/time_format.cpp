@@ -1,0 +1,176 @@
+#include "db/time_format.h"
+
+#include <ctime>
+
+namespace tamolu::db {
+
+namespace {
+
+using namespace std::chrono;
+
+std::string two(int v) {
+  std::string s = std::to_string(v);
+  return s.size() < 2 ? "0" + s : s;
+}
+
+std::string fraction(int64_t nanos) {
+  if (nanos == 0) return "";
+  std::string digits = std::to_string(nanos);
+  digits.insert(0, 9 - digits.size(), '0');
+  if (nanos % 1000000 == 0) return "." + digits.substr(0, 3);
+  if (nanos % 1000 == 0) return "." + digits.substr(0, 6);
+  return "." + digits;
+}
+
+std::string format_with(Instant t, char sep, const char* suffix) {
+  auto day = floor<days>(t);
+  year_month_day ymd{day};
+  auto tod = t - day;
+  auto secs = duration_cast<seconds>(tod).count();
+  auto nanos = duration_cast<nanoseconds>(tod).count() % 1000000000;
+  int y = static_cast<int>(ymd.year());
+  std::string year = std::to_string(y < 0 ? -y : y);
+  if (year.size() < 4) year.insert(0, 4 - year.size(), '0');
+  if (y < 0) year.insert(0, 1, '-');
+  std::string out = year + "-" + two(static_cast<unsigned>(ymd.month())) + "-" +
+                    two(static_cast<unsigned>(ymd.day())) + sep + two(static_cast<int>(secs / 3600)) +
+                    ":" + two(static_cast<int>(secs / 60 % 60)) + ":" +
+                    two(static_cast<int>(secs % 60)) + fraction(nanos) + suffix;
+  return out;
+}
+
+bool digits_at(std::string_view s, size_t pos, size_t n, int& out) {
+  if (pos + n > s.size()) return false;
+  int v = 0;
+  for (size_t i = 0; i < n; ++i) {
+    char c = s[pos + i];
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+  }
+  out = v;
+  return true;
+}
+
+enum class OffsetRule { kRequired, kOptional };
+
+Result<Instant> parse_instant(std::string_view s, OffsetRule rule) {
+  auto bad = [&] { return make_error("input contains invalid characters"); };
+  int y, mo, d, h, mi, se;
+  if (!digits_at(s, 0, 4, y) || s.size() < 19 || s[4] != '-' || !digits_at(s, 5, 2, mo) ||
+      s[7] != '-' || !digits_at(s, 8, 2, d) || (s[10] != ' ' && s[10] != 'T' && s[10] != 't') ||
+      !digits_at(s, 11, 2, h) || s[13] != ':' || !digits_at(s, 14, 2, mi) || s[16] != ':' ||
+      !digits_at(s, 17, 2, se))
+    return bad();
+  size_t pos = 19;
+  int64_t nanos = 0;
+  if (pos < s.size() && s[pos] == '.') {
+    ++pos;
+    size_t start = pos;
+    while (pos < s.size() && s[pos] >= '0' && s[pos] <= '9') {
+      if (pos - start < 9) nanos = nanos * 10 + (s[pos] - '0');
+      ++pos;
+    }
+    size_t n = pos - start;
+    if (n == 0) return bad();
+    for (size_t i = n; i < 9; ++i) nanos *= 10;
+  }
+  int64_t offset = 0;
+  if (pos == s.size()) {
+    if (rule == OffsetRule::kRequired) return make_error("premature end of input");
+  } else if (s[pos] == 'Z' || s[pos] == 'z') {
+    ++pos;
+  } else if (s[pos] == '+' || s[pos] == '-') {
+    int sign = s[pos] == '-' ? -1 : 1;
+    ++pos;
+    int oh = 0, om = 0;
+    if (!digits_at(s, pos, 2, oh)) return bad();
+    pos += 2;
+    if (pos < s.size() && s[pos] == ':') {
+      ++pos;
+      if (!digits_at(s, pos, 2, om)) return bad();
+      pos += 2;
+    } else if (pos < s.size()) {
+      if (!digits_at(s, pos, 2, om)) return bad();
+      pos += 2;
+    } else if (rule == OffsetRule::kRequired) {
+      return bad();
+    }
+    if (oh > 23 || om > 59) return make_error("input is out of range");
+    offset = sign * (oh * 3600 + om * 60);
+  } else {
+    return bad();
+  }
+  if (pos != s.size()) return make_error("trailing input");
+  year_month_day ymd{year{y}, month{static_cast<unsigned>(mo)}, day{static_cast<unsigned>(d)}};
+  if (!ymd.ok() || h > 23 || mi > 59 || se > 60) return make_error("input is out of range");
+  // A leap second (":60") is folded onto the following second.
+  Instant t = sys_days{ymd} + hours{h} + minutes{mi} + seconds{se} + nanoseconds{nanos} -
+              seconds{offset};
+  return t;
+}
+
+}  // namespace
+
+std::string format_stored_instant(Instant t) { return format_with(t, ' ', "+00:00"); }
+std::string format_answer_instant(Instant t) { return format_with(t, 'T', "Z"); }
+
+Result<Instant> parse_rfc3339(std::string_view text) {
+  return parse_instant(text, OffsetRule::kRequired);
+}
+
+Result<Instant> parse_stored_instant(std::string_view text) {
+  return parse_instant(text, OffsetRule::kOptional);
+}
+
+std::string local_day(Instant t) {
+  time_t secs = static_cast<time_t>(floor<seconds>(t).time_since_epoch().count());
+  struct tm tm {};
+  localtime_r(&secs, &tm);
+  char buf[16];
+  strftime(buf, sizeof buf, "%F", &tm);
+  return buf;
+}
+
+int64_t local_offset_seconds(Instant t) {
+  time_t secs = static_cast<time_t>(floor<seconds>(t).time_since_epoch().count());
+  struct tm tm {};
+  localtime_r(&secs, &tm);
+  return tm.tm_gmtoff;
+}
+
+Instant next_local_midnight(Instant t) {
+  time_t secs = static_cast<time_t>(floor<seconds>(t).time_since_epoch().count());
+  struct tm tm {};
+  localtime_r(&secs, &tm);
+  tm.tm_mday += 1;
+  tm.tm_hour = 0;
+  tm.tm_min = 0;
+  tm.tm_sec = 0;
+  tm.tm_isdst = -1;
+  time_t next = mktime(&tm);
+  // Where a zone skips midnight itself, mktime lands on the first existing
+  // instant of the new day, which is the boundary we want.
+  return Instant(seconds(next));
+}
+
+Result<Instant> local_day_start(std::string_view day) {
+  int y, mo, d;
+  if (day.size() != 10 || !digits_at(day, 0, 4, y) || day[4] != '-' || !digits_at(day, 5, 2, mo) ||
+      day[7] != '-' || !digits_at(day, 8, 2, d))
+    return make_error("invalid day text");
+  struct tm tm {};
+  tm.tm_year = y - 1900;
+  tm.tm_mon = mo - 1;
+  tm.tm_mday = d;
+  tm.tm_isdst = -1;
+  time_t start = mktime(&tm);
+  return Instant(seconds(start));
+}
+
+int64_t whole_seconds_between(Instant from, Instant to) {
+  return duration_cast<seconds>(to - from).count();
+}
+
+Instant now() { return time_point_cast<nanoseconds>(system_clock::now()); }
+
+}  // namespace tamolu::db

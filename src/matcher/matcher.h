@@ -1,0 +1,38 @@
+// Reloading the matcher from the database and choosing a span's keyword.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/result.h"
+#include "matcher/keyword_entry.h"
+#include "matcher/searcher.h"
+
+namespace tamolu {
+struct App;
+}
+
+namespace tamolu::matcher {
+
+// Reloads the keyword map and the three searchers from the enabled keywords.
+// The new map and searchers are built first and swapped in under the write
+// locks, so a failed rebuild leaves the previous matcher whole. The caller
+// must hold none of the connection, searcher or map locks.
+Status rebuild_matcher(App& app);
+
+struct Haystack {
+  const std::optional<std::string>* text;  // absent texts are skipped
+  const Searcher* searcher;
+};
+
+// Called for every hit that resolves to an entry, in search order.
+using HitHook = std::function<void(const KeywordEntry&)>;
+
+// The first productive keyword found, or else the first keyword found at all.
+// A hit whose folded text has no entry ends the search of its haystack.
+std::optional<KeywordEntry> choose_keyword(const std::vector<Haystack>& haystacks,
+                                           const KeywordMap& entries, const HitHook& on_hit = {});
+
+}  // namespace tamolu::matcher

@@ -1,0 +1,90 @@
+#include "db/time_format.h"
+
+#include <gtest/gtest.h>
+
+#include "support/test_support.h"
+
+namespace tamolu::db {
+namespace {
+
+using namespace std::chrono;
+using testing::ScopedTimeZone;
+
+Instant at(std::string_view text) {
+  auto r = parse_rfc3339(text);
+  EXPECT_TRUE(r.ok()) << text;
+  return r.ok() ? *r : Instant{};
+}
+
+TEST(TimeFormat, StoredAndAnswerFormsUseTheFewestFractionDigits) {
+  struct Case {
+    const char* input;
+    const char* stored;
+    const char* answer;
+  } cases[] = {
+      {"2024-03-05T21:07:09.5234567+02:00", "2024-03-05 19:07:09.523456700+00:00",
+       "2024-03-05T19:07:09.523456700Z"},
+      {"2024-03-05T19:07:09Z", "2024-03-05 19:07:09+00:00", "2024-03-05T19:07:09Z"},
+      {"2024-03-05T19:07:09.120Z", "2024-03-05 19:07:09.120+00:00", "2024-03-05T19:07:09.120Z"},
+      {"2024-03-05T19:07:09.000123Z", "2024-03-05 19:07:09.000123+00:00",
+       "2024-03-05T19:07:09.000123Z"},
+      {"2024-12-31T23:59:59.000000001-05:30", "2025-01-01 05:29:59.000000001+00:00",
+       "2025-01-01T05:29:59.000000001Z"},
+  };
+  for (const auto& c : cases) {
+    Instant t = at(c.input);
+    EXPECT_EQ(format_stored_instant(t), c.stored) << c.input;
+    EXPECT_EQ(format_answer_instant(t), c.answer) << c.input;
+    auto back = parse_stored_instant(c.stored);
+    ASSERT_TRUE(back.ok());
+    EXPECT_EQ(*back, t);
+  }
+}
+
+TEST(TimeFormat, ArgumentsNeedAnOffsetStoredTextMayLackIt) {
+  EXPECT_FALSE(parse_rfc3339("2024-03-05T19:07:09").ok());
+  EXPECT_FALSE(parse_rfc3339("2024-03-05").ok());
+  EXPECT_FALSE(parse_rfc3339("2024-02-30T00:00:00Z").ok());
+  EXPECT_FALSE(parse_rfc3339("2024-03-05T19:07:09Zjunk").ok());
+  EXPECT_FALSE(parse_rfc3339("").ok());
+  auto bare = parse_stored_instant("2024-05-01 09:30:00");
+  ASSERT_TRUE(bare.ok());
+  EXPECT_EQ(format_answer_instant(*bare), "2024-05-01T09:30:00Z");
+  auto compact = parse_stored_instant("2024-05-01T11:30:00+0200");
+  ASSERT_TRUE(compact.ok());
+  EXPECT_EQ(*compact, *bare);
+}
+
+TEST(TimeFormat, LocalDaysAndMidnightsFollowTheZone) {
+  struct Case {
+    const char* tz;
+    const char* instant;
+    const char* day;
+    const char* next_midnight;  // as an answer instant
+  } cases[] = {
+      {"UTC", "2024-03-05T23:59:50.400Z", "2024-03-05", "2024-03-06T00:00:00Z"},
+      {"Europe/Berlin", "2024-03-05T23:30:00Z", "2024-03-06", "2024-03-06T23:00:00Z"},
+      // The day on which Berlin moves its clocks forward has 23 hours.
+      {"Europe/Berlin", "2024-03-31T12:00:00Z", "2024-03-31", "2024-03-31T22:00:00Z"},
+      {"America/New_York", "2024-11-03T03:00:00Z", "2024-11-02", "2024-11-03T04:00:00Z"},
+      {"America/New_York", "2024-11-03T12:00:00Z", "2024-11-03", "2024-11-04T05:00:00Z"},
+  };
+  for (const auto& c : cases) {
+    ScopedTimeZone zone(c.tz);
+    Instant t = at(c.instant);
+    EXPECT_EQ(local_day(t), c.day) << c.tz << " " << c.instant;
+    EXPECT_EQ(format_answer_instant(next_local_midnight(t)), c.next_midnight)
+        << c.tz << " " << c.instant;
+  }
+}
+
+TEST(TimeFormat, LocalDayStartIsTheZonesMidnight) {
+  ScopedTimeZone zone("Europe/Berlin");
+  auto start = local_day_start("2024-03-31");
+  ASSERT_TRUE(start.ok());
+  EXPECT_EQ(format_answer_instant(*start), "2024-03-30T23:00:00Z");
+  EXPECT_FALSE(local_day_start("2024-3-31").ok());
+}
+
+}  // namespace
+}  // namespace tamolu::db

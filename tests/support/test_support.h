@@ -1,0 +1,80 @@
+// Shared fixtures for the C++ tests: temporary folders, a fake shell, an App
+// over a real migrated database file, and time-zone switching.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+
+namespace tamolu::testing {
+
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+struct EmittedEvent {
+  std::string name;
+  nlohmann::ordered_json payload;
+};
+
+class FakeShell : public Shell {
+ public:
+  Status emit(const std::string& event, const nlohmann::ordered_json& payload) override;
+  void show_main_window() override;
+  std::optional<std::string> pick_save_path(const std::string& default_name,
+                                            const std::vector<FileFilter>& filters) override;
+  std::optional<std::string> pick_open_path(const std::vector<FileFilter>& filters) override;
+  Status open_url(const std::string& url) override;
+
+  std::vector<EmittedEvent> events();
+  int show_count();
+  std::vector<std::string> opened_urls();
+
+  // What the next dialogs answer (nothing: the user cancels).
+  std::optional<std::string> next_save_path;
+  std::optional<std::string> next_open_path;
+
+ private:
+  std::mutex mutex_;
+  std::vector<EmittedEvent> events_;
+  std::vector<std::string> opened_;
+  int shows_ = 0;
+};
+
+// An App whose data folder is a fresh temporary folder, set up as the
+// program does (database file migrated, settings read, matcher built).
+struct TestApp {
+  TempDir dir;
+  FakeShell shell;
+  std::unique_ptr<App> app;
+
+  TestApp();  // fails the current test on a setup error
+  db::Connection& unlocked_connection();  // for fixtures, single-threaded only
+};
+
+// Sets TZ for the scope and restores the previous value.
+class ScopedTimeZone {
+ public:
+  explicit ScopedTimeZone(const char* tz);
+  ~ScopedTimeZone();
+
+ private:
+  std::optional<std::string> previous_;
+};
+
+// Runs SQL on a connection and fails the test on error.
+void exec_or_fail(db::Connection& conn, const std::string& sql);
+int64_t query_int(db::Connection& conn, const std::string& sql);
+
+}  // namespace tamolu::testing
