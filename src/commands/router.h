@@ -1,0 +1,34 @@
+// The command router: the page's 37 named commands to their bodies.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <string>
+
+#include "app/result.h"
+
+namespace tamolu {
+struct App;
+}
+
+namespace tamolu::commands {
+
+using Json = nlohmann::ordered_json;
+
+// Settles a call exactly once: the answer's JSON value, or the error text
+// (which the page receives as a rejected promise with that string).
+using Reply = std::function<void(Result<Json>)>;
+
+// Runs each body as a task on a worker pool; the bodies lock the connection
+// themselves. Answers false (and drops the call) for a name it does not know;
+// the caller then rejects with not_found_text(name).
+bool dispatch_command(App& app, const std::string& name, Json args, Reply reply);
+
+std::string not_found_text(const std::string& name);  // "Command NAME not found"
+
+// Runs one command body on the calling thread (tests and the test host use
+// this to get answers in order). Unknown names answer not_found_text.
+Result<Json> run_command(App& app, const std::string& name, const Json& args);
+
+}  // namespace tamolu::commands
