@@ -1,0 +1,96 @@
+// Entry of the desktop program: single-instance probe, migration list,
+// sensor threads, shared state, the shell with its plugins and handlers, and
+// the event loop for the rest of the run.
+//
+// Exit codes: 0 after a quit from the tray and after a second start that
+// handed over to the running instance; 1 when the start fails before the
+// event loop runs.
+#include <gtk/gtk.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/app.h"
+#include "app/config.h"
+#include "app/paths.h"
+#include "commands/router.h"
+#include "db/migrations.h"
+#include "main/background.h"
+#include "main/program.h"
+#include "shell/application.h"
+#include "shell/instance_socket.h"
+#include "shell/plugins.h"
+
+namespace {
+
+int fail(const std::string& text) {
+  std::fprintf(stderr, "Error: %s\n", text.c_str());
+  return 1;
+}
+
+bool has_argument(int argc, char** argv, const char* wanted) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], wanted) == 0) return true;
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace tamolu;
+
+  // 1. Only one instance: a second start signals the first and ends, also
+  // when it cannot reach it.
+  auto socket_dir = shell::instance_socket_dir();
+  if (!socket_dir) return 0;
+  auto probe = shell::probe_instance(*socket_dir);
+  if (probe.kind != shell::InstanceProbe::Kind::kFirst) return 0;
+
+  // 2. The migration list.
+  auto migrations = db::build_migration_list(db::embedded_migrations());
+  if (!migrations) return fail(migrations.error_text());
+
+  // The shared state with its placeholders; the data folder is looked up
+  // now and its failure reported by the setup, where the folder is needed.
+  auto data_dir = app_data_dir();
+  auto state = AppState::create();
+  if (!state) return fail(state.error_text());
+  App app(data_dir ? *data_dir : std::filesystem::path());
+  app.state = std::move(state).value();
+
+  // 3. The power-event watcher and the window sampler, before the shell.
+  program::start_sensor_threads(app);
+
+  // 4-6. The shell.
+  g_set_prgname("tamolu");
+  g_set_application_name(config::kProductName);
+  if (!gtk_init_check(&argc, &argv)) return fail("cannot open the display");
+  shell::ShellOptions options;
+  options.automation = has_argument(argc, argv, "--automation");
+
+  shell::Builder builder;
+  builder.plugin({"notification", nullptr})
+      .plugin({"dialog", nullptr})
+      .plugin({"process", shell::install_process_plugin})
+      .plugin({"updater", nullptr})
+      .plugin({"os", shell::install_os_plugin})
+      .invoke_handler(commands::dispatch_command)
+      .manage(app);
+  program::SetupInput input;
+  input.migrations = std::move(migrations).value();
+  input.instance_fd = probe.listen_fd;
+  input.data_dir = data_dir ? Status() : Status(data_dir.error());
+  program::register_setup_hook(builder, std::move(input))
+      .on_window_event(program::on_window_event)
+      .plugin({"http", nullptr})
+      .plugin({"shell", nullptr})
+      .plugin({"store", nullptr})
+      .plugin({"autostart", nullptr});
+
+  auto application = builder.build(options);
+  if (!application) return fail(application.error_text());
+  app.shell = application->get();
+
+  // 7. The event loop, for the rest of the run.
+  (*application)->run(program::on_run_event);
+}

@@ -1,0 +1,103 @@
+// Test helper for the end-to-end check: finds the program's top-level
+// window on the X server by its WM_CLASS ("tamolu") and
+//   state  prints "viewable" or "unmapped" (exit 1 when no window is found)
+//   close  sends it WM_DELETE_WINDOW, as a window manager's close button does
+#include <xcb/xcb.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+xcb_atom_t atom(xcb_connection_t* c, const char* name) {
+  auto cookie = xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name);
+  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookie, nullptr);
+  xcb_atom_t a = reply ? reply->atom : XCB_ATOM_NONE;
+  std::free(reply);
+  return a;
+}
+
+bool has_class(xcb_connection_t* c, xcb_window_t w, const std::string& wanted) {
+  auto cookie = xcb_get_property(c, 0, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256);
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr);
+  if (!reply) return false;
+  const char* data = static_cast<const char*>(xcb_get_property_value(reply));
+  int len = xcb_get_property_value_length(reply);
+  std::string value(data, static_cast<size_t>(len));
+  std::free(reply);
+  // WM_CLASS holds instance and class, each ending in a zero byte.
+  size_t start = 0;
+  while (start < value.size()) {
+    size_t end = value.find('\0', start);
+    if (end == std::string::npos) end = value.size();
+    if (value.substr(start, end - start) == wanted) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: shell_x11_tool state|close\n");
+    return 2;
+  }
+  std::string command = argv[1];
+  xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+  if (xcb_connection_has_error(c)) return 3;
+  xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  auto tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr);
+  if (!tree) return 3;
+  xcb_window_t* children = xcb_query_tree_children(tree);
+  int count = xcb_query_tree_children_length(tree);
+  std::vector<xcb_window_t> found;
+  for (int i = 0; i < count; ++i)
+    if (has_class(c, children[i], "tamolu")) found.push_back(children[i]);
+  std::free(tree);
+
+  // GTK keeps a few unmapped helper windows with the same class: the main
+  // window is the one that carries WM_PROTOCOLS with WM_DELETE_WINDOW.
+  xcb_atom_t protocols = atom(c, "WM_PROTOCOLS");
+  xcb_atom_t del = atom(c, "WM_DELETE_WINDOW");
+  xcb_window_t main_window = XCB_WINDOW_NONE;
+  for (xcb_window_t w : found) {
+    auto reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, w, protocols, XCB_ATOM_ATOM, 0, 32), nullptr);
+    if (!reply) continue;
+    auto* atoms = static_cast<xcb_atom_t*>(xcb_get_property_value(reply));
+    int n = xcb_get_property_value_length(reply) / 4;
+    for (int i = 0; i < n; ++i)
+      if (atoms[i] == del) main_window = w;
+    std::free(reply);
+    if (main_window != XCB_WINDOW_NONE) break;
+  }
+  if (main_window == XCB_WINDOW_NONE) {
+    std::printf("none\n");
+    return 1;
+  }
+
+  if (command == "state") {
+    auto attrs = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, main_window), nullptr);
+    bool viewable = attrs && attrs->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(attrs);
+    std::printf("%s\n", viewable ? "viewable" : "unmapped");
+  } else if (command == "close") {
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = main_window;
+    event.type = protocols;
+    event.data.data32[0] = del;
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(c, 0, main_window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+    xcb_flush(c);
+  } else {
+    return 2;
+  }
+  xcb_disconnect(c);
+  return 0;
+}
