@@ -1,5 +1,7 @@
 // Taking keywords out of use, deleting catalogue rows, and deleting recorded
 // activity while the catalogue stays.
+#include <utility>
+
 #include "app/app.h"
 #include "commands/commands.h"
 #include "commands/edit_support.h"
@@ -32,15 +34,38 @@ constexpr const char* kKeywordShareDeletes[] = {
     "DELETE FROM daily_keyword_reports WHERE keyword_id = ?1;",
 };
 
-// Every table of recorded activity, children before their parent. Emptying
-// `triggers` first would run its cascades once per row (hours at a year of
-// data); with the three child tables already empty, each cascade finds
-// nothing at once, and the child tables themselves, being nobody's parent,
-// are cleared whole.
+// Every table of recorded activity. With foreign keys enforced, emptying a
+// parent table runs its cascades row by row, and even with the child tables
+// already empty that costs seconds at a year of data. Since every table of
+// the family is emptied here anyway, the deletes run with enforcement paused:
+// each is then a whole-table clear, and the end state is the same.
 constexpr const char* kAllDataDeletes[] = {
     "DELETE FROM trigger_keywords;",       "DELETE FROM focused_triggers;",
     "DELETE FROM uncategorized_triggers;", "DELETE FROM triggers;",
     "DELETE FROM daily_keyword_reports;",  "DELETE FROM daily_category_reports;",
+};
+
+// Pauses foreign-key enforcement for the guard's life and then restores the
+// connection's previous setting. SQLite ignores the pragma inside a
+// transaction, so the guard must be made before BEGIN and end after it.
+class ForeignKeysPaused {
+ public:
+  static Result<ForeignKeysPaused> begin(db::Connection& conn) {
+    TRY_ASSIGN(int64_t was, conn.pragma_int("foreign_keys"));
+    TRY(conn.set_pragma_text("foreign_keys", "OFF"));
+    return ForeignKeysPaused(&conn, was != 0);
+  }
+  ForeignKeysPaused(ForeignKeysPaused&& other) noexcept
+      : conn_(std::exchange(other.conn_, nullptr)), was_on_(other.was_on_) {}
+  ForeignKeysPaused(const ForeignKeysPaused&) = delete;
+  ~ForeignKeysPaused() {
+    if (conn_ && was_on_) (void)conn_->set_pragma_text("foreign_keys", "ON");
+  }
+
+ private:
+  ForeignKeysPaused(db::Connection* conn, bool was_on) : conn_(conn), was_on_(was_on) {}
+  db::Connection* conn_;
+  bool was_on_;
 };
 
 constexpr const char* kFixedCategoryText =
@@ -79,6 +104,7 @@ Result<Json> delete_category(App& app, const Args& args) {
 
 Result<Json> delete_all_data(App& app, const Args&) {
   auto conn = app.state->connection.lock();
+  TRY_ASSIGN(ForeignKeysPaused paused, ForeignKeysPaused::begin(*conn));
   TRY_ASSIGN(db::Transaction tx, db::Transaction::begin(*conn));
   for (const char* sql : kAllDataDeletes) TRY(conn->execute(sql));
   TRY(tx.commit());
