@@ -61,7 +61,10 @@ Status copy_database(db::Connection& from, db::Connection& to, BusyRule rule) {
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
       outcome = make_error(code_text(primary));
     } else {
-      outcome = make_error(to.last_error());
+      // Some step failures (a page-size clash, a read-only destination) set
+      // no message on the connection; the code's own text then tells it.
+      outcome = make_error(sqlite3_errcode(to.raw()) == SQLITE_OK ? sqlite3_errstr(rc)
+                                                                 : to.last_error());
     }
     break;
   }
