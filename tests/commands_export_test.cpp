@@ -188,7 +188,7 @@ TEST_F(ExportImport, ImportMigratesAnOlderFile) {
     // last migration removes, with its activity.
     db::Connection c = open_or_fail(old);
     exec_or_fail(c,
-                 "PRAGMA user_version = 20;"
+                 "PRAGMA user_version = 20; DROP INDEX IF EXISTS trigger_keywords_by_trigger;"
                  "INSERT INTO keywords(id, keyword) VALUES (67, 'Code');"
                  "INSERT INTO category_keywords VALUES (3, 67);"
                  "INSERT INTO triggers(id, title, executable_name, date_from, date_to) VALUES "
@@ -204,6 +204,10 @@ TEST_F(ExportImport, ImportMigratesAnOlderFile) {
   EXPECT_EQ(query_int(conn(), "SELECT count(*) FROM trigger_keywords"), 0);
   EXPECT_EQ(query_int(conn(), "SELECT count(*) FROM daily_keyword_reports"), 0);
   EXPECT_EQ(query_int(conn(), "SELECT count(*) FROM triggers"), 1);
+  // The supporting indexes are made again, as at setup.
+  EXPECT_EQ(query_int(conn(), "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND "
+                              "name = 'trigger_keywords_by_trigger'"),
+            1);
   // The chosen file itself is only read.
   db::Connection c = open_or_fail(old);
   EXPECT_EQ(query_int(c, "PRAGMA user_version"), 20);
@@ -306,23 +310,28 @@ TEST_F(CrashLog, WritesNewestFirstInTheFixedLayout) {
                "(2, 'say \"hi\"' || char(9) || 'now' || char(10) || 'caf' || char(233) || char(1),"
                " '0.17.26', '2024-05-01 10:00:00.5')");
   fs::path out = file("crash.json");
-  write_file(out, std::string(4096, 'z'));  // an existing file is replaced whole
-  auto r = export_panics(out);
-  ASSERT_TRUE(r.ok()) << r.error_text();
-  EXPECT_EQ(*r, Json(out.string()));
-  EXPECT_EQ(read_file(out),
-            "[\n"
-            "  {\n"
-            "    \"id\": 2,\n"
-            "    \"text\": \"say \\\"hi\\\"\\tnow\\ncaf\xc3\xa9\\u0001\",\n"
-            "    \"timestamp\": \"2024-05-01T10:00:00.500Z\"\n"
-            "  },\n"
-            "  {\n"
-            "    \"id\": 1,\n"
-            "    \"text\": \"first\",\n"
-            "    \"timestamp\": \"2024-05-01T09:30:00Z\"\n"
-            "  }\n"
-            "]");
+  // Stored and written in UTC, whatever the local zone.
+  for (const char* zone : {"UTC", "Europe/Berlin", "America/New_York"}) {
+    SCOPED_TRACE(zone);
+    testing::ScopedTimeZone tz(zone);
+    write_file(out, std::string(4096, 'z'));  // an existing file is replaced whole
+    auto r = export_panics(out);
+    ASSERT_TRUE(r.ok()) << r.error_text();
+    EXPECT_EQ(*r, Json(out.string()));
+    EXPECT_EQ(read_file(out),
+              "[\n"
+              "  {\n"
+              "    \"id\": 2,\n"
+              "    \"text\": \"say \\\"hi\\\"\\tnow\\ncaf\xc3\xa9\\u0001\",\n"
+              "    \"timestamp\": \"2024-05-01T10:00:00.500Z\"\n"
+              "  },\n"
+              "  {\n"
+              "    \"id\": 1,\n"
+              "    \"text\": \"first\",\n"
+              "    \"timestamp\": \"2024-05-01T09:30:00Z\"\n"
+              "  }\n"
+              "]");
+  }
   // The version column is not exported.
   EXPECT_EQ(read_file(out).find("0.17"), std::string::npos);
 }
