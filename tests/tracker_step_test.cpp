@@ -3,7 +3,9 @@
 // idleness, Resume, and failed writes.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <stdexcept>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -434,6 +436,34 @@ TEST_F(TrackerTest, SpanLosesItsMatchToASampleWithoutExecutable) {
   EXPECT_EQ(rows("SELECT trigger_id FROM uncategorized_triggers"), Rows{"1"});
   EXPECT_EQ(category_days(), (Rows{"0|2024-06-14|8"}));
   EXPECT_EQ(count("trigger_keywords") + count("daily_keyword_reports"), 0);
+}
+
+// --- Locks ---
+
+// A rebuild takes the connection and then the matcher's write locks. The
+// tracker must not sit on the matcher's read locks while it waits for the
+// connection, or the two would wait on each other.
+TEST_F(TrackerTest, WaitsForTheConnectionWithoutHoldingTheMatcher) {
+  AppState& shared = *app().state;
+  std::optional<Mutexed<db::Connection>::Guard> connection(shared.connection.lock());
+  app().tracker_channel.send(window("Alphawork notes", kExe, plus(T0, 3)));
+  std::thread tracker([&] { (void)run_tracker_step(app(), state); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+
+  std::atomic<bool> rebuilt{false};
+  std::thread rebuilder([&] {
+    auto url = shared.url_matcher.write();
+    auto title = shared.title_matcher.write();
+    auto exe = shared.executable_matcher.write();
+    auto map = shared.keyword_entries.write();
+    rebuilt = true;
+  });
+  for (int i = 0; i < 200 && !rebuilt; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(rebuilt) << "the tracker held a matcher lock while waiting for the connection";
+  connection.reset();
+  rebuilder.join();
+  tracker.join();
+  EXPECT_EQ(count("triggers"), 1);
 }
 
 // --- Failures ---
