@@ -16,7 +16,6 @@
 #include "app/result.h"
 #include "app/tracker_channel.h"
 #include "db/sqlite.h"
-#include "matcher/keyword_entry.h"
 
 namespace tamolu {
 struct App;
