@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <chrono>
 #include <fstream>
+#include <future>
 #include <sstream>
+#include <thread>
 
 #include "commands/commands.h"
 #include "db/sqlite.h"
@@ -278,6 +281,53 @@ TEST_F(ExportImport, ExportOntoAFileThatIsNotADatabaseLeavesIt) {
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error_text(), "file is not a database");
   EXPECT_EQ(read_file(text), std::string(8192, 'x'));
+}
+
+// A shell whose dialogs check, from another thread, that the connection is
+// free while the user chooses: a dialog shown under the lock would stall the
+// tracker and every command for as long as it is open.
+class LockProbeShell : public testing::FakeShell {
+ public:
+  explicit LockProbeShell(App& app) : app_(app) {}
+  std::optional<std::string> pick_save_path(const std::string& name,
+                                            const std::vector<FileFilter>& filters) override {
+    probe();
+    return FakeShell::pick_save_path(name, filters);
+  }
+  std::optional<std::string> pick_open_path(const std::vector<FileFilter>& filters) override {
+    probe();
+    return FakeShell::pick_open_path(filters);
+  }
+  int free_count = 0, probes = 0;
+
+ private:
+  void probe() {
+    ++probes;
+    auto taken = std::make_shared<std::promise<void>>();
+    auto future = taken->get_future();
+    std::thread([state = app_.state.get(), taken] {
+      auto conn = state->connection.lock();
+      taken->set_value();
+    }).detach();
+    if (future.wait_for(std::chrono::seconds(5)) == std::future_status::ready) ++free_count;
+  }
+  App& app_;
+};
+
+TEST_F(ExportImport, DialogsAreShownWithTheConnectionFree) {
+  exec_or_fail(conn(), "INSERT INTO panics(text, version) VALUES ('boom', '0.17.26')");
+  LockProbeShell shell(*t.app);
+  t.app->shell = &shell;
+  fs::path copy = file("copy.sqlite3");
+  shell.next_save_path = copy.string();
+  shell.next_open_path = copy.string();
+  for (auto body : {commands::export_database, commands::import_database, commands::export_panics}) {
+    auto r = body(*t.app, Args("x", Json::object()));
+    EXPECT_TRUE(r.ok()) << r.error_text();
+  }
+  EXPECT_EQ(shell.probes, 3);
+  EXPECT_EQ(shell.free_count, 3);
+  t.app->shell = &t.shell;
 }
 
 // ---------------------------------------------------------------------------
