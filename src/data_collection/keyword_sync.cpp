@@ -26,10 +26,12 @@ constexpr const char* kKeywordCategoriesSql =
     "SELECT categories.name\nFROM category_keywords\n"
     "INNER JOIN categories ON categories.id = category_keywords.category_id\n"
     "WHERE category_keywords.keyword_id = ?1;";
-// Marks one sent keyword. Keywords added or edited while the submission was
-// in flight (the connection was free meanwhile) must not be marked with it,
-// so only the ids that were sent are touched.
-constexpr const char* kMarkSubmittedSql = "UPDATE keywords\nSET submitted = TRUE\nWHERE id = ?1;";
+// Marks one sent keyword. Keywords added while the submission was in flight
+// (the connection was free meanwhile) must not be marked with it, so only
+// the rows sent are touched; keyword ids can be reused after a delete, so
+// the text must still be the one sent.
+constexpr const char* kMarkSubmittedSql =
+    "UPDATE keywords\nSET submitted = TRUE\nWHERE id = ?1 AND keyword = ?2;";
 
 constexpr int64_t kVoteThreshold = 3;
 
@@ -55,11 +57,16 @@ Result<int64_t> insert_one(db::Connection& conn, const char* sql, const Args&...
   return conn.last_insert_rowid();
 }
 
-Status mark_submitted(db::Connection& conn, const std::vector<UnsubmittedKeyword>& sent) {
+Result<int64_t> mark_submitted(db::Connection& conn, const std::vector<UnsubmittedKeyword>& sent) {
   // One transaction: either every accepted keyword is marked or none is.
   TRY_ASSIGN(auto tx, db::Transaction::begin(conn));
-  for (const auto& k : sent) TRY(conn.execute(kMarkSubmittedSql, k.id));
-  return tx.commit();
+  int64_t marked = 0;
+  for (const auto& k : sent) {
+    TRY_ASSIGN(int64_t changed, conn.execute(kMarkSubmittedSql, k.id, k.keyword.name));
+    marked += changed;
+  }
+  TRY(tx.commit());
+  return marked;
 }
 
 bool is_success(long status) { return status >= 200 && status < 300; }
@@ -177,8 +184,11 @@ Result<SyncPassReport> sync_pass(App& app, const VendorClient& client) {
                                  std::to_string(answer->status));
     } else {
       auto conn = state.connection.lock();
-      if (auto s = mark_submitted(*conn, unsubmitted); !s) return s.error();
-      report.marked = report.sent;
+      auto marked = mark_submitted(*conn, unsubmitted);
+      if (marked)
+        report.marked = *marked;
+      else
+        submit_status = marked.error();
     }
   }
 
