@@ -307,7 +307,11 @@ TEST_F(KeywordSyncTest, HungRequestsLeaveTheConnectionFree) {
   exec_or_fail(conn(), "INSERT INTO keywords(keyword) VALUES('Before');");
   vendor.set({200, R"({"Imported": [3, 0, 0, true, true, true, []]})", true}, {200, "", true});
 
-  auto running = std::async(std::launch::async, [&] { return pass(); });
+  // A pass that held the lock across a request would keep this thread out
+  // until the client gave up; the short time-out bounds such a failure.
+  ClientOptions o = options();
+  o.timeout = std::chrono::seconds(10);
+  auto running = std::async(std::launch::async, [&] { return sync_pass(*t.app, VendorClient(o)); });
 
   ASSERT_TRUE(vendor.server.wait_for_requests(1));
   {

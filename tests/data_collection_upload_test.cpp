@@ -204,7 +204,9 @@ TEST_F(UploadTest, UnreadableLastUploadTimeIsAnError) {
 TEST_F(UploadTest, HungUploadLeavesTheConnectionFree) {
   single_rows(1, 100);
   hang = true;
-  auto running = std::async(std::launch::async, [&] { return pass(); });
+  ClientOptions o = options();
+  o.timeout = std::chrono::seconds(10);  // bounds the failure of a pass that held the lock
+  auto running = std::async(std::launch::async, [&] { return upload_pass(*t.app, VendorClient(o), db::now()); });
   ASSERT_TRUE(server.wait_for_requests(1));
   {
     auto c = t.app->state->connection.lock();  // would wait out the upload if held

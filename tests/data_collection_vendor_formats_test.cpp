@@ -28,7 +28,7 @@ TEST(ParseVendorKeywords, AcceptsTheWholeRangeOfForms) {
       "  \n{\"a\": [9223372036854775807, -9223372036854775808, -1, false, true, true, []],"
       " \"b\": {\"productive_votes\": 1, \"unproductive_votes\": 2, \"neutral_votes\": 3,"
       " \"check_in_title\": false, \"check_in_url\": false, \"check_in_executable_name\": true,"
-      " \"categories\": [\"X\", \"Y\"], \"ignored\": {\"deep\": [1, {\"productive_votes\": 1}],"
+      " \"categories\": [\"X\", \"Y\"], \"extra\": 1, \"extra\": \"twice is fine\", \"ignored\": {\"deep\": [1, {\"productive_votes\": 1}],"
       " \"k\": null}, \"also\": [[], {}]},"
       " \"b\": [0, 0, 7, true, true, true, [\"Z\"]],"
       " \"\u00fcber\": [3, 0, 0, true, false, false, [\"\u00e4\"]]}\t\r\n ");
