@@ -161,7 +161,9 @@ TEST_F(KeywordSyncTest, ImportsWellVotedKeywordsWithTheirCategories) {
     ASSERT_TRUE(row.ok()) << row.error_text();
     const auto& v = *row;
     EXPECT_EQ(v[1].has_value(), e.productive.has_value());
-    if (e.productive) EXPECT_EQ(*v[1], *e.productive ? 1 : 0);
+    if (e.productive) {
+      EXPECT_EQ(*v[1], *e.productive ? 1 : 0);
+    }
     EXPECT_EQ(v[2], e.title);
     EXPECT_EQ(v[3], e.url);
     EXPECT_EQ(v[4], e.exe);

@@ -46,6 +46,7 @@ class HttpTestServer {
     int status = 200;
     std::string body;
     bool hang = false;  // hold the answer until release_hung()
+    std::vector<std::pair<std::string, std::string>> headers = {};  // extra answer headers
   };
   using Handler = std::function<Response(const Request&)>;
 
@@ -136,7 +137,7 @@ class HttpTestServer {
   // loop for ever.
   bool read_more(int fd, std::string& buffer) {
     pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, 5000) <= 0) return false;
+    if (::poll(&p, 1, 2000) <= 0) return false;
     char chunk[8192];
     ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
     if (n <= 0) return false;
@@ -199,7 +200,9 @@ class HttpTestServer {
       cv_.wait(lock, [&] { return stop_ || release_generation_ != generation; });
       if (stop_) return;
     }
-    std::string out = "HTTP/1.1 " + std::to_string(response.status) + " Test\r\n" +
+    std::string extra;
+    for (const auto& [name, value] : response.headers) extra += name + ": " + value + "\r\n";
+    std::string out = "HTTP/1.1 " + std::to_string(response.status) + " Test\r\n" + extra +
                       "Content-Type: application/json\r\n" +
                       "Content-Length: " + std::to_string(response.body.size()) + "\r\n" +
                       "Connection: close\r\n\r\n" + response.body;
