@@ -159,13 +159,15 @@ Result<SyncPassReport> sync_pass(App& app, const VendorClient& client) {
     auto conn = state.connection.lock();
     auto known = state.keyword_entries.read();
     auto imported = import_vendor_keywords(*conn, *list, *known);
-    if (imported) {
+    if (!imported) {
+      import_status = imported.error();
+    } else {
       report.imported = *imported;
       auto read = read_unsubmitted_keywords(*conn);
-      if (!read) return read.error();
-      unsubmitted = std::move(read).value();
-    } else {
-      import_status = imported.error();
+      if (read)
+        unsubmitted = std::move(read).value();
+      else
+        import_status = read.error();
     }
   }
 
