@@ -50,6 +50,10 @@ target_link_libraries(tamolu PRIVATE tamolu_shell tamolu_core)
 if(TARGET tamolu_platform)
   target_link_libraries(tamolu PRIVATE tamolu_platform)
 endif()
+# The tracker's interface is there before its body; start it once it is built.
+if(EXISTS ${CMAKE_SOURCE_DIR}/src/tracker/tracker.cpp)
+  target_compile_definitions(tamolu PRIVATE TAMOLU_HAVE_TRACKER=1)
+endif()
 
 # The end-to-end check of the real program under its own X server and
 # session bus, driven through WebKitWebDriver.
@@ -65,7 +69,12 @@ endif()
 set(shell_e2e_flags "")
 file(GLOB router_sources ${CMAKE_SOURCE_DIR}/src/commands/router*.cpp)
 if(router_sources)
-  set(shell_e2e_flags --router)
+  list(APPEND shell_e2e_flags --router)
+endif()
+# With the sensors built in, the idle watcher's events (sent from its own
+# thread) must reach the page too.
+if(EXISTS ${CMAKE_SOURCE_DIR}/src/platforms/sensors.h)
+  list(APPEND shell_e2e_flags --sensors)
 endif()
 if(TAMOLU_PYTHON3 AND TAMOLU_DBUS_RUN_SESSION AND SHELL_TEST_X_FOUND)
   add_test(NAME shell_e2e

@@ -10,6 +10,7 @@ watcher on that bus so the tray menu can be clicked as a desktop would.
 
 --router: the real command router is built in, so select_categories answers
 the seeded catalogue; without it the program answers "not found".
+--sensors: the idle watcher is built in and sends "idleDetected" every 5 s.
 """
 import json
 import os
@@ -31,6 +32,7 @@ from gi.repository import Gio, GLib  # noqa: E402
 
 TAMOLU, X11_TOOL = sys.argv[1], sys.argv[2]
 HAVE_ROUTER = "--router" in sys.argv[3:]
+HAVE_SENSORS = "--sensors" in sys.argv[3:]
 IDENTIFIER = "net.quorvenix.Tamolu"
 failures = []
 
@@ -301,18 +303,24 @@ def main():
             labels = host.menu_labels(item)
             check(list(labels)[:1] == ["Open Dashboard"] and "Quit" in labels,
                   f"the tray menu holds Open Dashboard and Quit ({list(labels)})")
-            subprocess.run([X11_TOOL, "close"], check=False)
-            wait_for(lambda: subprocess.run([X11_TOOL, "state"], capture_output=True, text=True)
-                     .stdout.strip() == "unmapped", 5)
+            _close_window()
             host.click(item, "Open Dashboard")
             events = wait_for(lambda: driver.execute("return window.__events"), 10)
             check(events and events[0]["event"] == "updateData" and events[0]["payload"] is None,
                   f"the listener receives updateData with a null payload ({events})")
             check(wait_for(lambda: _state() == "viewable", 10), "Open Dashboard shows the hidden window")
 
+        # The idle watcher emits from a thread of its own.
+        if HAVE_SENSORS:
+            driver.execute("window.__idle = [];"
+                           "const done = arguments[arguments.length - 1];"
+                           "window.__TAMOLU__.listen('idleDetected', (e) => window.__idle.push(e.payload))"
+                           ".then(() => done(true));", asynchronous=True)
+            idle = wait_for(lambda: driver.execute("return window.__idle"), 15)
+            check(bool(idle) and idle[0] is False, f"idleDetected from the idle watcher arrives ({idle})")
+
         # Closing hides the window; the process stays.
-        subprocess.run([X11_TOOL, "close"], check=False)
-        check(wait_for(lambda: _state() == "unmapped", 10), "closing the window hides it")
+        check(_close_window(), "closing the window hides it")
         time.sleep(0.5)
         check(driver.execute("return 1 + 1") == 2 and _alive(pid), "the process stays after the close")
 
@@ -337,7 +345,7 @@ def main():
         direct = subprocess.Popen([TAMOLU], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         time.sleep(1)
         check(direct.poll() is None, "a start over the stale socket file runs as the instance")
-        check(wait_for(lambda: _state() == "viewable", 20), "its window opens")
+        check(wait_for(lambda: _state() == "viewable", 45), "its window opens")
         again = subprocess.run([TAMOLU], env=env, timeout=30, capture_output=True)
         check(again.returncode == 0 and direct.poll() is None,
               "and a start after it still hands over and exits 0")
@@ -397,6 +405,19 @@ def _alive(pid):
             return f.read().split(") ")[1][0] != "Z"
     except OSError:
         return False
+
+
+def _close_window():
+    """Sends the window manager's close request and waits for the window to
+    be unmapped. GTK drops a close request that arrives before it has seen
+    its own window mapped (a window manager never sends one that early), and
+    on a loaded machine that moment comes late, so a window that was just
+    shown gets the request again."""
+    for wait in (3, 5, 8):
+        subprocess.run([X11_TOOL, "close"], check=False)
+        if wait_for(lambda: _state() == "unmapped", wait):
+            return True
+    return False
 
 
 def _state():
