@@ -23,14 +23,16 @@ using db::StepResult;
 // then date_from <= date_to <= ?2 bounds date_from on both sides, which the
 // index on (date_from, date_to) answers directly. The other rows, spans that
 // end before they start (date_from > ?2 >= date_to), are rare and sit in a
-// partial index of their own. The two branches are disjoint (date_from <= ?2
-// against date_from > ?2) and together give exactly the rows of the plain
-// condition.
+// partial index of their own; the unary + keeps the planner off the
+// date_from index there (which would scan every later span) and changes no
+// comparison, as the bounds are always stored-form texts. The two branches
+// are disjoint (date_from <= ?2 against date_from > ?2) and together give
+// exactly the rows of the plain condition.
 constexpr std::string_view kRangeIds =
     "SELECT id FROM triggers WHERE date_from >= ?1 AND date_from <= ?2 AND date_to <= ?2 "
     "UNION ALL "
-    "SELECT id FROM triggers WHERE date_from > date_to AND date_to <= ?2 AND date_from > ?2 "
-    "AND date_from >= ?1";
+    "SELECT id FROM triggers WHERE date_from > date_to AND date_to <= ?2 AND +date_from > ?2 "
+    "AND +date_from >= ?1";
 
 std::string with_range(std::string_view head, std::string_view tail) {
   std::string sql(head);
