@@ -3,8 +3,9 @@
 add_executable(tamolu-test-host src/test_host/main.cpp)
 set_target_properties(tamolu-test-host PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 target_link_libraries(tamolu-test-host PRIVATE tamolu_core)
-# Samples and power notices need the tracker's body; until it is part of the
-# core the host answers them with an error.
-if(EXISTS ${CMAKE_SOURCE_DIR}/src/tracker/tracker.cpp)
-  target_compile_definitions(tamolu-test-host PRIVATE TAMOLU_TEST_HOST_TRACKER=1)
-endif()
+
+add_test(NAME test_host_protocol
+         COMMAND ${CMAKE_COMMAND} -DHOST=$<TARGET_FILE:tamolu-test-host>
+                 -DWORK=${CMAKE_BINARY_DIR}/test_host_protocol
+                 -P ${CMAKE_SOURCE_DIR}/src/test_host/protocol_check.cmake)
+set_tests_properties(test_host_protocol PROPERTIES TIMEOUT 60 ENVIRONMENT "TZ=UTC")

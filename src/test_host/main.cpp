@@ -61,10 +61,7 @@
 #include "commands/router.h"
 #include "db/migrations.h"
 #include "db/time_format.h"
-
-#ifdef TAMOLU_TEST_HOST_TRACKER
 #include "tracker/tracker.h"
-#endif
 
 namespace {
 
@@ -218,26 +215,16 @@ class Host {
     return tamolu::make_error("dialog must be {\"save\":PATH}, {\"open\":PATH} or null");
   }
 
-#ifdef TAMOLU_TEST_HOST_TRACKER
-  template <class S>
-  static void set_clock(S& state, tamolu::db::Instant at) {
-    if constexpr (requires { state.clock = [at] { return at; }; })
-      state.clock = [at] { return at; };
-  }
-
+  // The tracker runs on this thread, one message at a time, with `at` as
+  // its clock (a sample closes the open span at its own time).
   Status step(tamolu::TrackerMessage message, tamolu::db::Instant at) {
     if (!tracker_) tracker_ = tamolu::tracker::start_state(at);
-    set_clock(*tracker_, at);
+    tracker_->clock = [at] { return at; };
     app_.tracker_channel.send(std::move(message));
     return tamolu::tracker::run_tracker_step(app_, *tracker_);
   }
 
   std::optional<tamolu::tracker::TrackerState> tracker_;
-#else
-  Status step(tamolu::TrackerMessage, tamolu::db::Instant) {
-    return tamolu::make_error("the tracker is not built into this test host");
-  }
-#endif
 
   tamolu::App& app_;
   StdoutShell& shell_;
