@@ -1,7 +1,7 @@
 # Runs the test host over a short transcript and compares its output line by
 # line: cmake -DHOST=... -DWORK=... -P protocol_check.cmake
-file(REMOVE_RECURSE ${WORK})
 cmake_minimum_required(VERSION 3.25)
+file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 set(input [=[
 {"id":1,"sample":{"title":"GitHub - code","url":"https://github.com","executable_name":"/usr/bin/firefox","at":"2025-01-01T10:00:00Z"}}
