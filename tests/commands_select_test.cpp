@@ -517,6 +517,63 @@ TEST_F(RangeEquivalenceTest, PagesAndTimelineMatchThePlainStatements) {
   }
 }
 
+TEST_F(SelectTest, CategoryPagesMatchThePlainStatementsOnBothWays) {
+  // Work (2) gets 21,000 links, which the command walks in trigger order;
+  // Play (3) about 4,300, which it pages with the plain statements. A link
+  // to a vanished span and one without a span test the edges of each.
+  exec("BEGIN;"
+       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30000)"
+       " INSERT INTO triggers(id, title, date_from, date_to) SELECT i, 'w',"
+       " '2025-05-01 08:00:00+00:00', '2025-05-01 08:00:10+00:00' FROM n;"
+       "INSERT INTO trigger_keywords(trigger_id, keyword_id) SELECT id, 10 FROM triggers"
+       " WHERE id % 2 = 0;"
+       "INSERT INTO trigger_keywords(trigger_id, keyword_id) SELECT id, 11 FROM triggers"
+       " WHERE id % 5 = 0;"
+       "INSERT INTO trigger_keywords(trigger_id, keyword_id) SELECT id, 12 FROM triggers"
+       " WHERE id % 7 = 0;"
+       "COMMIT;"
+       "PRAGMA foreign_keys = OFF;"
+       "INSERT INTO trigger_keywords(trigger_id, keyword_id) VALUES (40000, 10), (NULL, 10),"
+       " (40001, 12), (NULL, 12);"
+       "PRAGMA foreign_keys = ON;");
+  auto& conn = t.unlocked_connection();
+  for (int64_t category : {2, 3}) {
+    SCOPED_TRACE(category);
+    auto plain_count = *db::query_row(
+        conn,
+        "SELECT COUNT(DISTINCT trigger_keywords.trigger_id) FROM trigger_keywords INNER JOIN "
+        "category_keywords ON category_keywords.keyword_id = trigger_keywords.keyword_id WHERE "
+        "category_keywords.category_id = ?1;",
+        [](db::Statement& st) { return st.get_int64(0); }, category);
+    Json args = {{"categoryId", category}, {"currentPage", 1}, {"limit", 1}};
+    EXPECT_EQ(ask_json("select_category_triggers_with_pagination", args.dump())[0], plain_count);
+    for (int64_t page : {1, 2, 90}) {
+      SCOPED_TRACE(page);
+      std::vector<int64_t> plain;
+      ASSERT_TRUE(db::query_each(
+                      conn,
+                      "SELECT DISTINCT trigger_keywords.trigger_id FROM trigger_keywords INNER JOIN "
+                      "triggers ON triggers.id = trigger_keywords.trigger_id INNER JOIN "
+                      "category_keywords ON category_keywords.keyword_id = "
+                      "trigger_keywords.keyword_id WHERE category_keywords.category_id = ?1 "
+                      "ORDER BY trigger_keywords.trigger_id DESC LIMIT ?2 OFFSET ?3;",
+                      [&](db::Statement& st) -> Status {
+                        plain.push_back(*st.get_int64(0));
+                        return {};
+                      },
+                      category, int64_t{50}, 50 * (page - 1))
+                      .ok());
+      args["currentPage"] = page;
+      args["limit"] = 50;
+      Json got = ask_json("select_category_triggers_with_pagination", args.dump());
+      std::vector<int64_t> ids;
+      for (const auto& r : got[1]) ids.push_back(r["id"].get<int64_t>());
+      EXPECT_EQ(ids, plain);
+      EXPECT_EQ(got[0], (plain_count + 49) / 50);
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Trigger pages
 

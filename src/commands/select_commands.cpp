@@ -41,6 +41,11 @@ std::string with_range(std::string_view head, std::string_view tail) {
   return sql;
 }
 
+// From this many keyword links on, the category page walks the links in
+// trigger order instead of sorting them (measured at a year of data: the
+// two ways cost about the same near here).
+constexpr int64_t kWalkCategoryFromLinks = 16384;
+
 constexpr const char* kTriggerKeywordsSql =
     "SELECT trigger_keywords.keyword_id, keywords.keyword, keywords.check_in_title, "
     "keywords.check_in_url, keywords.check_in_executable_name, keywords.is_productive, "
@@ -453,12 +458,28 @@ Result<Json> select_category_triggers_with_pagination(App& app, const Args& args
   std::vector<TriggerRow> rows;
   {
     auto conn = app.state->connection.lock();
+    // The plain statements sort every link of the category to find one
+    // page: well over a second for a busy category at a year of data. For a
+    // category with many links, walking the links in trigger order (newest
+    // first) finds a page at once and counts without a sort; for a category
+    // with few links the plain statements are quicker. Both give the same
+    // numbers and rows.
+    TRY_ASSIGN(int64_t links,
+               count_query(*conn,
+                           "SELECT COUNT(*) FROM trigger_keywords WHERE keyword_id IN (SELECT "
+                           "keyword_id FROM category_keywords WHERE category_id = ?1);",
+                           category_id));
+    const bool walk = links >= kWalkCategoryFromLinks;
     TRY_ASSIGN(int64_t count,
                count_query(*conn,
-                           "SELECT COUNT(DISTINCT trigger_keywords.trigger_id) FROM "
-                           "trigger_keywords INNER JOIN category_keywords ON "
-                           "category_keywords.keyword_id = trigger_keywords.keyword_id WHERE "
-                           "category_keywords.category_id = ?1;",
+                           walk ? "SELECT COUNT(*) FROM (SELECT trigger_id FROM trigger_keywords "
+                                  "INDEXED BY trigger_keywords_by_trigger WHERE trigger_id IS NOT "
+                                  "NULL AND keyword_id IN (SELECT keyword_id FROM "
+                                  "category_keywords WHERE category_id = ?1) GROUP BY trigger_id);"
+                                : "SELECT COUNT(DISTINCT trigger_keywords.trigger_id) FROM "
+                                  "trigger_keywords INNER JOIN category_keywords ON "
+                                  "category_keywords.keyword_id = trigger_keywords.keyword_id "
+                                  "WHERE category_keywords.category_id = ?1;",
                            category_id));
     TRY_ASSIGN(pages, page_count(count, limit));
     TRY_ASSIGN(int64_t offset, page_offset(limit, current_page));
@@ -467,11 +488,18 @@ Result<Json> select_category_triggers_with_pagination(App& app, const Args& args
                conn->prepare("SELECT title, url, bundle_identifier, executable_name, date_from, "
                              "date_to FROM triggers WHERE id = ?1;"));
     TRY_ASSIGN(Statement ids,
-               conn->prepare("SELECT DISTINCT trigger_keywords.trigger_id FROM trigger_keywords "
-                             "INNER JOIN triggers ON triggers.id = trigger_keywords.trigger_id "
-                             "INNER JOIN category_keywords ON category_keywords.keyword_id = "
-                             "trigger_keywords.keyword_id WHERE category_keywords.category_id = ?1 "
-                             "ORDER BY trigger_keywords.trigger_id DESC LIMIT ?2 OFFSET ?3;"));
+               conn->prepare(
+                   walk ? "SELECT trigger_keywords.trigger_id FROM trigger_keywords INDEXED BY "
+                          "trigger_keywords_by_trigger WHERE trigger_keywords.keyword_id IN "
+                          "(SELECT keyword_id FROM category_keywords WHERE category_id = ?1) AND "
+                          "EXISTS (SELECT 1 FROM triggers WHERE triggers.id = "
+                          "trigger_keywords.trigger_id) GROUP BY trigger_keywords.trigger_id "
+                          "ORDER BY trigger_keywords.trigger_id DESC LIMIT ?2 OFFSET ?3;"
+                        : "SELECT DISTINCT trigger_keywords.trigger_id FROM trigger_keywords "
+                          "INNER JOIN triggers ON triggers.id = trigger_keywords.trigger_id "
+                          "INNER JOIN category_keywords ON category_keywords.keyword_id = "
+                          "trigger_keywords.keyword_id WHERE category_keywords.category_id = ?1 "
+                          "ORDER BY trigger_keywords.trigger_id DESC LIMIT ?2 OFFSET ?3;"));
     TRY(ids.bind_all(category_id, limit, offset));
     for (;;) {
       TRY_ASSIGN(StepResult step, ids.step());

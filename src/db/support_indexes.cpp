@@ -6,8 +6,11 @@ namespace tamolu::db {
 // schema history, so an exported file still opens in any build.
 static const char* const kSupportIndexes[] = {
     // Cascading deletes from triggers look up trigger_keywords by trigger;
-    // without this the table is scanned once per deleted trigger.
-    "CREATE INDEX IF NOT EXISTS trigger_keywords_by_trigger ON trigger_keywords(trigger_id)",
+    // without this the table is scanned once per deleted trigger. With the
+    // keyword in the index too, the category page can walk the links in
+    // trigger order without reading the table.
+    "CREATE INDEX IF NOT EXISTS trigger_keywords_by_trigger "
+    "ON trigger_keywords(trigger_id, keyword_id)",
     // Spans wholly inside a time range (the day's timeline and activity
     // table): a span that ends after it starts has both dates inside the
     // range, so the range bounds date_from on both sides.
