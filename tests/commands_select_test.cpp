@@ -173,6 +173,10 @@ TEST_F(ReportTest, TotalsOfOneIdOrNull) {
   EXPECT_EQ(ask("select_keyword_reports",
                 "{\"id\":10," + range("2025-03-30T00:00:00Z", "2025-03-29T00:00:00Z") + "}"),
             "ok:null");
+  // A year beyond what an instant holds is refused, not wrapped.
+  EXPECT_EQ(ask("select_keyword_reports",
+                "{\"id\":10," + range("9999-12-31T00:00:00Z", "9999-12-31T23:59:59Z") + "}"),
+            "err:invalid args `from` for command `select_keyword_reports`: input is out of range");
   EXPECT_EQ(ask("select_keyword_reports", "{" + day + "}"),
             "err:invalid args `id` for command `select_keyword_reports`: command "
             "select_keyword_reports missing required key id");
@@ -372,10 +376,23 @@ TEST_F(SelectTest, TimelineOverStoredSpans) {
   Json t = ask_json("select_timeline_triggers", later);
   EXPECT_EQ(t[0], 180);
 
-  exec("UPDATE triggers SET date_to = 'soon' WHERE id = 8;");
+  // A text in neither stored form ends the command; as text it sorts after
+  // every date, and the span still ends inside the range, so it is read.
+  exec("UPDATE triggers SET date_from = 'soon' WHERE id = 8;");
+  EXPECT_EQ(ask("select_timeline_triggers", later),
+            "err:Conversion error from type Text at index: 0, input contains invalid characters");
   EXPECT_EQ(ask("select_timeline_triggers", R"({"from":"2025-05-01T09:00:00Z","to":"zzz"})"),
             "err:invalid args `to` for command `select_timeline_triggers`: input contains invalid "
             "characters");
+
+  // Whole seconds between instants centuries apart, truncated toward zero.
+  exec("DELETE FROM triggers;");
+  trigger(9, "1700-01-01 00:00:00.750+00:00", "2250-01-01 00:00:00.500+00:00");
+  EXPECT_EQ(ask("select_timeline_triggers",
+                R"({"from":"1700-01-01T00:00:00Z","to":"2250-01-01T00:00:01Z"})"),
+            R"(ok:[17356291199,17356291199,[{"dateFrom":"1700-01-01T00:00:00.750Z",)"
+            R"("dateTo":"2250-01-01T00:00:00.500Z","seconds":17356291199,"isProductive":null,)"
+            R"("isFocused":false}]])");
 }
 
 // ---------------------------------------------------------------------------
