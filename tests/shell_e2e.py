@@ -258,6 +258,13 @@ def main():
         if HAVE_ROUTER:
             expected = ["ok", [{"id": i, "name": n} for i, n in seeded]]
             check(answer == expected, f"select_categories answers the seeded catalogue ({answer!r:.200})")
+            # The page sees the keys in the order the program wrote them.
+            text = driver.execute("const done = arguments[arguments.length - 1];"
+                                  "window.__TAMOLU__.invoke('select_categories', {})"
+                                  ".then((v) => done(JSON.stringify(v[0])), (e) => done(String(e)));",
+                                  asynchronous=True)
+            check(text == json.dumps({"id": seeded[0][0], "name": seeded[0][1]}, separators=(",", ":")),
+                  f"answers keep their key order ({text})")
         else:
             check(answer == ["err", "Command select_categories not found"],
                   f"select_categories answers the router's not-found text ({answer})")
