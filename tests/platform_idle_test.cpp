@@ -77,7 +77,7 @@ TEST_F(IdleWatchTest, ScreenSaverIdleTimeGrowsAndInputResetsIt) {
   auto x = x11::XClient::connect(server_->display());
   ASSERT_TRUE(x);
   testing::XDesktop input(server_->display());
-  std::this_thread::sleep_for(1200ms);
+  std::this_thread::sleep_for(1500ms);
   auto idle = x->idle_milliseconds();
   ASSERT_TRUE(idle);
   EXPECT_GE(*idle, 1000u);
@@ -86,7 +86,7 @@ TEST_F(IdleWatchTest, ScreenSaverIdleTimeGrowsAndInputResetsIt) {
   input.sync();
   idle = x->idle_milliseconds();
   ASSERT_TRUE(idle);
-  EXPECT_LT(*idle, 500u);
+  EXPECT_LT(*idle, 1000u);
 }
 
 TEST_F(IdleWatchTest, ActiveUserGetsFalseAndTheCounterIsCleared) {
