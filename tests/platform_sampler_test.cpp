@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <thread>
 
@@ -84,6 +85,7 @@ class SamplerTest : public ::testing::Test {
     SamplerOptions options;
     options.display = display;
     options.period = 50ms;
+    options.after_pass = [this] { passes_.fetch_add(1); };
     sampler_ = std::jthread([this, options](std::stop_token stop) {
       poll_foreground_window(*app_, options, stop);
     });
@@ -97,20 +99,29 @@ class SamplerTest : public ::testing::Test {
     }
   }
 
-  std::optional<WindowRecord> next_sample(std::chrono::milliseconds timeout = 5s) {
+  std::optional<WindowRecord> next_sample(std::chrono::milliseconds timeout = 20s) {
     auto message = app_->tracker_channel.receive_for(timeout);
     if (!message) return std::nullopt;
     if (auto* record = std::get_if<WindowRecord>(&*message)) return *record;
     ADD_FAILURE() << "the sampler sent something other than a window sample";
     return std::nullopt;
   }
-  // No sample within a few passes.
-  bool quiet() { return !app_->tracker_channel.receive_for(400ms); }
+  // No sample during the next few whole passes of the sampler, however
+  // slowly the machine runs them.
+  bool quiet() {
+    uint64_t target = passes_.load() + 3;
+    if (!testing::eventually([&] { return passes_.load() >= target; }, 20s)) {
+      ADD_FAILURE() << "the sampler stopped making passes";
+      return false;
+    }
+    return !app_->tracker_channel.receive_for(0ms);
+  }
 
   static inline std::unique_ptr<XServer> server_;
   testing::TempDir dir_;
   std::unique_ptr<XDesktop> desktop_;
   std::unique_ptr<App> app_;
+  std::atomic<uint64_t> passes_{0};
   std::jthread sampler_;
 };
 
@@ -143,7 +154,9 @@ TEST_F(SamplerTest, SameLengthTitleChangeIsSampled) {
   desktop_->set_title(w, "Counter 10");
   desktop_->activate(w);
   start_sampler();
-  ASSERT_EQ(next_sample()->title, "Counter 10");
+  auto first = next_sample();
+  ASSERT_TRUE(first);
+  ASSERT_EQ(first->title, "Counter 10");
 
   desktop_->set_title(w, "Counter 11");
   auto sample = next_sample();
@@ -168,7 +181,9 @@ TEST_F(SamplerTest, EmptyAndLegacyTitlesAreNotSampled) {
   desktop_->set_title(legacy, "Chrome Legacy Window");
   desktop_->activate(mail);
   start_sampler();
-  ASSERT_EQ(next_sample()->title, "Inbox");
+  auto first = next_sample();
+  ASSERT_TRUE(first);
+  ASSERT_EQ(first->title, "Inbox");
 
   desktop_->activate(untitled);
   EXPECT_TRUE(quiet());
@@ -243,7 +258,7 @@ TEST_F(SamplerTest, VanishedActiveWindowDoesNotStopTheSampler) {
 }
 
 TEST_F(SamplerTest, ReconnectsWhenTheServerComesBack) {
-  auto own = XServer::start();
+  auto own = XServer::start_on_high_number();
   ASSERT_TRUE(own);
   std::string number = own->number();
   start_sampler(own->display());
@@ -252,7 +267,9 @@ TEST_F(SamplerTest, ReconnectsWhenTheServerComesBack) {
     auto w = desktop.create(0, 0, 100, 100);
     desktop.set_title(w, "Before");
     desktop.activate(w);
-    ASSERT_EQ(next_sample()->title, "Before");
+    auto before = next_sample();
+    ASSERT_TRUE(before);
+    ASSERT_EQ(before->title, "Before");
   }
   own->stop();
   EXPECT_TRUE(quiet());
@@ -262,7 +279,7 @@ TEST_F(SamplerTest, ReconnectsWhenTheServerComesBack) {
   auto w = desktop.create(0, 0, 100, 100);
   desktop.set_title(w, "After");
   desktop.activate(w);
-  auto sample = next_sample(10s);
+  auto sample = next_sample();
   ASSERT_TRUE(sample);
   EXPECT_EQ(sample->title, "After");
 }

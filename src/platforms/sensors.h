@@ -28,6 +28,8 @@ struct SamplerOptions {
   // the usual discovery ($AT_SPI_BUS_ADDRESS, then org.a11y.Bus on the
   // session bus).
   std::string accessibility_bus;
+  // Called on the sampler's thread after every pass (tests count passes).
+  std::function<void()> after_pass;
 };
 
 struct IdleOptions {
