@@ -220,6 +220,31 @@ TEST_F(SamplerTest, ServerRecordOfTheClientBeatsAWrongWindowPid) {
   desktop_->destroy(w);
 }
 
+TEST_F(SamplerTest, WindowPidIsTheFallbackForClientsTheServerCannotPlace) {
+  // A client over TCP has no local process the server knows of; its window's
+  // _NET_WM_PID (here: a process we start) names the program.
+  auto tcp_server = XServer::start({}, /*tcp=*/true);
+  ASSERT_TRUE(tcp_server);
+  testing::Child program({"sleep", "60"}, {}, 1);
+  std::string program_path = "/proc/" + std::to_string(program.pid()) + "/exe";
+  ASSERT_TRUE(testing::eventually([&] {
+    std::error_code ignored;
+    return std::filesystem::read_symlink(program_path, ignored).string() != own_executable();
+  })) << "the child did not start its program";
+  XDesktop remote("127.0.0.1" + tcp_server->display());
+  ASSERT_TRUE(remote.ok());
+  auto w = remote.create(0, 0, 100, 100);
+  remote.set_title(w, "Remote");
+  remote.set_pid(w, static_cast<uint32_t>(program.pid()));
+  remote.activate(w);
+  start_sampler(tcp_server->display());
+  auto sample = next_sample();
+  ASSERT_TRUE(sample);
+  EXPECT_EQ(sample->title, "Remote");
+  EXPECT_EQ(sample->executable_name, std::filesystem::read_symlink(program_path).string());
+  EXPECT_NE(sample->executable_name, own_executable());
+}
+
 TEST_F(SamplerTest, WhileIdleEveryPassIsSampled) {
   auto w = desktop_->create(0, 0, 100, 100);
   desktop_->set_title(w, "Away");
