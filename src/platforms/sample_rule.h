@@ -32,6 +32,4 @@ bool should_send_sample(SampleMemory& memory, std::string_view title, uint64_t i
 // whose occurrence ends first decides ("Chromium" before "Chrome").
 std::optional<int> browser_index(std::string_view executable_path);
 
-inline constexpr int kChromeIndex = 7;
-
 }  // namespace tamolu::platform
