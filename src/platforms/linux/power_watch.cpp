@@ -1,6 +1,8 @@
 // Suspend and resume notices from logind over the system bus.
 #include <gio/gio.h>
 
+#include <exception>
+
 #include "app/app.h"
 #include "app/panic.h"
 #include "platforms/sensors.h"
@@ -11,16 +13,30 @@ namespace {
 
 constexpr const char* kLogindName = "org.freedesktop.login1";
 
+// What the signal handler needs. An exception must not unwind through
+// GLib's C frames: it is kept here, the loop stops, and it is thrown again
+// on the thread's own stack once the loop has returned.
+struct Listener {
+  App& app;
+  GMainLoop* loop = nullptr;
+  std::exception_ptr failure;
+};
+
 void on_prepare_for_sleep(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
                           GVariant* parameters, gpointer user_data) {
+  auto& listener = *static_cast<Listener*>(user_data);
   if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(b)"))) return;
   gboolean going_to_sleep = FALSE;
   g_variant_get(parameters, "(b)", &going_to_sleep);
-  auto& app = *static_cast<App*>(user_data);
-  if (going_to_sleep)
-    app.tracker_channel.send(Suspend{});
-  else
-    app.tracker_channel.send(Resume{});
+  try {
+    if (going_to_sleep)
+      listener.app.tracker_channel.send(Suspend{});
+    else
+      listener.app.tracker_channel.send(Resume{});
+  } catch (...) {
+    listener.failure = std::current_exception();
+    if (listener.loop) g_main_loop_quit(listener.loop);
+  }
 }
 
 void on_closed(GDBusConnection*, gboolean, GError*, gpointer loop) {
@@ -50,6 +66,8 @@ void watch(App& app, const PowerOptions& options, std::stop_token stop) {
     if (system) address = system;
     g_free(system);
   }
+  // Lives until the context is drained below, after the last callback.
+  Listener listener{app, nullptr, nullptr};
   GDBusConnection* bus = nullptr;
   if (!address.empty()) {
     bus = g_dbus_connection_new_for_address_sync(
@@ -61,17 +79,18 @@ void watch(App& app, const PowerOptions& options, std::stop_token stop) {
   if (bus) {
     // Matching on the well-known name means only its current owner, logind,
     // is heard; the same signal from any other peer is ignored.
+    GMainLoop* loop = g_main_loop_new(context, FALSE);
+    listener.loop = loop;
     guint subscription = g_dbus_connection_signal_subscribe(
         bus, kLogindName, "org.freedesktop.login1.Manager", "PrepareForSleep",
-        "/org/freedesktop/login1", nullptr, G_DBUS_SIGNAL_FLAGS_NONE, on_prepare_for_sleep, &app,
-        nullptr);
+        "/org/freedesktop/login1", nullptr, G_DBUS_SIGNAL_FLAGS_NONE, on_prepare_for_sleep,
+        &listener, nullptr);
     // A round trip after AddMatch: once it answers, the bus applies the rule.
     GVariant* id = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
                                                "org.freedesktop.DBus", "GetId", nullptr, nullptr,
                                                G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
     if (id) g_variant_unref(id);
 
-    GMainLoop* loop = g_main_loop_new(context, FALSE);
     gulong closed = g_signal_connect(bus, "closed", G_CALLBACK(on_closed), loop);
     StopCheck check{&stop, loop};
     GSource* stop_source = nullptr;
@@ -92,12 +111,14 @@ void watch(App& app, const PowerOptions& options, std::stop_token stop) {
     g_dbus_connection_close_sync(bus, nullptr, nullptr);
     g_object_unref(bus);
     g_main_loop_unref(loop);
+    listener.loop = nullptr;
   }
   // Let pending callbacks of the connection run their cleanup on this context.
   while (g_main_context_iteration(context, FALSE)) {
   }
   g_main_context_pop_thread_default(context);
   g_main_context_unref(context);
+  if (listener.failure) std::rethrow_exception(listener.failure);
 }
 
 }  // namespace
