@@ -1,7 +1,6 @@
 #include "app/panic.h"
 
 #include <cstdio>
-#include <string_view>
 
 #include "app/app.h"
 #include "app/config.h"
@@ -10,16 +9,8 @@ namespace tamolu {
 
 namespace {
 
-// Source paths are written from the project's root ("src/commands/..."), as
-// a developer reading the crash log would look them up.
-std::string_view project_path(std::string_view file) {
-  auto pos = file.rfind("/src/");
-  if (pos != std::string_view::npos) return file.substr(pos + 1);
-  return file;
-}
-
 std::string location_text(const std::source_location& where) {
-  return std::string(project_path(where.file_name())) + ":" + std::to_string(where.line()) + ":" +
+  return std::string(where.file_name()) + ":" + std::to_string(where.line()) + ":" +
          std::to_string(where.column());
 }
 

@@ -1,0 +1,25 @@
+# The SvelteKit front end: built by npm into frontend/build (which the shell
+# embeds), and its unit tests run through CTest.
+find_program(NPM_EXECUTABLE npm)
+find_program(NPX_EXECUTABLE npx)
+set(FRONTEND_DIR ${CMAKE_SOURCE_DIR}/frontend)
+set(FRONTEND_BUILD_DIR ${FRONTEND_DIR}/build)
+
+if(NPM_EXECUTABLE AND EXISTS ${FRONTEND_DIR}/node_modules)
+  file(GLOB_RECURSE frontend_sources CONFIGURE_DEPENDS
+    ${FRONTEND_DIR}/src/* ${FRONTEND_DIR}/static/*)
+  set(FRONTEND_STAMP ${CMAKE_BINARY_DIR}/frontend.stamp)
+  add_custom_command(
+    OUTPUT ${FRONTEND_STAMP}
+    COMMAND ${NPM_EXECUTABLE} run --silent build
+    COMMAND ${CMAKE_COMMAND} -E touch ${FRONTEND_STAMP}
+    WORKING_DIRECTORY ${FRONTEND_DIR}
+    DEPENDS ${frontend_sources} ${FRONTEND_DIR}/package.json ${FRONTEND_DIR}/svelte.config.js
+            ${FRONTEND_DIR}/vite.config.js
+    COMMENT "Building the front end")
+  add_custom_target(frontend_build ALL DEPENDS ${FRONTEND_STAMP})
+
+  add_test(NAME frontend_unit COMMAND ${NPX_EXECUTABLE} vitest run --reporter=dot
+           WORKING_DIRECTORY ${FRONTEND_DIR})
+  set_tests_properties(frontend_unit PROPERTIES TIMEOUT 300)
+endif()

@@ -1,0 +1,68 @@
+import { describe, expect, test } from 'vitest';
+import { dayBounds, formatDuration, hostOf, matchesSearch, percentOfRange } from '../../src/lib/helpers.js';
+
+describe('formatDuration', () => {
+  test.each([
+    [3725, '1h 2m'],
+    [3600, '1h'],
+    [3605, '1h'],
+    [125, '2m'],
+    [60, '1m'],
+    [59, '59s'],
+    [1, '1s'],
+    [0, '0s'],
+    [90061, '25h 1m'],
+  ])('%i seconds read %s', (seconds, text) => expect(formatDuration(seconds)).toBe(text));
+});
+
+describe('percentOfRange', () => {
+  test.each([
+    [5, 10, 10, 100],
+    [3, 0, 7, 43],
+    [12, 0, 10, 100],
+    [-1, 0, 10, 0],
+    [5, 0, 10, 50],
+    [0, 0, 0, 100],
+  ])('%d in [%d, %d] is %d', (v, lo, hi, pct) => expect(percentOfRange(v, lo, hi)).toBe(pct));
+});
+
+describe('hostOf', () => {
+  test.each([
+    ['https://www.github.com/user/repo', 'github.com'],
+    ['http://example.org', 'example.org'],
+    ['news.ycombinator.com', 'news.ycombinator.com'],
+    ['https://', 'https://'],
+    ['localhost:5173/app', 'localhost:5173'],
+  ])('%s', (address, host) => expect(hostOf(address)).toBe(host));
+});
+
+describe('matchesSearch', () => {
+  test.each([
+    ['C++ Programming', 'c++', true],
+    ['call (me)', '(', true],
+    ['Visual Studio', 'STUDIO', true],
+    ['Visual Studio', 'code', false],
+    ['anything', '', true],
+    ['a.b', '.', true],
+    ['ab', '.', false],
+  ])('%s contains %s: %s', (text, search, found) => expect(matchesSearch(text, search)).toBe(found));
+});
+
+describe('dayBounds', () => {
+  test.each([
+    ['Europe/Berlin', [2024, 8, 10], '2024-09-09T22:00:00.000Z', '2024-09-10T21:59:59.000Z'],
+    // The day the clocks go forward: 23 hours long.
+    ['Europe/Berlin', [2024, 2, 31], '2024-03-30T23:00:00.000Z', '2024-03-31T21:59:59.000Z'],
+    ['America/New_York', [2024, 10, 3], '2024-11-03T04:00:00.000Z', '2024-11-04T04:59:59.000Z'],
+  ])('%s %j', (tz, [y, m, d], from, to) => {
+    const previous = process.env.TZ;
+    process.env.TZ = tz;
+    try {
+      const bounds = dayBounds(new Date(y, m, d, 12));
+      expect(bounds.from.toISOString()).toBe(from);
+      expect(bounds.to.toISOString()).toBe(to);
+    } finally {
+      process.env.TZ = previous;
+    }
+  });
+});

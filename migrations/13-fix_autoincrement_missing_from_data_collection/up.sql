@@ -1,0 +1,7 @@
+DROP TABLE data_collection;
+CREATE TABLE data_collection(
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    date_time DATETIME NOT NULL DEFAULT CURRENT_TIMESTAMP,
+    last_row_id INTEGER NOT NULL,
+    rows_sent INTEGER NOT NULL
+);
