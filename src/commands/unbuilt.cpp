@@ -9,10 +9,6 @@ static Result<Json> unbuilt(const char* name) {
   return make_error(std::string("command ") + name + " is not available yet");
 }
 
-// --- rematch commands ---
-Result<Json> match_past_triggers(App&, const Args&) { return unbuilt("match_past_triggers"); }
-// --- end of rematch commands ---
-
 // --- select commands ---
 Result<Json> select_keywords(App&, const Args&) { return unbuilt("select_keywords"); }
 Result<Json> select_categories(App&, const Args&) { return unbuilt("select_categories"); }
