@@ -45,7 +45,10 @@ struct TriggerMatch {
   int64_t keyword_id = 0;
   std::vector<int64_t> category_ids;  // the keyword's, in its entry's order
   DayBookings bookings;               // the keyword's and each category's
-  DayBookings uncategorized;          // what its mark had put on category 0
+  // The tracker's day parts: what its mark had put on category 0, and what
+  // a keyword linked to category 0 or 1 puts there, so that those two
+  // totals follow the tracker's rule throughout.
+  DayBookings tracker_parts;
 };
 
 using Batch = std::vector<TriggerMatch>;
@@ -150,7 +153,7 @@ void match_share(AppState& state, const PastTrigger* rows, size_t count, ResultC
         m.category_ids.reserve(entry->categories.size());
         for (const auto& category : entry->categories) m.category_ids.push_back(category.first);
         m.bookings = rematch_day_bookings(days, t.date_from, t.date_to);
-        m.uncategorized = tracker_day_parts(days, t.date_from, t.date_to);
+        m.tracker_parts = tracker_day_parts(days, t.date_from, t.date_to);
         batch.push_back(std::move(m));
       }
     }
@@ -333,17 +336,18 @@ Status run_page(App& app, db::Connection& conn, Statements& st, const std::vecto
         TRY(run(st.link, m.trigger_id, m.keyword_id));
         for (const DayBooking& b : m.bookings) keyword_totals[{m.keyword_id, b.day}] += b.seconds;
         for (int64_t category : m.category_ids) {
-          for (const DayBooking& b : m.bookings) {
-            if (category == 0) {
-              // Category 0 rows are rewritten from `uncategorized` below.
-              delta[b.day].seconds += b.seconds;
-              ++delta[b.day].parts;
-            } else {
-              category_totals[{category, b.day}] += b.seconds;
+          if (category == 0) {
+            // Category 0 rows are rewritten from `uncategorized` below.
+            for (const DayBooking& part : m.tracker_parts) {
+              delta[part.day].seconds += part.seconds;
+              ++delta[part.day].parts;
             }
+          } else {
+            for (const DayBooking& b : category == 1 ? m.tracker_parts : m.bookings)
+              category_totals[{category, b.day}] += b.seconds;
           }
         }
-        for (const DayBooking& part : m.uncategorized) {
+        for (const DayBooking& part : m.tracker_parts) {
           delta[part.day].seconds -= part.seconds;
           --delta[part.day].parts;
         }
