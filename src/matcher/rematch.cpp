@@ -272,8 +272,10 @@ Result<DayTotals> clear_and_mark(db::Connection& conn) {
   return uncategorized;
 }
 
-Result<std::vector<PastTrigger>> read_page(db::Statement& page, int64_t last_id, int64_t limit) {
+Result<std::vector<PastTrigger>> read_page(db::Statement& page, int64_t last_id, int64_t limit,
+                                           int64_t expected_rows) {
   std::vector<PastTrigger> rows;
+  rows.reserve(static_cast<size_t>(std::clamp<int64_t>(expected_rows, 0, limit)));
   TRY(page.reset());
   TRY(page.bind_all(last_id, limit));
   for (;;) {
@@ -392,10 +394,11 @@ Status run_locked(App& app, db::Connection& conn, const RematchOptions& options,
   const int64_t pages = (count + chunk - 1) / chunk;
 
   TRY_ASSIGN(Statements st, prepare_statements(conn));
-  int64_t last_id = -1;
+  int64_t last_id = -1, seen = 0;
   for (int64_t page = 0; page <= pages; ++page) {
-    TRY_ASSIGN(std::vector<PastTrigger> rows, read_page(st.page, last_id, chunk));
+    TRY_ASSIGN(std::vector<PastTrigger> rows, read_page(st.page, last_id, chunk, count - seen));
     if (rows.empty()) break;
+    seen += static_cast<int64_t>(rows.size());
     last_id = rows.back().id;
     TRY(run_page(app, conn, st, rows, workers, options, uncategorized, panic_text));
   }
