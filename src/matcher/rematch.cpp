@@ -112,7 +112,9 @@ class ResultChannel {
 // to stop: they read the page's rows, which must outlive them.
 class WorkerGroup {
  public:
-  explicit WorkerGroup(ResultChannel& channel) : channel_(channel) {}
+  WorkerGroup(ResultChannel& channel, size_t workers) : channel_(channel) {
+    threads_.reserve(workers);  // so that add() never throws with a thread running
+  }
   ~WorkerGroup() {
     channel_.close();
     for (auto& t : threads_) t.join();
@@ -304,7 +306,7 @@ Status run_page(App& app, db::Connection& conn, Statements& st, const std::vecto
   ResultChannel channel(n);
   DayTotals delta;
   {
-    WorkerGroup group(channel);
+    WorkerGroup group(channel, n);
     const size_t share = rows.size() / n, extra = rows.size() % n;
     size_t first = 0;
     for (size_t w = 0; w < n; ++w) {
