@@ -119,7 +119,7 @@ TEST(SearcherTest, DefaultAndEmptySearchersFindNothing) {
   EXPECT_EQ(build_or_fail({"a", "a", "", "b"}).pattern_count(), 3u);
 }
 
-TEST(SearcherTest, CopiesShareOneAutomatonAcrossThreads) {
+TEST(SearcherTest, CopiesShareOneAutomaton) {
   Searcher s = build_or_fail({"needle"});
   Searcher copy = s;
   EXPECT_EQ(copy.memory_usage(), s.memory_usage());
@@ -191,6 +191,32 @@ TEST(SearcherTest, RandomizedManyPatternsLongTexts) {
     for (int t = 0; t < 5; ++t) {
       std::string hay = pick(200, 600);
       ASSERT_EQ(all_matches(s, hay), all_matches(ref, hay)) << "seed " << seed;
+    }
+  }
+}
+
+// Pattern sets whose matches can start with only one, two or three byte
+// values (a digit; one letter in both cases; a letter and a punctuation
+// mark), so each of the prefilter's scanning strategies runs, over long
+// texts where candidates fall at every offset of a 16-byte block.
+TEST(SearcherTest, RandomizedPrefilterStrategies) {
+  const std::vector<std::string> starts = {"7", "k", "k;"};
+  for (uint32_t seed = 1; seed <= 60; ++seed) {
+    std::mt19937 rng(seed);
+    const std::string& first = starts[seed % starts.size()];
+    const std::string tail = "k7;abK";
+    std::vector<std::string> patterns(1 + rng() % 6);
+    for (auto& p : patterns) {
+      p = std::string(1, first[rng() % first.size()]);
+      for (size_t n = rng() % 4; n > 0; --n) p.push_back(tail[rng() % tail.size()]);
+    }
+    Searcher s = build_or_fail(patterns);
+    Reference ref(patterns);
+    for (int t = 0; t < 10; ++t) {
+      std::string hay(100 + rng() % 200, 'x');
+      for (char& c : hay)
+        if (rng() % 6 == 0) c = tail[rng() % tail.size()];
+      ASSERT_EQ(all_matches(s, hay), all_matches(ref, hay)) << "seed " << seed << " " << hay;
     }
   }
 }
