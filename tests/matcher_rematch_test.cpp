@@ -122,9 +122,32 @@ TEST(RematchDayRulesTest, BookingsOfTheRematchRule) {
   }
 }
 
+// Havana moves its clock at midnight: on 10 March 2024 00:00 is skipped, on
+// 3 November it comes twice. A local day starts at its first instant, and
+// the answer must not depend on what was asked before (the C library's
+// mktime resolves an ambiguous time by a hint left from earlier calls).
+TEST(RematchDayRulesTest, MidnightSkippedOrRepeatedStartsTheDayAtItsFirstInstant) {
+  ScopedTimeZone zone("America/Havana");
+  for (int round = 0; round < 2; ++round) {
+    for (const char* warm_up : {"2024-11-04", "2024-11-02", "2024-03-11", "2024-03-09"}) {
+      SCOPED_TRACE(warm_up);
+      ASSERT_TRUE(db::local_day_start(warm_up).ok());
+      EXPECT_EQ(db::format_answer_instant(*db::local_day_start("2024-11-03")), "2024-11-03T04:00:00Z");
+      ASSERT_TRUE(db::local_day_start(warm_up).ok());
+      EXPECT_EQ(db::format_answer_instant(*db::local_day_start("2024-03-10")), "2024-03-10T05:00:00Z");
+      (void)db::next_local_midnight(*db::parse_rfc3339("2024-11-04T12:00:00Z"));
+      EXPECT_EQ(db::format_answer_instant(db::next_local_midnight(*db::parse_rfc3339("2024-11-02T12:00:00Z"))),
+                "2024-11-03T04:00:00Z");
+    }
+  }
+}
+
 // The cached tracker rule must give exactly what the tracker books.
 TEST(RematchDayRulesTest, TrackerRuleAgreesWithTheTracker) {
-  for (const char* tz : {"UTC", "Europe/Berlin", "America/New_York", "Australia/Lord_Howe"}) {
+  // Havana and Santiago move their clocks at midnight itself; Lord Howe by
+  // half an hour.
+  for (const char* tz : {"UTC", "Europe/Berlin", "America/New_York", "Australia/Lord_Howe",
+                         "America/Havana", "America/Santiago"}) {
     ScopedTimeZone zone(tz);
     SCOPED_TRACE(tz);
     std::mt19937_64 rng(7);
@@ -133,7 +156,7 @@ TEST(RematchDayRulesTest, TrackerRuleAgreesWithTheTracker) {
     const std::vector<db::Instant> anchors = {local("2024-03-10 00:00:00"), local("2024-03-31 00:00:00"),
                                               local("2024-04-07 00:00:00"), local("2024-10-06 00:00:00"),
                                               local("2024-10-27 00:00:00"), local("2024-11-03 00:00:00"),
-                                              local("2024-06-15 00:00:00")};
+                                              local("2024-06-15 00:00:00"), local("2024-09-08 00:00:00")};
     for (int i = 0; i < 4000; ++i) {
       db::Instant base = anchors[rng() % anchors.size()];
       db::Instant from = base + std::chrono::milliseconds(static_cast<int64_t>(rng() % (2 * 86400000)) - 86400000);
