@@ -45,14 +45,14 @@ db::Instant local(const std::string& text) {
   return db::Instant(std::chrono::seconds(t)) + std::chrono::milliseconds(ms);
 }
 
-Rows rows(db::Connection& conn, const std::string& sql) {
-  Rows out;
-  auto s = db::query_each(conn, sql, [&](db::Statement& row) -> Status {
-    TRY_ASSIGN(std::string v, row.get_text(0));
-    out.push_back(std::move(v));
-    return {};
-  });
-  EXPECT_TRUE(s.ok()) << (s.ok() ? "" : s.error_text()) << "\nin: " << sql;
+std::string rows(db::Connection& conn, const std::string& sql) {
+  return testing::query_rows(conn, sql);
+}
+
+// The form query_rows answers in: rows joined by commas.
+std::string joined(const Rows& rows) {
+  std::string out;
+  for (const auto& r : rows) out += (out.empty() ? "" : ",") + r;
   return out;
 }
 
@@ -253,15 +253,11 @@ class RematchTest : public ::testing::Test {
     ASSERT_TRUE(s.ok()) << s.error_text();
     Rows expected;
     for (const auto& [key, seconds] : expected_totals) expected.push_back(key + " " + std::to_string(seconds));
-    Rows actual;
-    for (const auto& r : rows(conn(), "SELECT 'c' || category_id || ' ' || date_created || ' ' || "
-                                      "seconds FROM daily_category_reports WHERE category_id IN (0, 1)"))
-      actual.push_back(r);
-    for (const auto& r : rows(conn(), "SELECT 'k' || keyword_id || ' ' || date_created || ' ' || "
-                                      "seconds FROM daily_keyword_reports"))
-      actual.push_back(r);
-    std::sort(actual.begin(), actual.end());
-    EXPECT_EQ(actual, expected);
+    EXPECT_EQ(rows(conn(), "SELECT 'c' || category_id || ' ' || date_created || ' ' || seconds "
+                           "FROM daily_category_reports WHERE category_id IN (0, 1) UNION ALL "
+                           "SELECT 'k' || keyword_id || ' ' || date_created || ' ' || seconds "
+                           "FROM daily_keyword_reports ORDER BY 1"),
+              joined(expected));
   }
 
   testing::TestApp t;
@@ -313,12 +309,12 @@ TEST_F(RematchTest, FixtureInTwoTimeZones) {
     auto s = match_past_triggers(*t.app);
     ASSERT_TRUE(s.ok()) << s.error_text();
 
-    EXPECT_EQ(rows(conn(), kLinks), (Rows{n(t1) + ":9101", n(t2) + ":9102", n(t5) + ":9103",
+    EXPECT_EQ(rows(conn(), kLinks), joined(Rows{n(t1) + ":9101", n(t2) + ":9102", n(t5) + ":9103",
                                           n(t6) + ":9101", n(t7) + ":9101", n(t9) + ":9101",
                                           n(t10) + ":9104"}));
-    EXPECT_EQ(rows(conn(), kMarks), (Rows{n(t3), n(t4), n(t8)}));
+    EXPECT_EQ(rows(conn(), kMarks), joined(Rows{n(t3), n(t4), n(t8)}));
     EXPECT_EQ(rows(conn(), kKeywordTotals),
-              (Rows{"9101 " + D + " 35", "9101 2024-03-06 60", "9101 2024-03-07 0",
+              joined(Rows{"9101 " + D + " 35", "9101 2024-03-06 60", "9101 2024-03-07 0",
                     "9101 " + P + " 3600", "9101 " + S + " 14400",  //
                     "9102 " + D + " 10", "9102 2024-03-06 20",      //
                     "9103 " + D + " 10",                            //
@@ -337,7 +333,7 @@ TEST_F(RematchTest, FixtureInTwoTimeZones) {
       auto ia = std::stoll(a), ib = std::stoll(b);
       return ia != ib ? ia < ib : a < b;
     });
-    EXPECT_EQ(rows(conn(), kCategoryTotals), categories);
+    EXPECT_EQ(rows(conn(), kCategoryTotals), joined(categories));
     EXPECT_EQ(query_int(conn(), "SELECT COUNT(*) FROM focused_triggers"), 3);
     expect_consistent();
   }
@@ -377,7 +373,7 @@ TEST_F(RematchTest, AgreesWithWhatTheTrackerBooked) {
     const char* kZeroOne =
         "SELECT category_id || ' ' || date_created || ' ' || seconds FROM daily_category_reports "
         "WHERE category_id IN (0, 1) ORDER BY category_id, date_created";
-    const Rows zero_one = rows(conn(), kZeroOne), marks = rows(conn(), kMarks),
+    const std::string zero_one = rows(conn(), kZeroOne), marks = rows(conn(), kMarks),
                links = rows(conn(), kLinks), keyword_totals = rows(conn(), kKeywordTotals),
                category_totals = rows(conn(), kCategoryTotals);
     ASSERT_FALSE(marks.empty());
@@ -409,13 +405,12 @@ TEST_F(RematchTest, PagesAndWorkersDoNotChangeTheResult) {
   }
   exec_or_fail(conn(), "DELETE FROM triggers WHERE id % 7 = 0;");  // gaps in the ids
   auto snapshot = [&] {
-    Rows all;
-    for (const char* q : {kLinks, kMarks, kKeywordTotals, kCategoryTotals})
-      for (auto& r : rows(conn(), q)) all.push_back(r);
+    std::string all;
+    for (const char* q : {kLinks, kMarks, kKeywordTotals, kCategoryTotals}) all += rows(conn(), q) + "\n";
     return all;
   };
   ASSERT_TRUE(match_past_triggers(*t.app).ok());
-  const Rows one_page = snapshot();
+  const std::string one_page = snapshot();
   for (unsigned workers : {1u, 3u, 8u}) {
     for (int64_t page : {1, 7, 50}) {
       SCOPED_TRACE("workers " + std::to_string(workers) + " page " + std::to_string(page));
