@@ -28,6 +28,7 @@ describe('navigation column', () => {
       await app.goto(route);
       assert.deepEqual(await activeEntries(app.page), expected, route);
     }
+    assert.deepEqual(app.consoleErrors, []);
   });
 
   it('moves the mark with client-side navigation', async () => {
