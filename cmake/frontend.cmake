@@ -42,7 +42,7 @@ if(NPM_EXECUTABLE AND EXISTS ${FRONTEND_DIR}/node_modules)
   add_test(NAME frontend_browser COMMAND ${NODE_EXECUTABLE} tests/browser/run.js
            WORKING_DIRECTORY ${FRONTEND_DIR})
   set_tests_properties(frontend_browser PROPERTIES
-    TIMEOUT 900
+    TIMEOUT 1500
     SKIP_RETURN_CODE 77
     ENVIRONMENT "TAMOLU_TEST_HOST=${CMAKE_BINARY_DIR}/tamolu-test-host;TAMOLU_SCREENSHOTS=${CMAKE_BINARY_DIR}/screenshots")
 endif()

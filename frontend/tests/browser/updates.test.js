@@ -1,6 +1,8 @@
-import { afterEach, describe, it } from 'node:test';
+import { after, afterEach, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { screenshotPath, startApp, waitFor } from './harness.js';
+import { closeBrowser, screenshotPath, startApp, waitFor } from './harness.js';
+
+after(closeBrowser);
 
 const update = { currentVersion: '0.17.26', version: '0.18.0', date: '2026-12-01', body: 'notes' };
 const answered = { donationPopupCompleted: true };
