@@ -49,6 +49,23 @@ describe('donation dialog', () => {
     await app.page.waitForSelector('[role="alertdialog"]');
   });
 
+  it('is not shown when the store cannot be read', async () => {
+    app = await startApp({ storeFailures: { get: 'store file unreadable' } });
+    await app.goto('/');
+    await storeRead(app, 0);
+    assert.equal(await app.page.$('[role="alertdialog"]'), null);
+  });
+
+  it('closes even when saving the answer fails, and comes back at the next start', async () => {
+    app = await startApp({ storeFailures: { save: 'disk full' } });
+    await app.goto('/');
+    await app.page.click('button:has-text("No Thanks")');
+    await app.page.waitForSelector('[role="alertdialog"]', { state: 'detached' });
+    await waitFor(() => app.plugins.callsOf('plugin:store|save').length === 1, 'the save');
+    await app.page.reload();
+    await app.page.waitForSelector('[role="alertdialog"]');
+  });
+
   it('records the answer after the donate button too', async () => {
     app = await startApp();
     await app.goto('/');
