@@ -337,7 +337,12 @@ def main():
                            "const done = arguments[arguments.length - 1];"
                            "window.__TAMOLU__.listen('idleDetected', (e) => window.__idle.push(e.payload))"
                            ".then(() => done(true));", asynchronous=True)
-            idle = wait_for(lambda: driver.execute("return window.__idle"), 15)
+            # It reports "active" only while the last input is fresh, so
+            # the pointer keeps moving meanwhile.
+            def moved_and_seen():
+                subprocess.run(["xdotool", "mousemove_relative", "--", "1", "1"], check=False)
+                return driver.execute("return window.__idle")
+            idle = wait_for(moved_and_seen, 15, step=0.5)
             check(bool(idle) and idle[0] is False, f"idleDetected from the idle watcher arrives ({idle})")
 
         # Closing hides the window; the process stays.
