@@ -1,0 +1,18 @@
+// "plugin:process|exit" and "plugin:process|restart". A restart replaces
+// the running program with a fresh start of its own file (/proc/self/exe,
+// which after an update is the new one) with the same arguments. Every
+// descriptor is closed on the way, the instance socket included, so the
+// new start finds the instance name free and becomes the running instance.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/result.h"
+
+namespace tamolu::shell::plugins {
+
+// The process's own command line, from /proc/self/cmdline.
+Result<std::vector<std::string>> own_arguments();
+
+}  // namespace tamolu::shell::plugins

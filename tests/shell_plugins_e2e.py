@@ -1,0 +1,241 @@
+#!/usr/bin/env python3
+"""End-to-end check of the page's plugin calls in the real program.
+
+Runs build/tamolu under its own Xvfb inside the session bus of the
+dbus-run-session that CTest starts this script in, and drives the page
+through WebKitWebDriver: the settings store is written, the program is
+ended and started again, and the page reads what it saved.
+
+    shell_plugins_e2e.py TAMOLU
+"""
+import json
+import os
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+import urllib.error
+import urllib.request
+
+TAMOLU = sys.argv[1]
+IDENTIFIER = "net.quorvenix.Tamolu"
+failures = []
+
+
+def check(condition, what):
+    print(("ok   " if condition else "FAIL ") + what, flush=True)
+    if not condition:
+        failures.append(what)
+
+
+def wait_for(predicate, timeout, step=0.2):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(step)
+    return predicate()
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class Driver:
+    def __init__(self, port):
+        self.base = f"http://127.0.0.1:{port}"
+        self.session = None
+
+    def request(self, method, path, body=None, timeout=60):
+        data = None if body is None else json.dumps(body).encode()
+        req = urllib.request.Request(self.base + path, data=data, method=method,
+                                     headers={"Content-Type": "application/json"})
+        try:
+            with urllib.request.urlopen(req, timeout=timeout) as r:
+                return json.loads(r.read() or b"null")
+        except urllib.error.HTTPError as e:
+            return json.loads(e.read() or b"null")
+        except (urllib.error.URLError, ConnectionError):
+            return None
+
+    def start(self):
+        caps = {"capabilities": {"alwaysMatch": {"webkitgtk:browserOptions": {
+            "binary": TAMOLU, "args": ["--automation"]}}}}
+        answer = self.request("POST", "/session", caps, timeout=120)
+        self.session = (answer or {}).get("value", {}).get("sessionId")
+        if self.session is None:
+            print(f"session answer: {answer}", flush=True)
+        return self.session is not None
+
+    def execute(self, script, args=None, asynchronous=False):
+        kind = "async" if asynchronous else "sync"
+        answer = self.request("POST", f"/session/{self.session}/execute/{kind}",
+                              {"script": script, "args": args or []})
+        return (answer or {}).get("value")
+
+    def invoke(self, command, args=None):
+        """window.__TAMOLU__.invoke in the page: ["ok", value] or ["err", text]."""
+        return self.execute(
+            "const done = arguments[arguments.length - 1];"
+            "window.__TAMOLU__.invoke(arguments[0], arguments[1]).then("
+            "  (v) => done(['ok', v]), (e) => done(['err', String(e)]));",
+            [command, args if args is not None else {}], asynchronous=True)
+
+    def ready(self):
+        return wait_for(lambda: self.execute(
+            "return document.readyState === 'complete' && typeof window.__TAMOLU__ === 'object'"), 30)
+
+    def stop(self):
+        if self.session:
+            self.request("DELETE", f"/session/{self.session}", timeout=10)
+        self.session = None
+
+
+def program_pids(root):
+    pids = []
+    for p in os.listdir("/proc"):
+        if not p.isdigit():
+            continue
+        try:
+            exe = os.path.realpath(os.readlink(f"/proc/{p}/exe"))
+            with open(f"/proc/{p}/environ", "rb") as f:
+                env = f.read()
+        except OSError:
+            continue
+        if exe == os.path.realpath(TAMOLU) and root.encode() in env:
+            pids.append(int(p))
+    return pids
+
+
+def end_program(driver, root):
+    """Ends the session and the running program, as a logout would."""
+    driver.stop()
+    for pid in program_pids(root):
+        try:
+            os.kill(pid, signal.SIGTERM)
+        except OSError:
+            pass
+    ended = wait_for(lambda: not program_pids(root), 15)
+    check(ended, "the program has ended")
+
+
+def main():
+    root = tempfile.mkdtemp(prefix="tamolu-plugins-e2e-")
+    env = dict(os.environ)
+    for key, sub in [("HOME", "home"), ("XDG_DATA_HOME", "data"), ("XDG_CONFIG_HOME", "config"),
+                     ("XDG_CACHE_HOME", "cache"), ("XDG_RUNTIME_DIR", "run")]:
+        env[key] = os.path.join(root, sub)
+        os.makedirs(env[key], mode=0o700)
+    env.pop("WAYLAND_DISPLAY", None)
+    env["GDK_BACKEND"] = "x11"
+    env["NO_AT_BRIDGE"] = "1"
+
+    read_fd, write_fd = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1920x1080x24",
+                             "-nolisten", "tcp"], pass_fds=(write_fd,),
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_fd)
+    with os.fdopen(read_fd) as r:
+        env["DISPLAY"] = ":" + r.readline().strip()
+
+    port = free_port()
+    driver_log = open(os.path.join(root, "driver.log"), "w")
+    webdriver = subprocess.Popen(["WebKitWebDriver", f"--port={port}"], env=env,
+                                 stdout=driver_log, stderr=subprocess.STDOUT)
+    driver = Driver(port)
+    settings = os.path.join(env["XDG_DATA_HOME"], IDENTIFIER, ".settings")
+    entry = os.path.join(env["XDG_CONFIG_HOME"], "autostart", IDENTIFIER + ".desktop")
+    try:
+        wait_for(lambda: driver.request("GET", "/status", timeout=2) if webdriver.poll() is None
+                 else True, 10)
+        started = driver.start()
+        check(started, "a WebDriver session starts the program")
+        if not driver.session:
+            return
+        check(driver.ready(), "the page is loaded with the bridge")
+
+        check(driver.invoke("plugin:app|version") == ["ok", "0.17.26"], "plugin:app|version answers 0.17.26")
+        check(driver.invoke("plugin:app|name") == ["ok", "Tamolu"], "plugin:app|name answers Tamolu")
+        check(driver.invoke("plugin:os|platform") == ["ok", "linux"], "plugin:os|platform answers linux")
+
+        # The store: written and saved by the page, into the data folder only.
+        kind, rid = driver.invoke("plugin:store|load", {"path": ".settings"})
+        check(kind == "ok" and isinstance(rid, int), f"plugin:store|load answers a handle ({rid})")
+        value = {"when": "first run", "n": [1, 2, 3]}
+        check(driver.invoke("plugin:store|set", {"rid": rid, "key": "e2eKey", "value": value}) == ["ok", None],
+              "plugin:store|set answers null")
+        check(driver.invoke("plugin:store|get", {"rid": rid, "key": "e2eKey"}) == ["ok", [value, True]],
+              "plugin:store|get answers the value and true")
+        check(driver.invoke("plugin:store|save", {"rid": rid}) == ["ok", None], "plugin:store|save answers null")
+        with open(settings) as f:
+            check(json.load(f).get("e2eKey") == value, "the saved file holds the key")
+        escaped = driver.invoke("plugin:store|load", {"path": "../outside.json"})
+        check(escaped and escaped[0] == "err", f"a store path outside the data folder is refused ({escaped})")
+        check(driver.invoke("plugin:store|delete", {"rid": rid, "key": "absent"}) == ["ok", False],
+              "plugin:store|delete of an absent key answers false")
+
+        # Start with the session.
+        check(driver.invoke("plugin:autostart|is_enabled") == ["ok", False], "autostart is off at first")
+        check(driver.invoke("plugin:autostart|enable") == ["ok", None] and os.path.exists(entry),
+              "plugin:autostart|enable writes the autostart entry")
+        check(driver.invoke("plugin:autostart|is_enabled") == ["ok", True], "autostart then reads as on")
+        with open(entry) as f:
+            text = f.read()
+        check(f'Exec="{os.path.realpath(TAMOLU)}"' in text, "the entry launches the program's own path")
+        check(driver.invoke("plugin:autostart|disable") == ["ok", None] and not os.path.exists(entry),
+              "plugin:autostart|disable removes it")
+
+        # No feed is configured in a test build: no update is ever found.
+        check(driver.invoke("plugin:updater|check") == ["ok", None], "plugin:updater|check answers null")
+        refused = driver.invoke("plugin:shell|open", {"path": "file:///etc/passwd"})
+        check(refused and refused[0] == "err", f"plugin:shell|open refuses a file link ({refused})")
+        check(driver.invoke("plugin:notification|is_permission_granted") == ["ok", True],
+              "notifications are permitted")
+        check(driver.invoke("plugin:path|join", {"paths": ["a", "b/../c"]}) == ["ok", "a/c"],
+              "plugin:path|join joins and normalizes")
+        missing = driver.invoke("plugin:tray|set_title", {"rid": 1, "title": "x"})
+        check(missing and missing[0] == "err" and "not available" in missing[1],
+              f"a granted key without a body answers a clear error ({missing})")
+
+        # The program ends and starts again; the page reads what it saved.
+        end_program(driver, root)
+        check(driver.start(), "a second session starts the program again")
+        if not driver.session:
+            return
+        check(driver.ready(), "the page is loaded again")
+        kind, rid = driver.invoke("plugin:store|load", {"path": ".settings"})
+        check(driver.invoke("plugin:store|get", {"rid": rid, "key": "e2eKey"}) == ["ok", [value, True]],
+              "the store keeps the value across a restart of the program")
+        end_program(driver, root)
+    finally:
+        try:
+            driver.stop()
+        except Exception:
+            pass
+        webdriver.terminate()
+        try:
+            webdriver.wait(10)
+        except subprocess.TimeoutExpired:
+            webdriver.kill()
+        for pid in program_pids(root):
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except OSError:
+                pass
+        xvfb.terminate()
+        xvfb.wait(10)
+        if failures:
+            driver_log.flush()
+            with open(os.path.join(root, "driver.log")) as f:
+                sys.stdout.write(f.read()[-4000:])
+
+
+if __name__ == "__main__":
+    main()
+    print(f"{len(failures)} failure(s)" if failures else "all checks passed")
+    sys.exit(1 if failures else 0)
