@@ -5,17 +5,23 @@ pkg_check_modules(SHELL REQUIRED IMPORTED_TARGET
   gtk+-3.0 webkit2gtk-4.1 libsoup-3.0 ayatana-appindicator3-0.1 libbrotlidec glib-2.0)
 pkg_check_modules(BROTLIENC REQUIRED IMPORTED_TARGET libbrotlienc glib-2.0)
 
-# The front end that goes into the program: the SvelteKit build when there
-# is one, else a small stand-in page of our own.
-if(EXISTS ${CMAKE_SOURCE_DIR}/frontend/build/index.html)
-  set(default_frontend ${CMAKE_SOURCE_DIR}/frontend/build)
+# The front end that goes into the program: the SvelteKit build (made by
+# the frontend_build target, or found already built), else a small stand-in
+# page of our own. TAMOLU_FRONTEND_DIR names any other build folder.
+set(TAMOLU_FRONTEND_DIR "" CACHE PATH "Front-end build folder embedded into the program")
+set(frontend_depends "")
+if(TAMOLU_FRONTEND_DIR)
+  set(embedded_frontend ${TAMOLU_FRONTEND_DIR})
+  file(GLOB_RECURSE frontend_depends CONFIGURE_DEPENDS ${embedded_frontend}/*)
+elseif(TARGET frontend_build)
+  set(embedded_frontend ${CMAKE_SOURCE_DIR}/frontend/build)
+  set(frontend_depends frontend_build ${FRONTEND_STAMP})
+elseif(EXISTS ${CMAKE_SOURCE_DIR}/frontend/build/index.html)
+  set(embedded_frontend ${CMAKE_SOURCE_DIR}/frontend/build)
+  file(GLOB_RECURSE frontend_depends CONFIGURE_DEPENDS ${embedded_frontend}/*)
 else()
-  set(default_frontend ${CMAKE_SOURCE_DIR}/src/shell/standin)
-endif()
-set(TAMOLU_FRONTEND_DIR ${default_frontend} CACHE PATH
-  "Front-end build folder embedded into the program")
-if(NOT EXISTS ${TAMOLU_FRONTEND_DIR}/index.html)
-  message(FATAL_ERROR "TAMOLU_FRONTEND_DIR (${TAMOLU_FRONTEND_DIR}) has no index.html")
+  set(embedded_frontend ${CMAKE_SOURCE_DIR}/src/shell/standin)
+  file(GLOB_RECURSE frontend_depends CONFIGURE_DEPENDS ${embedded_frontend}/*)
 endif()
 
 # Build-time tool: front-end folder -> C++ asset table with script hashes.
@@ -23,15 +29,14 @@ add_executable(tamolu_embed_assets src/shell/tools/embed_assets.cpp src/shell/co
 target_include_directories(tamolu_embed_assets PRIVATE src)
 target_link_libraries(tamolu_embed_assets PRIVATE PkgConfig::BROTLIENC)
 
-file(GLOB_RECURSE frontend_files CONFIGURE_DEPENDS ${TAMOLU_FRONTEND_DIR}/*)
 set(shell_assets ${CMAKE_BINARY_DIR}/generated/shell_assets.cpp)
 add_custom_command(
   OUTPUT ${shell_assets}
-  COMMAND tamolu_embed_assets ${shell_assets} ${TAMOLU_FRONTEND_DIR}
+  COMMAND tamolu_embed_assets ${shell_assets} ${embedded_frontend}
           ${CMAKE_SOURCE_DIR}/icons/logo.png ${CMAKE_SOURCE_DIR}/icons/32x32.png
-  DEPENDS tamolu_embed_assets ${frontend_files}
+  DEPENDS tamolu_embed_assets ${frontend_depends}
           ${CMAKE_SOURCE_DIR}/icons/logo.png ${CMAKE_SOURCE_DIR}/icons/32x32.png
-  COMMENT "Embedding the front end from ${TAMOLU_FRONTEND_DIR}")
+  COMMENT "Embedding the front end from ${embedded_frontend}")
 
 file(GLOB shell_sources CONFIGURE_DEPENDS src/shell/*.cpp src/shell/plugins/*.cpp)
 add_library(tamolu_shell STATIC ${shell_sources} ${shell_assets})
@@ -45,6 +50,10 @@ target_link_libraries(tamolu PRIVATE tamolu_shell tamolu_core)
 if(TARGET tamolu_platform)
   target_link_libraries(tamolu PRIVATE tamolu_platform)
 endif()
+# The tracker's interface is there before its body; start it once it is built.
+if(EXISTS ${CMAKE_SOURCE_DIR}/src/tracker/tracker.cpp)
+  target_compile_definitions(tamolu PRIVATE TAMOLU_HAVE_TRACKER=1)
+endif()
 
 # The end-to-end check of the real program under its own X server and
 # session bus, driven through WebKitWebDriver.
@@ -55,11 +64,23 @@ if(SHELL_TEST_X_FOUND)
   add_executable(shell_x11_tool tests/shell_x11_tool.cpp)
   target_link_libraries(shell_x11_tool PRIVATE PkgConfig::SHELL_TEST_X)
 endif()
+# Until the command router is built, every program command answers "not
+# found"; the check then expects exactly that.
+set(shell_e2e_flags "")
+file(GLOB router_sources ${CMAKE_SOURCE_DIR}/src/commands/router*.cpp)
+if(router_sources)
+  list(APPEND shell_e2e_flags --router)
+endif()
+# With the sensors built in, the idle watcher's events (sent from its own
+# thread) must reach the page too.
+if(EXISTS ${CMAKE_SOURCE_DIR}/src/platforms/sensors.h)
+  list(APPEND shell_e2e_flags --sensors)
+endif()
 if(TAMOLU_PYTHON3 AND TAMOLU_DBUS_RUN_SESSION AND SHELL_TEST_X_FOUND)
   add_test(NAME shell_e2e
     COMMAND ${TAMOLU_DBUS_RUN_SESSION} -- ${TAMOLU_PYTHON3}
             ${CMAKE_SOURCE_DIR}/tests/shell_e2e.py $<TARGET_FILE:tamolu>
-            $<TARGET_FILE:shell_x11_tool>)
+            $<TARGET_FILE:shell_x11_tool> ${shell_e2e_flags})
   set_tests_properties(shell_e2e PROPERTIES TIMEOUT 300)
 endif()
 include(${CMAKE_SOURCE_DIR}/src/shell/plugins/plugins.cmake)

@@ -15,7 +15,7 @@ namespace {
 xcb_atom_t atom(xcb_connection_t* c, const char* name) {
   auto cookie = xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name);
   xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookie, nullptr);
-  xcb_atom_t a = reply ? reply->atom : XCB_ATOM_NONE;
+  xcb_atom_t a = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
   std::free(reply);
   return a;
 }
@@ -59,22 +59,22 @@ int main(int argc, char** argv) {
     if (has_class(c, children[i], "tamolu")) found.push_back(children[i]);
   std::free(tree);
 
-  // GTK keeps a few unmapped helper windows with the same class: the main
-  // window is the one that carries WM_PROTOCOLS with WM_DELETE_WINDOW.
+  // GTK keeps a small unmapped leader window of the same class: the main
+  // window is the largest one.
+  xcb_window_t main_window = XCB_WINDOW_NONE;
+  uint32_t best_area = 0;
+  for (xcb_window_t w : found) {
+    auto geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr);
+    if (!geometry) continue;
+    uint32_t area = uint32_t(geometry->width) * geometry->height;
+    std::free(geometry);
+    if (area > best_area) {
+      best_area = area;
+      main_window = w;
+    }
+  }
   xcb_atom_t protocols = atom(c, "WM_PROTOCOLS");
   xcb_atom_t del = atom(c, "WM_DELETE_WINDOW");
-  xcb_window_t main_window = XCB_WINDOW_NONE;
-  for (xcb_window_t w : found) {
-    auto reply = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, w, protocols, XCB_ATOM_ATOM, 0, 32), nullptr);
-    if (!reply) continue;
-    auto* atoms = static_cast<xcb_atom_t*>(xcb_get_property_value(reply));
-    int n = xcb_get_property_value_length(reply) / 4;
-    for (int i = 0; i < n; ++i)
-      if (atoms[i] == del) main_window = w;
-    std::free(reply);
-    if (main_window != XCB_WINDOW_NONE) break;
-  }
   if (main_window == XCB_WINDOW_NONE) {
     std::printf("none\n");
     return 1;

@@ -344,7 +344,11 @@ Application::~Application() {
 
 void Application::run(RunEventHandler handler) {
   run_handler_ = std::move(handler);
-  g_idle_add(
+  // Ahead of everything else the loop has to deliver (a WebDriver session
+  // asking for the main view, a queued instance signal): those find the
+  // window and the database in place.
+  g_idle_add_full(
+      G_PRIORITY_HIGH,
       [](gpointer data) -> gboolean {
         auto* self = static_cast<Application*>(data);
         Status status = self->setup_ ? self->setup_(*self) : Status();
@@ -357,7 +361,7 @@ void Application::run(RunEventHandler handler) {
         if (self->run_handler_) self->run_handler_(*self, Ready{});
         return G_SOURCE_REMOVE;
       },
-      this);
+      this, nullptr);
   gtk_main();
   exit_now(0);
 }

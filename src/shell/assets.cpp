@@ -87,11 +87,14 @@ Result<std::string> decode_brotli(const unsigned char* data, size_t size) {
 
 std::string content_security_policy(const EmbeddedFrontend& frontend,
                                     std::string_view analytics_host) {
-  std::string scripts = "script-src";
+  // 'self' admits the embedded scripts themselves (a hash matches only an
+  // inline script or one loaded with an integrity attribute, and module
+  // imports carry none); the origin serves nothing but the embedded table,
+  // whose scripts are exactly the listed ones. Inline scripts run only when
+  // their hash is listed.
+  std::string scripts = "script-src 'self'";
   for (auto h : frontend.inline_script_hashes) scripts += " " + std::string(h);
   for (auto h : frontend.script_hashes) scripts += " " + std::string(h);
-  if (frontend.inline_script_hashes.empty() && frontend.script_hashes.empty())
-    scripts += " 'none'";
   std::string connect = "connect-src 'self'";
   if (!analytics_host.empty()) connect += " " + std::string(analytics_host);
   return "default-src 'self'; " + scripts + "; style-src 'self' 'unsafe-inline'; " +

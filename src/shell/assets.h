@@ -65,8 +65,9 @@ const AssetEntry* resolve_request(const AssetTable& table, std::string_view requ
 Result<std::string> decode_brotli(const unsigned char* data, size_t size);
 
 // The content-security policy sent with every HTML answer: scripts only
-// from the listed hashes, everything else from the page's own origin (plus
-// the analytics host for page-view requests, when one is configured).
+// from the embedded table and inline scripts only by their listed hash,
+// everything else from the page's own origin (plus the analytics host for
+// page-view requests, when one is configured).
 std::string content_security_policy(const EmbeddedFrontend& frontend,
                                     std::string_view analytics_host);
 
