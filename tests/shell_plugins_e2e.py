@@ -143,16 +143,28 @@ def main():
     with os.fdopen(read_fd) as r:
         env["DISPLAY"] = ":" + r.readline().strip()
 
-    port = free_port()
     driver_log = open(os.path.join(root, "driver.log"), "w")
-    webdriver = subprocess.Popen(["WebKitWebDriver", f"--port={port}"], env=env,
-                                 stdout=driver_log, stderr=subprocess.STDOUT)
-    driver = Driver(port)
+    webdriver, driver = None, None
+
+    def start_driver():
+        port = free_port()
+        process = subprocess.Popen(["WebKitWebDriver", f"--port={port}"], env=env,
+                                   stdout=driver_log, stderr=subprocess.STDOUT)
+        d = Driver(port)
+        wait_for(lambda: d.request("GET", "/status", timeout=2) if process.poll() is None else True, 10)
+        return process, d
+
+    def stop_driver(process):
+        process.terminate()
+        try:
+            process.wait(10)
+        except subprocess.TimeoutExpired:
+            process.kill()
+
     settings = os.path.join(env["XDG_DATA_HOME"], IDENTIFIER, ".settings")
     entry = os.path.join(env["XDG_CONFIG_HOME"], "autostart", IDENTIFIER + ".desktop")
     try:
-        wait_for(lambda: driver.request("GET", "/status", timeout=2) if webdriver.poll() is None
-                 else True, 10)
+        webdriver, driver = start_driver()
         started = driver.start()
         check(started, "a WebDriver session starts the program")
         if not driver.session:
@@ -204,6 +216,8 @@ def main():
 
         # The program ends and starts again; the page reads what it saved.
         end_program(driver, root)
+        stop_driver(webdriver)
+        webdriver, driver = start_driver()
         check(driver.start(), "a second session starts the program again")
         if not driver.session:
             return
@@ -213,15 +227,13 @@ def main():
               "the store keeps the value across a restart of the program")
         end_program(driver, root)
     finally:
-        try:
-            driver.stop()
-        except Exception:
-            pass
-        webdriver.terminate()
-        try:
-            webdriver.wait(10)
-        except subprocess.TimeoutExpired:
-            webdriver.kill()
+        if driver:
+            try:
+                driver.stop()
+            except Exception:
+                pass
+        if webdriver:
+            stop_driver(webdriver)
         for pid in program_pids(root):
             try:
                 os.kill(pid, signal.SIGKILL)
