@@ -112,6 +112,23 @@ def program_pids(root):
     return pids
 
 
+def children(pid):
+    """Live children of `pid`: the web processes of the run it is in. Those
+    of a run before a restart are left as zombies, which do not count."""
+    found = set()
+    for p in os.listdir("/proc"):
+        if not p.isdigit():
+            continue
+        try:
+            with open(f"/proc/{p}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        if int(fields[1]) == pid and fields[0] != "Z":
+            found.add(int(p))
+    return found
+
+
 def end_program(driver, root):
     """Ends the session and the running program, as a logout would."""
     driver.stop()
@@ -225,7 +242,26 @@ def main():
         kind, rid = driver.invoke("plugin:store|load", {"path": ".settings"})
         check(driver.invoke("plugin:store|get", {"rid": rid, "key": "e2eKey"}) == ["ok", [value, True]],
               "the store keeps the value across a restart of the program")
-        end_program(driver, root)
+
+        # A restart from the page: the same process starts afresh (its web
+        # processes are new) and holds the instance socket again, so a
+        # further start hands over to it and ends.
+        pids = program_pids(root)
+        check(len(pids) == 1, f"one program process runs ({pids})")
+        pid = pids[0]
+        before = children(pid)
+        driver.execute("window.__TAMOLU__.invoke('plugin:process|restart', {}); return true;")
+        after = wait_for(lambda: (lambda c: c if c and not (c & before) else None)(children(pid)), 30)
+        check(bool(after) and program_pids(root) == [pid],
+              f"plugin:process|restart starts the program afresh in the same process ({before} -> {after})")
+        time.sleep(1)
+        second = subprocess.run([TAMOLU], env=env, timeout=30, capture_output=True)
+        check(second.returncode == 0 and program_pids(root) == [pid],
+              f"the restarted program holds the instance socket ({second.returncode})")
+        driver.session = None
+        for p in program_pids(root):
+            os.kill(p, signal.SIGTERM)
+        wait_for(lambda: not program_pids(root), 15)
     finally:
         if driver:
             try:
