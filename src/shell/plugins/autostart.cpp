@@ -1,13 +1,8 @@
 #include "shell/plugins/autostart.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
-#include <sstream>
+#include <string_view>
 
 #include "app/config.h"
 #include "shell/application.h"
@@ -39,8 +34,8 @@ std::string exec_argument(const std::string& arg) {
   return escaped;
 }
 
-// The value of a "Key=value" line, with the string-value escapes undone
-// only as far as the checks here need (none: Hidden is a boolean).
+// True for a "Key=value" line of that key and value (spaces around "="
+// allowed).
 bool line_is(const std::string& line, const std::string& key, const std::string& value) {
   if (!line.starts_with(key)) return false;
   std::string rest = line.substr(key.size());
@@ -81,11 +76,19 @@ std::string autostart_entry(const fs::path& program) {
   return text;
 }
 
+fs::path program_path_from_link(std::string link) {
+  // Once an update has replaced the file, the link names the old, unlinked
+  // one with this mark; the path itself now holds the new program.
+  constexpr std::string_view kDeleted = " (deleted)";
+  if (link.ends_with(kDeleted)) link.resize(link.size() - kDeleted.size());
+  return fs::path(link);
+}
+
 Result<fs::path> own_program_path() {
   std::error_code ec;
-  fs::path path = fs::read_symlink("/proc/self/exe", ec);
+  fs::path link = fs::read_symlink("/proc/self/exe", ec);
   if (ec) return make_error("cannot find the program file: " + ec.message());
-  return path;
+  return program_path_from_link(link.string());
 }
 
 Status enable_autostart(const fs::path& entry, const fs::path& program) {

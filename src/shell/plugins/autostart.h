@@ -17,8 +17,11 @@ Result<std::filesystem::path> autostart_entry_path();
 // The entry's text for launching `program`.
 std::string autostart_entry(const std::filesystem::path& program);
 
-// The program file of the running process (/proc/self/exe resolved).
+// The program file of the running process: the path /proc/self/exe names,
+// also after an update has replaced the file under it.
 Result<std::filesystem::path> own_program_path();
+// The path that a /proc/PID/exe link text names.
+std::filesystem::path program_path_from_link(std::string link);
 
 Status enable_autostart(const std::filesystem::path& entry, const std::filesystem::path& program);
 Status disable_autostart(const std::filesystem::path& entry);

@@ -13,6 +13,7 @@
 
 #include "shell/application.h"
 #include "shell/plugins.h"
+#include "shell/plugins/autostart.h"
 #include "shell/plugins/install.h"
 
 namespace tamolu::shell::plugins {
@@ -61,13 +62,15 @@ void install_process_plugin() {
                                                        commands::Reply reply) {
     auto args = own_arguments();
     if (!args) return reply(args.error());
+    auto program = own_program_path();
+    if (!program) return reply(program.error());
     std::vector<char*> argv;
     for (auto& a : *args) argv.push_back(a.data());
     argv.push_back(nullptr);
     close_on_exec_all();
     std::fflush(stdout);
     std::fflush(stderr);
-    ::execv("/proc/self/exe", argv.data());
+    ::execv(program->c_str(), argv.data());
     // Only reached when the program could not be started again: this one
     // goes on running, and says why.
     reply(make_error(std::string("failed to restart the program: ") + std::strerror(errno)));
