@@ -258,6 +258,13 @@ def main():
         if HAVE_ROUTER:
             expected = ["ok", [{"id": i, "name": n} for i, n in seeded]]
             check(answer == expected, f"select_categories answers the seeded catalogue ({answer!r:.200})")
+            # The page sees the keys in the order the program wrote them.
+            text = driver.execute("const done = arguments[arguments.length - 1];"
+                                  "window.__TAMOLU__.invoke('select_categories', {})"
+                                  ".then((v) => done(JSON.stringify(v[0])), (e) => done(String(e)));",
+                                  asynchronous=True)
+            check(text == json.dumps({"id": seeded[0][0], "name": seeded[0][1]}, separators=(",", ":")),
+                  f"answers keep their key order ({text})")
         else:
             check(answer == ["err", "Command select_categories not found"],
                   f"select_categories answers the router's not-found text ({answer})")
@@ -309,6 +316,20 @@ def main():
             check(events and events[0]["event"] == "updateData" and events[0]["payload"] is None,
                   f"the listener receives updateData with a null payload ({events})")
             check(wait_for(lambda: _state() == "viewable", 10), "Open Dashboard shows the hidden window")
+
+        # Re-matching runs on a worker thread and tells the page when done.
+        if HAVE_ROUTER:
+            driver.execute("window.__data = [];"
+                           "const done = arguments[arguments.length - 1];"
+                           "window.__TAMOLU__.listen('newWindowData', (e) => window.__data.push(e.payload))"
+                           ".then(() => done(true));", asynchronous=True)
+            answer = driver.invoke("match_past_triggers", {})
+            if answer == ["err", "command match_past_triggers is not available yet"]:
+                print("skip newWindowData from re-matching: the command is not built yet")
+            else:
+                check(answer == ["ok", None], f"match_past_triggers answers null ({answer})")
+                data = wait_for(lambda: driver.execute("return window.__data"), 10)
+                check(data == [None], f"newWindowData from the worker thread reaches the listener ({data})")
 
         # The idle watcher emits from a thread of its own.
         if HAVE_SENSORS:

@@ -8,6 +8,7 @@
 #include <future>
 
 #include "app/config.h"
+#include "app/panic.h"
 #include "shell/access.h"
 #include "shell/assets.h"
 #include "shell/bridge_script.h"
@@ -351,7 +352,12 @@ void Application::run(RunEventHandler handler) {
       G_PRIORITY_HIGH,
       [](gpointer data) -> gboolean {
         auto* self = static_cast<Application*>(data);
-        Status status = self->setup_ ? self->setup_(*self) : Status();
+        Status status;
+        try {
+          if (self->setup_) status = self->setup_(*self);
+        } catch (const std::exception& e) {
+          status = make_error(e.what());
+        }
         if (!status) {
           std::fprintf(stderr, "Failed to setup app: error encountered during setup hook: %s\n",
                        status.error_text().c_str());
@@ -494,20 +500,28 @@ void Application::handle_message(JSCValue* value, WebKitScriptMessageReply* repl
   // the message handler belongs to the main view alone, so the window label
   // is "main" whenever the page is local.
   bool local = page_is_local();
-  if (is_plugin_command(name)) {
-    if (!plugin_command_allowed(name, config::kMainWindowLabel, local)) {
+  std::exception_ptr error;
+  try {
+    if (is_plugin_command(name)) {
+      if (!plugin_command_allowed(name, config::kMainWindowLabel, local))
+        answer(make_error(refusal_text(name)));
+      else
+        run_plugin_command(*this, name, args, answer);
+    } else if (!local) {
       answer(make_error(refusal_text(name)));
-      return;
+    } else if (!command_handler_ || !command_handler_(*app_, name, std::move(args), answer)) {
+      answer(make_error(commands::not_found_text(name)));
     }
-    run_plugin_command(*this, name, args, std::move(answer));
-    return;
+  } catch (...) {
+    error = std::current_exception();
   }
-  if (!local) {
-    answer(make_error(refusal_text(name)));
-    return;
+  // A body that fails unexpectedly must not take the event loop down: the
+  // call is rejected with the failure, which is recorded like any panic.
+  if (error) {
+    std::string text = describe_panic(error, std::source_location::current());
+    record_panic(*app_, text);
+    answer(make_error(text));
   }
-  if (!command_handler_ || !command_handler_(*app_, name, std::move(args), answer))
-    answer(make_error(commands::not_found_text(name)));
 }
 
 Status Application::emit(const std::string& event, const nlohmann::ordered_json& payload) {

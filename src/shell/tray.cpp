@@ -57,7 +57,6 @@ Result<std::unique_ptr<Tray>> Tray::create(const std::string& id) {
   }
   G_GNUC_END_IGNORE_DEPRECATIONS
   if (!tray->indicator_) return make_error("failed to create the tray icon");
-  app_indicator_set_title(tray->indicator_, config::kProductName);
   return tray;
 }
 
