@@ -1,0 +1,2 @@
+export { default as Root } from './toggle-group.svelte';
+export { default as Item } from './toggle-group-item.svelte';

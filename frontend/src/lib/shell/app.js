@@ -1,0 +1,3 @@
+import { invoke } from '../commands/bridge.js';
+
+export const getVersion = () => invoke('plugin:app|version', {});

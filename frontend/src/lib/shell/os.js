@@ -1,0 +1,3 @@
+import { invoke } from '../commands/bridge.js';
+
+export const platform = () => invoke('plugin:os|platform', {});

@@ -1,0 +1,5 @@
+import { invoke } from '../commands/bridge.js';
+
+export async function relaunch() {
+  await invoke('plugin:process|restart', {});
+}
