@@ -3,8 +3,10 @@
 
 Runs build/tamolu under its own Xvfb inside the session bus of the
 dbus-run-session that CTest starts this script in, and drives the page
-through WebKitWebDriver: the settings store is written, the program is
-ended and started again, and the page reads what it saved.
+through WebKitWebDriver, with a notification server of its own on that
+bus: the page's plugin calls are answered, the settings store is written,
+the program is ended and started again and the page reads what it saved,
+and a restart asked for by the page starts the program afresh.
 
     shell_plugins_e2e.py TAMOLU
 """
@@ -15,9 +17,16 @@ import socket
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import urllib.error
 import urllib.request
+
+import gi
+
+gi.require_version("Gio", "2.0")
+gi.require_version("GLib", "2.0")
+from gi.repository import Gio, GLib  # noqa: E402
 
 TAMOLU = sys.argv[1]
 IDENTIFIER = "net.quorvenix.Tamolu"
@@ -44,6 +53,53 @@ def free_port():
     with socket.socket() as s:
         s.bind(("127.0.0.1", 0))
         return s.getsockname()[1]
+
+
+NOTIFICATIONS_XML = """
+<node><interface name="org.freedesktop.Notifications">
+  <method name="Notify">
+    <arg type="s" direction="in"/><arg type="u" direction="in"/><arg type="s" direction="in"/>
+    <arg type="s" direction="in"/><arg type="s" direction="in"/><arg type="as" direction="in"/>
+    <arg type="a{sv}" direction="in"/><arg type="i" direction="in"/><arg type="u" direction="out"/>
+  </method>
+  <method name="GetCapabilities"><arg type="as" direction="out"/></method>
+  <method name="GetServerInformation">
+    <arg type="s" direction="out"/><arg type="s" direction="out"/>
+    <arg type="s" direction="out"/><arg type="s" direction="out"/>
+  </method>
+  <method name="CloseNotification"><arg type="u" direction="in"/></method>
+  <signal name="NotificationClosed"><arg type="u"/><arg type="u"/></signal>
+</interface></node>
+"""
+
+
+class NotificationServer:
+    """The desktop's notification server on the session bus: records every
+    notification it is asked to show."""
+
+    def __init__(self):
+        self.shown = []
+        self.bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+        info = Gio.DBusNodeInfo.new_for_xml(NOTIFICATIONS_XML).interfaces[0]
+        self.bus.register_object("/org/freedesktop/Notifications", info, self._call, None, None)
+        owned = threading.Event()
+        Gio.bus_own_name_on_connection(self.bus, "org.freedesktop.Notifications",
+                                       Gio.BusNameOwnerFlags.NONE, lambda *a: owned.set(), None)
+        self.loop = GLib.MainLoop()
+        threading.Thread(target=self.loop.run, daemon=True).start()
+        owned.wait(10)
+
+    def _call(self, conn, sender, path, iface, method, params, invocation):
+        if method == "Notify":
+            app, _, _, summary, body = params.unpack()[:5]
+            self.shown.append({"app": app, "summary": summary, "body": body})
+            invocation.return_value(GLib.Variant("(u)", (len(self.shown),)))
+        elif method == "GetCapabilities":
+            invocation.return_value(GLib.Variant("(as)", (["body"],)))
+        elif method == "GetServerInformation":
+            invocation.return_value(GLib.Variant("(ssss)", ("test", "tamolu", "1", "1.2")))
+        else:
+            invocation.return_value(None)
 
 
 class Driver:
@@ -160,6 +216,8 @@ def main():
     with os.fdopen(read_fd) as r:
         env["DISPLAY"] = ":" + r.readline().strip()
 
+    os.environ.update(env)
+    notifications = NotificationServer()
     driver_log = open(os.path.join(root, "driver.log"), "w")
     webdriver, driver = None, None
 
@@ -225,6 +283,15 @@ def main():
         check(refused and refused[0] == "err", f"plugin:shell|open refuses a file link ({refused})")
         check(driver.invoke("plugin:notification|is_permission_granted") == ["ok", True],
               "notifications are permitted")
+        check(driver.invoke("plugin:notification|request_permission") == ["ok", "granted"],
+              "a permission request answers granted")
+        shown = driver.invoke("plugin:notification|notify", {"options": {
+            "title": "Tamolu Update Available", "body": "Hey, version 1.2.3 is available to install."}})
+        check(shown == ["ok", None], f"plugin:notification|notify answers null ({shown})")
+        check(wait_for(lambda: notifications.shown, 10) == [{
+            "app": "Tamolu", "summary": "Tamolu Update Available",
+            "body": "Hey, version 1.2.3 is available to install."}],
+            f"the desktop shows the notification ({notifications.shown})")
         check(driver.invoke("plugin:path|join", {"paths": ["a", "b/../c"]}) == ["ok", "a/c"],
               "plugin:path|join joins and normalizes")
         missing = driver.invoke("plugin:tray|set_title", {"rid": 1, "title": "x"})
@@ -277,6 +344,7 @@ def main():
                 pass
         xvfb.terminate()
         xvfb.wait(10)
+        notifications.loop.quit()
         if failures:
             driver_log.flush()
             with open(os.path.join(root, "driver.log")) as f:
