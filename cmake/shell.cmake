@@ -38,7 +38,7 @@ add_custom_command(
           ${CMAKE_SOURCE_DIR}/icons/logo.png ${CMAKE_SOURCE_DIR}/icons/32x32.png
   COMMENT "Embedding the front end from ${embedded_frontend}")
 
-file(GLOB shell_sources CONFIGURE_DEPENDS src/shell/*.cpp)
+file(GLOB shell_sources CONFIGURE_DEPENDS src/shell/*.cpp src/shell/plugins/*.cpp)
 add_library(tamolu_shell STATIC ${shell_sources} ${shell_assets})
 target_include_directories(tamolu_shell PUBLIC src)
 target_link_libraries(tamolu_shell PUBLIC tamolu_core PkgConfig::SHELL)
@@ -83,3 +83,4 @@ if(TAMOLU_PYTHON3 AND TAMOLU_DBUS_RUN_SESSION AND SHELL_TEST_X_FOUND)
             $<TARGET_FILE:shell_x11_tool> ${shell_e2e_flags})
   set_tests_properties(shell_e2e PROPERTIES TIMEOUT 300)
 endif()
+include(${CMAKE_SOURCE_DIR}/src/shell/plugins/plugins.cmake)

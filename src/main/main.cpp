@@ -20,6 +20,7 @@
 #include "shell/application.h"
 #include "shell/instance_socket.h"
 #include "shell/plugins.h"
+#include "shell/plugins/install.h"
 
 namespace {
 
@@ -69,10 +70,10 @@ int main(int argc, char** argv) {
   options.automation = has_argument(argc, argv, "--automation");
 
   shell::Builder builder;
-  builder.plugin({"notification", nullptr})
-      .plugin({"dialog", nullptr})
-      .plugin({"process", shell::install_process_plugin})
-      .plugin({"updater", nullptr})
+  builder.plugin({"notification", shell::plugins::install_notification_plugin})
+      .plugin({"dialog", shell::plugins::install_dialog_plugin})
+      .plugin({"process", shell::plugins::install_process_plugin})
+      .plugin({"updater", shell::plugins::install_updater_plugin})
       .plugin({"os", shell::install_os_plugin})
       .invoke_handler(commands::dispatch_command)
       .manage(app);
@@ -83,9 +84,9 @@ int main(int argc, char** argv) {
   program::register_setup_hook(builder, std::move(input))
       .on_window_event(program::on_window_event)
       .plugin({"http", nullptr})
-      .plugin({"shell", nullptr})
-      .plugin({"store", nullptr})
-      .plugin({"autostart", nullptr});
+      .plugin({"shell", shell::plugins::install_opener_plugin})
+      .plugin({"store", shell::plugins::install_store_plugin})
+      .plugin({"autostart", shell::plugins::install_autostart_plugin});
 
   auto application = builder.build(options);
   if (!application) return fail(application.error_text());

@@ -13,6 +13,7 @@
 #include "shell/assets.h"
 #include "shell/bridge_script.h"
 #include "shell/plugins.h"
+#include "shell/plugins/dialog.h"
 
 // Last: Xlib defines macros (Status, None, Bool) that clash with our names.
 #include <gdk/gdkx.h>
@@ -543,29 +544,13 @@ void Application::show_main_window() {
 std::optional<std::string> Application::run_file_dialog(GtkFileChooserAction action,
                                                         const std::string& default_name,
                                                         const std::vector<FileFilter>& filters) {
-  bool save = action == GTK_FILE_CHOOSER_ACTION_SAVE;
-  GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
-      save ? "Save" : "Open", window_, action, save ? "_Save" : "_Open", "_Cancel");
-  GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
-  if (save) {
-    gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
-    if (!default_name.empty()) gtk_file_chooser_set_current_name(chooser, default_name.c_str());
-  }
-  for (const auto& f : filters) {
-    GtkFileFilter* filter = gtk_file_filter_new();
-    gtk_file_filter_set_name(filter, f.name.c_str());
-    for (const auto& ext : f.extensions) gtk_file_filter_add_pattern(filter, ("*." + ext).c_str());
-    gtk_file_chooser_add_filter(chooser, filter);  // takes the filter
-  }
-  std::optional<std::string> chosen;
-  if (gtk_native_dialog_run(GTK_NATIVE_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
-    if (char* file = gtk_file_chooser_get_filename(chooser)) {
-      chosen = file;
-      g_free(file);
-    }
-  }
-  g_object_unref(dialog);
-  return chosen;
+  // The same dialog as the page's "plugin:dialog|save" and "|open".
+  plugins::FileDialogRequest request;
+  request.kind = action == GTK_FILE_CHOOSER_ACTION_SAVE ? plugins::FileDialogRequest::Kind::kSave
+                                                        : plugins::FileDialogRequest::Kind::kOpenFile;
+  request.default_path = default_name;
+  request.filters = filters;
+  return plugins::run_file_dialog(window_, request);
 }
 
 std::optional<std::string> Application::pick_save_path(const std::string& default_name,

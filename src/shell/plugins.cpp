@@ -10,6 +10,7 @@
 
 #include "app/config.h"
 #include "shell/application.h"
+#include "shell/plugins/install.h"
 
 namespace tamolu::shell {
 
@@ -208,6 +209,9 @@ void install_core_commands() {
                                          "gtk-application-prefer-dark-theme", &dark, nullptr);
                             return Json(dark ? "dark" : "light");
                           }));
+
+  plugins::install_path_commands();
+  plugins::install_resource_commands();
 }
 
 void install_os_plugin() {

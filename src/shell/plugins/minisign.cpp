@@ -1,0 +1,127 @@
+#include "shell/plugins/minisign.h"
+
+#include <sodium.h>
+
+#include <cstring>
+#include <optional>
+#include <vector>
+
+namespace tamolu::shell::plugins {
+
+namespace {
+
+constexpr std::string_view kUntrusted = "untrusted comment:";
+constexpr std::string_view kTrusted = "trusted comment: ";
+
+bool sodium_ready() {
+  static const bool ready = sodium_init() >= 0;
+  return ready;
+}
+
+std::optional<std::string> base64_decode(std::string_view text) {
+  std::vector<unsigned char> out(text.size() / 4 * 3 + 3);
+  size_t length = 0;
+  const char* end = nullptr;
+  if (sodium_base642bin(out.data(), out.size(), text.data(), text.size(), " \t\r\n", &length, &end,
+                        sodium_base64_VARIANT_ORIGINAL) != 0)
+    return std::nullopt;
+  if (end != text.data() + text.size()) return std::nullopt;
+  return std::string(reinterpret_cast<const char*>(out.data()), length);
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t at = text.find('\n', start);
+    std::string line = text.substr(start, at == std::string::npos ? std::string::npos : at - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+    if (at == std::string::npos) break;
+    start = at + 1;
+  }
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  return lines;
+}
+
+}  // namespace
+
+Result<MinisignPublicKey> decode_minisign_public_key(std::string_view base64_text) {
+  if (!sodium_ready()) return make_error("the signature library failed to start");
+  auto file = base64_decode(base64_text);
+  if (!file) return make_error("the update-signing public key is not base64 text");
+  std::string raw;
+  if (file->size() == 42 && file->starts_with("Ed")) {
+    raw = *file;  // the key line itself was given
+  } else {
+    auto lines = lines_of(*file);
+    if (lines.size() < 2 || !lines[0].starts_with(kUntrusted))
+      return make_error("the update-signing public key is not a minisign public key");
+    auto decoded = base64_decode(lines[1]);
+    if (!decoded) return make_error("the update-signing public key's key line is not base64 text");
+    raw = *decoded;
+  }
+  if (raw.size() != 42 || raw[0] != 'E' || raw[1] != 'd')
+    return make_error("the update-signing public key is not a minisign Ed25519 public key");
+  MinisignPublicKey key;
+  std::memcpy(key.key_id.data(), raw.data() + 2, 8);
+  std::memcpy(key.key.data(), raw.data() + 10, 32);
+  return key;
+}
+
+Result<MinisignSignature> decode_minisign_signature(std::string_view base64_text) {
+  if (!sodium_ready()) return make_error("the signature library failed to start");
+  auto file = base64_decode(base64_text);
+  if (!file) return make_error("the package signature is not base64 text");
+  auto lines = lines_of(*file);
+  if (lines.size() < 4 || !lines[0].starts_with(kUntrusted) || !lines[2].starts_with(kTrusted))
+    return make_error("the package signature is not a minisign signature");
+  auto raw = base64_decode(lines[1]);
+  if (!raw || raw->size() != 74 || (*raw)[0] != 'E' || ((*raw)[1] != 'd' && (*raw)[1] != 'D'))
+    return make_error("the package signature is not a minisign Ed25519 signature");
+  auto global = base64_decode(lines[3]);
+  if (!global || global->size() != 64)
+    return make_error("the package signature has no valid trusted-comment signature");
+  MinisignSignature sig;
+  sig.prehashed = (*raw)[1] == 'D';
+  std::memcpy(sig.key_id.data(), raw->data() + 2, 8);
+  std::memcpy(sig.signature.data(), raw->data() + 10, 64);
+  sig.trusted_comment = lines[2].substr(kTrusted.size());
+  std::memcpy(sig.global_signature.data(), global->data(), 64);
+  return sig;
+}
+
+Status verify_minisign(std::string_view data, const MinisignSignature& sig,
+                       const MinisignPublicKey& key) {
+  if (!sodium_ready()) return make_error("the signature library failed to start");
+  if (sig.key_id != key.key_id)
+    return make_error("the package was signed with another key than the update-signing key");
+  bool good;
+  if (sig.prehashed) {
+    unsigned char digest[crypto_generichash_BYTES_MAX];
+    crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(data.data()),
+                       data.size(), nullptr, 0);
+    good = crypto_sign_verify_detached(sig.signature.data(), digest, sizeof digest, key.key.data()) == 0;
+  } else {
+    good = crypto_sign_verify_detached(sig.signature.data(),
+                                       reinterpret_cast<const unsigned char*>(data.data()),
+                                       data.size(), key.key.data()) == 0;
+  }
+  if (!good) return make_error("the package signature does not verify with the update-signing key");
+  std::string global(reinterpret_cast<const char*>(sig.signature.data()), sig.signature.size());
+  global += sig.trusted_comment;
+  if (crypto_sign_verify_detached(sig.global_signature.data(),
+                                  reinterpret_cast<const unsigned char*>(global.data()),
+                                  global.size(), key.key.data()) != 0)
+    return make_error("the package signature's trusted comment does not verify");
+  return {};
+}
+
+Status verify_package_signature(std::string_view data, std::string_view signature_base64,
+                                std::string_view public_key_base64) {
+  TRY_ASSIGN(MinisignPublicKey key, decode_minisign_public_key(public_key_base64));
+  TRY_ASSIGN(MinisignSignature sig, decode_minisign_signature(signature_base64));
+  return verify_minisign(data, sig, key);
+}
+
+}  // namespace tamolu::shell::plugins

@@ -1,0 +1,73 @@
+// Self-update from a release feed: "latest.json" at the configured
+// endpoint, of the form
+//   {"version", "notes", "pub_date", "platforms": {"linux-x86_64": {"url", "signature"}}}
+// A release is offered when its version is newer than the running one. Its
+// package (the new program file) is downloaded over libcurl with TLS
+// verification on and its minisign signature checked with the configured
+// public key before anything is written; the install then replaces the
+// program file atomically (written beside, synced, renamed over).
+//
+// Every call blocks on the network or the disk: run it on a worker thread,
+// holding no lock.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "app/config.h"
+#include "app/result.h"
+#include "commands/router.h"
+
+namespace tamolu::shell::plugins {
+
+struct UpdaterOptions {
+  std::string endpoint = config::kUpdaterEndpoint;  // empty: no update is ever found
+  std::string public_key = config::kUpdaterPubkey;  // base64 of the minisign key file
+  std::string current_version = config::kVersion;
+  std::string target;                               // empty: this machine's ("linux-x86_64")
+  std::filesystem::path program;                    // empty: the running program's file
+  std::chrono::seconds connect_timeout{30};
+  // A stalled transfer ends when fewer than 1 byte/s arrive for this long.
+  std::chrono::seconds stall_timeout{60};
+};
+
+struct Release {
+  std::string version;
+  std::string notes;
+  std::optional<std::string> date;  // pub_date as the feed gives it
+  std::string url;
+  std::string signature;  // base64 of the .minisig file
+};
+
+// "linux-" + the machine's architecture.
+std::string default_update_target();
+
+// The feed's release for `target` when it is newer than `current_version`;
+// nothing when it is not newer. A newer release without a package for the
+// target is an error.
+Result<std::optional<Release>> parse_release_feed(const std::string& body, const std::string& target,
+                                                  const std::string& current_version);
+
+// Fetches and reads the feed; nothing when the endpoint is empty, when the
+// feed answers 204, or when the release is not newer.
+Result<std::optional<Release>> check_for_update(const UpdaterOptions& options);
+
+// The package's bytes, answered only once the signature has verified.
+Result<std::string> download_update(const UpdaterOptions& options, const Release& release);
+
+// Replaces `program` with `package`, keeping its permission bits. Refused
+// with a clear text when the file's folder is not writable; the old file
+// stays as it was on every failure.
+Status install_update(const std::filesystem::path& program, const std::string& package);
+
+// The program file the options name (their own, else the running one's).
+Result<std::filesystem::path> update_program_path(const UpdaterOptions& options);
+
+// The page's update record: {rid, available, currentVersion, version, date, body}.
+commands::Json update_record(int64_t rid, const std::string& current_version, const Release& release);
+
+void install_updater_plugin();
+
+}  // namespace tamolu::shell::plugins

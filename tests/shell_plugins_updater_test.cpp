@@ -1,0 +1,310 @@
+// The updater against a release feed on 127.0.0.1, with a signing key made
+// by the test: the feed is read and compared with the installed version,
+// and a package is installed only when its minisign signature verifies with
+// the configured key; otherwise the program file stays as it was.
+#include <gtest/gtest.h>
+#include <sodium.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "shell/plugins/minisign.h"
+#include "shell/plugins/updater.h"
+#include "support/http_test_server.h"
+#include "support/test_support.h"
+
+namespace tamolu::shell::plugins {
+namespace {
+
+namespace fs = std::filesystem;
+using commands::Json;
+using Server = testing::HttpTestServer;
+
+std::string b64(const std::string& bytes) {
+  std::string out(sodium_base64_ENCODED_LEN(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
+  sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(bytes.data()),
+                    bytes.size(), sodium_base64_VARIANT_ORIGINAL);
+  out.resize(out.size() - 1);  // the terminating zero
+  return out;
+}
+
+std::string bytes(const unsigned char* p, size_t n) { return std::string(reinterpret_cast<const char*>(p), n); }
+
+// A signing key in minisign's formats, as release tooling would write them.
+struct SigningKey {
+  unsigned char pk[crypto_sign_PUBLICKEYBYTES];
+  unsigned char sk[crypto_sign_SECRETKEYBYTES];
+  std::string key_id;
+
+  SigningKey() {
+    EXPECT_GE(sodium_init(), 0);
+    crypto_sign_keypair(pk, sk);
+    unsigned char id[8];
+    randombytes_buf(id, sizeof id);
+    key_id = bytes(id, sizeof id);
+  }
+
+  // base64 of the whole public key file: the configured key.
+  std::string public_key() const {
+    std::string file = "untrusted comment: minisign public key\n" + b64("Ed" + key_id + bytes(pk, sizeof pk)) + "\n";
+    return b64(file);
+  }
+
+  std::string sign_raw(const std::string& message) const {
+    unsigned char sig[crypto_sign_BYTES];
+    crypto_sign_detached(sig, nullptr, reinterpret_cast<const unsigned char*>(message.data()),
+                         message.size(), sk);
+    return bytes(sig, sizeof sig);
+  }
+
+  // base64 of the .minisig file for `data`; prehashed signs its BLAKE2b-512.
+  std::string signature(const std::string& data, bool prehashed = false,
+                        const std::string& trusted = "timestamp:1760000000\tfile:tamolu") const {
+    std::string message = data;
+    if (prehashed) {
+      unsigned char digest[crypto_generichash_BYTES_MAX];
+      crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(data.data()),
+                         data.size(), nullptr, 0);
+      message = bytes(digest, sizeof digest);
+    }
+    std::string sig = sign_raw(message);
+    std::string global = sign_raw(sig + trusted);
+    std::string file = "untrusted comment: signature from minisign secret key\n" +
+                       b64(std::string(prehashed ? "ED" : "Ed") + key_id + sig) + "\n" +
+                       "trusted comment: " + trusted + "\n" + b64(global) + "\n";
+    return b64(file);
+  }
+};
+
+std::string read_file(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+Json feed(const std::string& version, const std::string& url, const std::string& signature,
+          const std::string& target = "linux-x86_64") {
+  return Json{{"version", version},
+              {"notes", "Faster reports"},
+              {"pub_date", "2026-12-01T10:00:00Z"},
+              {"platforms", Json{{target, Json{{"url", url}, {"signature", signature}}}}}};
+}
+
+class Updater : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    program = dir.path() / "bin" / "tamolu";
+    fs::create_directories(program.parent_path());
+    std::ofstream(program, std::ios::binary) << old_program;
+    fs::permissions(program, fs::perms(0755));
+  }
+
+  UpdaterOptions options() const {
+    UpdaterOptions o;
+    o.endpoint = server.base_url() + "latest.json";
+    o.public_key = key.public_key();
+    o.current_version = "0.17.26";
+    o.target = "linux-x86_64";
+    o.program = program;
+    o.connect_timeout = std::chrono::seconds(5);
+    o.stall_timeout = std::chrono::seconds(10);
+    return o;
+  }
+
+  // Serves `feed_body` at /latest.json and `package` at /package.
+  void serve(Json feed_body, std::string package, int feed_status = 200) {
+    server.set_handler([feed_body, package, feed_status](const Server::Request& r) {
+      if (r.path == "/latest.json") return Server::Response{feed_status, feed_body.is_null() ? "" : feed_body.dump()};
+      if (r.path == "/package") return Server::Response{200, package};
+      return Server::Response{404, "not found"};
+    });
+  }
+
+  std::string package_url() const { return server.base_url() + "package"; }
+
+  // check, download and install in a row, as download_and_install does.
+  Status update_once() {
+    auto release = check_for_update(options());
+    if (!release) return release.error();
+    if (!*release) return make_error("no update found");
+    auto package = download_update(options(), **release);
+    if (!package) return package.error();
+    return install_update(program, *package);
+  }
+
+  testing::TempDir dir;
+  SigningKey key;
+  Server server{[](const Server::Request&) { return Server::Response{404, ""}; }};
+  fs::path program;
+  const std::string old_program = std::string("\x7f" "ELF old program\0\x01", 19);
+  const std::string new_program = std::string("\x7f" "ELF new program\0\x02 with more", 29);
+};
+
+TEST_F(Updater, NoEndpointMeansNoUpdateAndNoRequest) {
+  UpdaterOptions o = options();
+  o.endpoint.clear();
+  auto release = check_for_update(o);
+  ASSERT_TRUE(release.ok());
+  EXPECT_FALSE(*release);
+  EXPECT_EQ(server.request_count(), 0u);
+}
+
+TEST_F(Updater, OnlyANewerReleaseIsOffered) {
+  struct Case {
+    std::string version;
+    bool offered;
+  };
+  for (const Case& c : std::vector<Case>{{"0.17.26", false}, {"0.17.25", false}, {"0.17.26-rc.1", false},
+                                         {"0.17.27", true}, {"v1.0.0", true}}) {
+    serve(feed(c.version, package_url(), key.signature(new_program)), new_program);
+    auto release = check_for_update(options());
+    ASSERT_TRUE(release.ok()) << c.version << ": " << release.error_text();
+    ASSERT_EQ(release->has_value(), c.offered) << c.version;
+    if (!c.offered) continue;
+    const Release& r = **release;
+    EXPECT_EQ(r.version, c.version);
+    EXPECT_EQ(r.notes, "Faster reports");
+    EXPECT_EQ(r.date, "2026-12-01T10:00:00Z");
+    EXPECT_EQ(r.url, package_url());
+    Json record = update_record(7, "0.17.26", r);
+    EXPECT_EQ(record.dump(), Json({{"rid", 7}, {"available", true}, {"currentVersion", "0.17.26"},
+                                   {"version", c.version}, {"date", "2026-12-01T10:00:00Z"},
+                                   {"body", "Faster reports"}}).dump());
+  }
+  auto requests = server.requests();
+  ASSERT_FALSE(requests.empty());
+  EXPECT_EQ(requests[0].method, "GET");
+  EXPECT_EQ(requests[0].path, "/latest.json");
+}
+
+TEST_F(Updater, FeedAnswersThatAreNoUpdateOrAnError) {
+  serve(Json(nullptr), "", 204);
+  auto none = check_for_update(options());
+  ASSERT_TRUE(none.ok()) << none.error_text();
+  EXPECT_FALSE(*none);
+
+  struct Case {
+    int status;
+    std::string body;
+  };
+  const std::vector<Case> failing = {
+      {500, feed("0.18.0", package_url(), "x").dump()},
+      {404, ""},
+      {200, "not json"},
+      {200, "[]"},
+      {200, Json{{"version", "next"}}.dump()},
+      {200, feed("0.18.0", package_url(), "x", "windows-x86_64").dump()},  // no linux package
+      {200, feed("0.18.0", "", "x").dump()},
+      {200, feed("0.18.0", package_url(), "").dump()},
+  };
+  for (const auto& c : failing) {
+    server.set_handler([c](const Server::Request&) { return Server::Response{c.status, c.body}; });
+    auto release = check_for_update(options());
+    EXPECT_FALSE(release.ok()) << c.status << " " << c.body;
+  }
+}
+
+TEST_F(Updater, AGoodSignatureInstallsThePackage) {
+  for (bool prehashed : {false, true}) {
+    std::ofstream(program, std::ios::binary | std::ios::trunc) << old_program;
+    serve(feed("0.18.0", package_url(), key.signature(new_program, prehashed)), new_program);
+    Status s = update_once();
+    ASSERT_TRUE(s.ok()) << (prehashed ? "ED: " : "Ed: ") << s.error_text();
+    EXPECT_EQ(read_file(program), new_program);
+    EXPECT_EQ(fs::status(program).permissions() & fs::perms::all, fs::perms(0755));
+    // Nothing is left beside the program file.
+    size_t files = 0;
+    for (auto it = fs::directory_iterator(program.parent_path()); it != fs::directory_iterator(); ++it) ++files;
+    EXPECT_EQ(files, 1u);
+  }
+}
+
+TEST_F(Updater, ARefusedPackageReplacesNothing) {
+  SigningKey other;
+  std::string good = key.signature(new_program);
+  struct Case {
+    const char* what;
+    std::string served;     // the package the server gives
+    std::string signature;  // the feed's signature
+    std::string public_key;  // the configured key
+  };
+  std::string tampered = new_program;
+  tampered[5] ^= 0x20;
+  const std::vector<Case> cases = {
+      {"tampered package", tampered, good, key.public_key()},
+      {"tampered package, prehashed", tampered, key.signature(new_program, true), key.public_key()},
+      {"signed by another key", new_program, other.signature(new_program), key.public_key()},
+      {"checked with another key", new_program, good, other.public_key()},
+      {"no key configured", new_program, good, ""},
+      {"signature not base64", new_program, "%%%", key.public_key()},
+      {"signature of something else", new_program, key.signature("other bytes"), key.public_key()},
+  };
+  for (const auto& c : cases) {
+    serve(feed("0.18.0", package_url(), c.signature), c.served);
+    UpdaterOptions o = options();
+    o.public_key = c.public_key;
+    auto release = check_for_update(o);
+    ASSERT_TRUE(release.ok() && *release) << c.what;
+    auto package = download_update(o, **release);
+    EXPECT_FALSE(package.ok()) << c.what;
+    EXPECT_EQ(read_file(program), old_program) << c.what;
+  }
+}
+
+TEST_F(Updater, ATrustedCommentChangedAfterSigningIsRefused) {
+  // The package signature still verifies; the global signature no longer
+  // matches the changed comment.
+  {
+    auto decoded = decode_minisign_signature(key.signature(new_program, false, "timestamp:1"));
+    ASSERT_TRUE(decoded.ok());
+    MinisignSignature s = *decoded;
+    s.trusted_comment = "timestamp:2";
+    auto pk = decode_minisign_public_key(key.public_key());
+    ASSERT_TRUE(pk.ok());
+    EXPECT_FALSE(verify_minisign(new_program, s, *pk).ok());
+    s.trusted_comment = "timestamp:1";
+    EXPECT_TRUE(verify_minisign(new_program, s, *pk).ok());
+  }
+}
+
+// The formats above are our reading of minisign's; the tool itself is the
+// judge where it is installed.
+TEST_F(Updater, SignaturesMadeByTheMinisignToolVerify) {
+  if (std::system("command -v minisign >/dev/null 2>&1") != 0) GTEST_SKIP() << "no minisign tool";
+  fs::path work = dir.path() / "minisign";
+  fs::create_directories(work);
+  fs::path package = work / "tamolu";
+  std::ofstream(package, std::ios::binary) << new_program;
+  std::string w = work.string();
+  std::string script = "cd '" + w + "' && minisign -G -W -p pk -s sk >/dev/null 2>&1 && " +
+                       "minisign -S -s sk -m tamolu -x hashed.minisig >/dev/null 2>&1 && " +
+                       "minisign -S -l -s sk -m tamolu -x legacy.minisig >/dev/null 2>&1";
+  ASSERT_EQ(std::system(script.c_str()), 0);
+  std::string public_key = b64(read_file(work / "pk"));
+  for (const char* sig : {"hashed.minisig", "legacy.minisig"}) {
+    std::string signature = b64(read_file(work / sig));
+    Status good = verify_package_signature(new_program, signature, public_key);
+    EXPECT_TRUE(good.ok()) << sig << ": " << (good ? "" : good.error_text());
+    EXPECT_FALSE(verify_package_signature(new_program + "x", signature, public_key).ok()) << sig;
+    EXPECT_FALSE(verify_package_signature(new_program, signature, key.public_key()).ok()) << sig;
+  }
+}
+
+TEST_F(Updater, InstallRefusesAProgramFileItCannotReplace) {
+  EXPECT_FALSE(install_update(dir.path() / "missing" / "tamolu", new_program).ok());
+  if (::geteuid() != 0) {  // root may write anywhere
+    fs::permissions(program.parent_path(), fs::perms(0555));
+    Status s = install_update(program, new_program);
+    fs::permissions(program.parent_path(), fs::perms(0755));
+    ASSERT_FALSE(s.ok());
+    EXPECT_NE(s.error_text().find("not writable"), std::string::npos) << s.error_text();
+  }
+  EXPECT_EQ(read_file(program), old_program);
+}
+
+}  // namespace
+}  // namespace tamolu::shell::plugins
