@@ -47,13 +47,7 @@ file(GLOB main_sources CONFIGURE_DEPENDS src/main/*.cpp)
 add_executable(tamolu ${main_sources})
 set_target_properties(tamolu PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 target_link_libraries(tamolu PRIVATE tamolu_shell tamolu_core)
-if(TARGET tamolu_platform)
-  target_link_libraries(tamolu PRIVATE tamolu_platform)
-endif()
-# The tracker's interface is there before its body; start it once it is built.
-if(EXISTS ${CMAKE_SOURCE_DIR}/src/tracker/tracker.cpp)
-  target_compile_definitions(tamolu PRIVATE TAMOLU_HAVE_TRACKER=1)
-endif()
+target_link_libraries(tamolu PRIVATE tamolu_platform)
 
 # The end-to-end check of the real program under its own X server and
 # session bus, driven through WebKitWebDriver.
