@@ -3,29 +3,18 @@
 #include <curl/curl.h>
 
 #include <memory>
-#include <mutex>
+
+#include "app/http_transfer.h"
 
 namespace tamolu::data_collection {
 
 namespace {
-
-void init_curl_once() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 size_t append_body(char* data, size_t size, size_t count, void* user) {
   auto* body = static_cast<std::string*>(user);
   body->append(data, size * count);
   return size * count;
 }
-
-struct CurlDeleter {
-  void operator()(CURL* c) const { curl_easy_cleanup(c); }
-};
-struct HeaderListDeleter {
-  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
-};
 
 }  // namespace
 
@@ -44,27 +33,17 @@ Result<HttpResponse> VendorClient::post_json(std::string_view path, const std::s
 }
 
 Result<HttpResponse> VendorClient::perform(std::string_view path, const std::string* post_body) const {
-  init_curl_once();
-  std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+  http::Handle curl = http::new_handle();
   if (!curl) return make_error("could not create an HTTP client");
   CURL* c = curl.get();
 
   const std::string url = address(path);
   HttpResponse response;
   char error_text[CURL_ERROR_SIZE] = {0};
-  std::unique_ptr<curl_slist, HeaderListDeleter> headers;
+  http::HeaderList headers;
 
-  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error_text);
-  // Threads other than the main one must not get signals from name lookups.
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(options_.connect_timeout.count()));
+  http::apply_safe_defaults(c, url.c_str(), error_text,
+                            static_cast<long>(options_.connect_timeout.count()));
   curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(options_.timeout.count()));
   // libcurl's default "Accept: */*" stays; no User-Agent is set. The proxy
   // comes from the environment (http_proxy, https_proxy, no_proxy, ...),
