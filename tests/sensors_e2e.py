@@ -1,0 +1,311 @@
+#!/usr/bin/env python3
+"""End-to-end check that the real program records real X windows.
+
+Runs build/tamolu under its own Xvfb inside the session bus of the
+dbus-run-session that CTest starts this script in, with a fresh home and
+data folder. A small XCB helper plays the window manager: it creates windows
+and names the active one in the root's _NET_ACTIVE_WINDOW. The program's
+sampler and tracker turn that into spans; the script then reads the
+database back.
+
+    sensors_e2e.py TAMOLU SENSORS_E2E_WINDOWS
+
+A copy of the helper named "slack" owns the Slack windows, so their process
+has an executable name that holds a seeded keyword; the other windows
+belong to a copy with a neutral name.
+"""
+import calendar
+import os
+import re
+import shutil
+import signal
+import sqlite3
+import subprocess
+import sys
+import tempfile
+import time
+
+TAMOLU, WINDOWS = sys.argv[1], sys.argv[2]
+IDENTIFIER = "net.quorvenix.Tamolu"
+DWELL = 4.0  # seconds each window stays active
+failures = []
+
+
+def check(condition, what):
+    print(("ok   " if condition else "FAIL ") + what, flush=True)
+    if not condition:
+        failures.append(what)
+    return condition
+
+
+def wait_for(predicate, timeout, step=0.25):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(step)
+    return predicate()
+
+
+class Helper:
+    """One running copy of the window helper, driven line by line."""
+
+    def __init__(self, path, env):
+        self.proc = subprocess.Popen([path], env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     text=True, bufsize=1)
+
+    def send(self, line):
+        self.proc.stdin.write(line + "\n")
+        self.proc.stdin.flush()
+        answer = self.proc.stdout.readline().strip()
+        if answer != "ok":
+            raise RuntimeError(f"window helper answered {answer!r} to {line!r}")
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.stdin.close()
+            try:
+                self.proc.wait(5)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+
+
+STORED_INSTANT = re.compile(r"^(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)(?:\.(\d{3}|\d{6}|\d{9}))?\+00:00$")
+
+
+def instant_ns(text):
+    """Nanoseconds since the epoch of a stored instant, or None when the
+    text is not in the stored form."""
+    m = STORED_INSTANT.match(text or "")
+    if not m:
+        return None
+    seconds = calendar.timegm(time.strptime(m.group(1), "%Y-%m-%d %H:%M:%S"))
+    fraction = (m.group(2) or "").ljust(9, "0")
+    return seconds * 1_000_000_000 + int(fraction)
+
+
+def whole_seconds(from_ns, to_ns):
+    diff = to_ns - from_ns
+    return diff // 1_000_000_000 if diff >= 0 else -((-diff) // 1_000_000_000)
+
+
+def local_day(ns):
+    return time.strftime("%Y-%m-%d", time.localtime(ns // 1_000_000_000))
+
+
+def main():
+    root = tempfile.mkdtemp(prefix="tamolu-sensors-e2e-")
+    env = dict(os.environ)
+    for key, sub in [("HOME", "home"), ("XDG_DATA_HOME", "data"), ("XDG_CONFIG_HOME", "config"),
+                     ("XDG_CACHE_HOME", "cache"), ("XDG_RUNTIME_DIR", "run")]:
+        env[key] = os.path.join(root, sub)
+        os.makedirs(env[key], mode=0o700)
+    env.pop("WAYLAND_DISPLAY", None)
+    env["GDK_BACKEND"] = "x11"
+    env["NO_AT_BRIDGE"] = "1"
+
+    bin_dir = os.path.join(root, "bin")
+    os.makedirs(bin_dir)
+    plain_exe = os.path.join(bin_dir, "xwindows")
+    slack_exe = os.path.join(bin_dir, "slack")
+    shutil.copy(WINDOWS, plain_exe)
+    shutil.copy(WINDOWS, slack_exe)
+
+    read_fd, write_fd = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x800x24",
+                             "-nolisten", "tcp"], pass_fds=(write_fd,),
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_fd)
+    with os.fdopen(read_fd) as r:
+        display = r.readline().strip()
+    env["DISPLAY"] = ":" + display
+    if not check(display != "", "Xvfb starts on a free display"):
+        xvfb.wait(10)
+        return
+
+    log_path = os.path.join(root, "tamolu.log")
+    log = open(log_path, "w")
+    program = None
+    helpers = []
+    started_ns = time.time_ns()
+    try:
+        program = subprocess.Popen([TAMOLU], env=env, stdout=log, stderr=subprocess.STDOUT)
+        db_path = os.path.join(env["XDG_DATA_HOME"], IDENTIFIER, ".sqlite3")
+
+        def migrated():
+            if not os.path.exists(db_path):
+                return False
+            try:
+                with sqlite3.connect(f"file:{db_path}?mode=ro", uri=True, timeout=5) as db:
+                    return db.execute("PRAGMA user_version").fetchone()[0] == 21
+            except sqlite3.Error:
+                return False
+        wait_for(lambda: migrated() or program.poll() is not None, 60)
+        if not check(migrated() and program.poll() is None,
+                     f"the program creates and migrates its database (exit {program.poll()})"):
+            return
+        # The tracker starts once the shell's event loop runs; samples sent
+        # before that wait in its channel, so no need to wait for it here.
+
+        with sqlite3.connect(f"file:{db_path}?mode=ro", uri=True, timeout=5) as db:
+            keywords = db.execute(
+                "SELECT id, keyword, check_in_title, check_in_executable_name FROM keywords").fetchall()
+            ids = {k: i for i, k, _, _ in keywords}
+            categories_of = {}
+            for keyword_id, category_id in db.execute(
+                    "SELECT keyword_id, category_id FROM category_keywords"):
+                categories_of.setdefault(keyword_id, set()).add(category_id)
+
+        # The spans the run makes, in order: title, process, the keyword it
+        # must be matched to. The last Slack span matches by the executable
+        # name alone.
+        plan = [
+            ("Support ticket 42", plain_exe, "Support"),
+            ("Notion \u2013 Ideas", plain_exe, "Notion"),
+            ("Notion \u2013 Roadmap", plain_exe, "Notion"),
+            ("Slack - general", slack_exe, "Slack"),
+            ("Huddle 7", slack_exe, "Slack"),
+        ]
+        # Each span must hit exactly its keyword, so the choice between
+        # several hits never decides the outcome.
+        for title, exe, wanted in plan:
+            hits = sorted({k for _, k, in_title, in_exe in keywords
+                           if (in_title and k.lower() in title.lower())
+                           or (in_exe and k.lower() in exe.lower())})
+            if not check(hits == [wanted], f"{title!r} in {exe} hits only {wanted} ({hits})"):
+                return
+
+        plain = Helper(plain_exe, env)
+        slack = Helper(slack_exe, env)
+        helpers = [plain, slack]
+        plain.send("create support Support ticket 42")
+        plain.send("create notion Notion \u2013 Ideas")
+        slack.send("create slack Slack - general")
+
+        plain.send("activate support")
+        time.sleep(DWELL)
+        plain.send("activate notion")
+        time.sleep(DWELL)
+        plain.send("title notion Notion \u2013 Roadmap")
+        time.sleep(DWELL)
+        slack.send("activate slack")
+        time.sleep(DWELL)
+        slack.send("title slack Huddle 7")
+        time.sleep(DWELL)
+        # Back to the first window: this closes the last planned span.
+        plain.send("activate support")
+
+        def stored_titles():
+            try:
+                with sqlite3.connect(f"file:{db_path}?mode=ro", uri=True, timeout=5) as db:
+                    titles = [t for (t,) in db.execute(
+                        "SELECT title FROM triggers WHERE executable_name IN (?, ?)",
+                        (plain_exe, slack_exe))]
+            except sqlite3.Error:
+                return False
+            return len(titles) >= len(plan) and titles
+        titles = wait_for(lambda: stored_titles() or program.poll() is not None, 60)
+        titles = stored_titles()
+        check(titles == [t for t, _, _ in plan], f"the spans are stored in order ({titles})")
+        check(program.poll() is None, "the program keeps running while it records")
+
+        # Stop the program the way a session logout does.
+        program.send_signal(signal.SIGTERM)
+        try:
+            program.wait(15)
+        except subprocess.TimeoutExpired:
+            check(False, "the program ends within 15 s of SIGTERM")
+            program.kill()
+            program.wait()
+        ended_ns = time.time_ns()
+
+        with sqlite3.connect(db_path, timeout=5) as db:
+            check(db.execute("PRAGMA integrity_check").fetchone()[0] == "ok",
+                  "the database is intact after SIGTERM")
+            rows = db.execute(
+                "SELECT id, title, url, executable_name, date_from, date_to FROM triggers "
+                "WHERE executable_name IN (?, ?) ORDER BY id", (plain_exe, slack_exe)).fetchall()
+            links = {}
+            for trigger_id, keyword_id in db.execute("SELECT trigger_id, keyword_id FROM trigger_keywords"):
+                links.setdefault(trigger_id, []).append(keyword_id)
+            uncategorized = {t for (t,) in db.execute("SELECT trigger_id FROM uncategorized_triggers")}
+            keyword_days = {(k, d): s for k, s, d in db.execute(
+                "SELECT keyword_id, seconds, date_created FROM daily_keyword_reports")}
+            category_days = {(c, d): s for c, s, d in db.execute(
+                "SELECT category_id, seconds, date_created FROM daily_category_reports")}
+            others = db.execute(
+                "SELECT title, executable_name FROM triggers WHERE executable_name NOT IN (?, ?) "
+                "OR executable_name IS NULL", (plain_exe, slack_exe)).fetchall()
+        if others:
+            print(f"note other spans stored: {others}")
+
+        if not check(len(rows) == len(plan), f"{len(plan)} spans of the test's windows ({len(rows)})"):
+            return
+        spans = []
+        for (trigger_id, title, url, exe, date_from, date_to), (want_title, want_exe, keyword) in zip(rows, plan):
+            check(title == want_title and exe == want_exe and url is None,
+                  f"span {trigger_id}: {title!r} of {exe} without an address")
+            start, end = instant_ns(date_from), instant_ns(date_to)
+            if not check(start is not None and end is not None,
+                         f"span {trigger_id}: dates in the stored UTC form ({date_from!r}, {date_to!r})"):
+                continue
+            check(started_ns - 2e9 <= start < end <= ended_ns + 2e9,
+                  f"span {trigger_id}: dates lie within the run, start before end")
+            seconds = whole_seconds(start, end)
+            check(1 <= seconds <= DWELL + 8, f"span {trigger_id}: {seconds} s, about {DWELL:.0f} s")
+            check(links.get(trigger_id) == [ids[keyword]],
+                  f"span {trigger_id}: linked to keyword {keyword} ({links.get(trigger_id)} vs {ids[keyword]})")
+            check(trigger_id not in uncategorized, f"span {trigger_id}: not marked uncategorized")
+            spans.append((start, end, seconds, keyword))
+
+        # Each span closes at the sample that opens the next one.
+        for (_, end, _, _), (start, _, _, _) in zip(spans, spans[1:]):
+            check(end == start, "a span ends where the next one starts")
+
+        # The per-day totals: seconds per keyword, and per category of it.
+        days = {local_day(s) for s, _, _, _ in spans} | {local_day(e) for _, e, _, _ in spans}
+        if len(days) != 1:
+            print(f"skip per-day totals: the run crossed midnight ({sorted(days)})")
+        elif len(spans) == len(plan):
+            day = days.pop()
+            per_keyword, per_category = {}, {}
+            for _, _, seconds, keyword in spans:
+                per_keyword[keyword] = per_keyword.get(keyword, 0) + seconds
+                for category in categories_of.get(ids[keyword], ()):
+                    if category not in (0, 1):  # also fed by other spans
+                        per_category[category] = per_category.get(category, 0) + seconds
+            for keyword, seconds in per_keyword.items():
+                got = keyword_days.get((ids[keyword], day))
+                check(got == seconds, f"daily_keyword_reports books {seconds} s to {keyword} on {day} ({got})")
+            check(per_category != {}, "the keywords belong to categories")
+            for category, seconds in per_category.items():
+                got = category_days.get((category, day))
+                check(got == seconds,
+                      f"daily_category_reports books {seconds} s to category {category} on {day} ({got})")
+    finally:
+        for helper in helpers:
+            helper.stop()
+        if program and program.poll() is None:
+            program.kill()
+            program.wait()
+        xvfb.terminate()
+        try:
+            xvfb.wait(10)
+        except subprocess.TimeoutExpired:
+            xvfb.kill()
+        log.close()
+        if failures:
+            with open(log_path, errors="replace") as f:
+                sys.stdout.write(f.read()[-4000:])
+        else:
+            shutil.rmtree(root, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    begun = time.monotonic()
+    main()
+    total = "failed" if failures else "passed"
+    print(f"sensors_e2e {total}: {len(failures)} failure(s) in {time.monotonic() - begun:.1f} s")
+    sys.exit(1 if failures else 0)
