@@ -2,6 +2,7 @@
 # embeds), and its unit tests run through CTest.
 find_program(NPM_EXECUTABLE npm)
 find_program(NPX_EXECUTABLE npx)
+find_program(NODE_EXECUTABLE node)
 set(FRONTEND_DIR ${CMAKE_SOURCE_DIR}/frontend)
 set(FRONTEND_BUILD_DIR ${FRONTEND_DIR}/build)
 
@@ -22,4 +23,13 @@ if(NPM_EXECUTABLE AND EXISTS ${FRONTEND_DIR}/node_modules)
   add_test(NAME frontend_unit COMMAND ${NPX_EXECUTABLE} vitest run --reporter=dot
            WORKING_DIRECTORY ${FRONTEND_DIR})
   set_tests_properties(frontend_unit PROPERTIES TIMEOUT 300)
+
+  # The built pages in Chromium against the real command layer (the test
+  # host). Skipped, with the reason, when the host or Chromium is missing.
+  add_test(NAME frontend_browser COMMAND ${NODE_EXECUTABLE} tests/browser/run.js
+           WORKING_DIRECTORY ${FRONTEND_DIR})
+  set_tests_properties(frontend_browser PROPERTIES
+    TIMEOUT 900
+    SKIP_RETURN_CODE 77
+    ENVIRONMENT "TAMOLU_TEST_HOST=${CMAKE_BINARY_DIR}/tamolu-test-host;TAMOLU_SCREENSHOTS=${CMAKE_BINARY_DIR}/screenshots")
 endif()

@@ -35,24 +35,6 @@ Result<Json> select_all_uncategorized_triggers_with_limit(App&, const Args&) { r
 // --- end of select commands ---
 
 // --- edit commands ---
-Result<Json> insert_category(App&, const Args&) { return unbuilt("insert_category"); }
-Result<Json> insert_category_keyword(App&, const Args&) { return unbuilt("insert_category_keyword"); }
-Result<Json> insert_category_keyword_by_id(App&, const Args&) { return unbuilt("insert_category_keyword_by_id"); }
-Result<Json> update_categories(App&, const Args&) { return unbuilt("update_categories"); }
-Result<Json> update_keywords(App&, const Args&) { return unbuilt("update_keywords"); }
-Result<Json> disable_keyword(App&, const Args&) { return unbuilt("disable_keyword"); }
-Result<Json> delete_category(App&, const Args&) { return unbuilt("delete_category"); }
-Result<Json> delete_category_keyword(App&, const Args&) { return unbuilt("delete_category_keyword"); }
-Result<Json> delete_all_data(App&, const Args&) { return unbuilt("delete_all_data"); }
-Result<Json> delete_all_trigger_keywords_by_keyword_id(App&, const Args&) { return unbuilt("delete_all_trigger_keywords_by_keyword_id"); }
-Result<Json> delete_all_uncategorized_triggers(App&, const Args&) { return unbuilt("delete_all_uncategorized_triggers"); }
-Result<Json> export_database(App&, const Args&) { return unbuilt("export_database"); }
-Result<Json> import_database(App&, const Args&) { return unbuilt("import_database"); }
-Result<Json> export_panics(App&, const Args&) { return unbuilt("export_panics"); }
-Result<Json> set_is_data_collection_enabled(App&, const Args&) { return unbuilt("set_is_data_collection_enabled"); }
-Result<Json> open_url(App&, const Args&) { return unbuilt("open_url"); }
-Result<Json> check_accessibility_permission(App&, const Args&) { return unbuilt("check_accessibility_permission"); }
-Result<Json> request_accessibility_permission(App&, const Args&) { return unbuilt("request_accessibility_permission"); }
 // --- end of edit commands ---
 
 // --- router ---

@@ -1,0 +1,57 @@
+import { afterEach, describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { screenshotPath, startApp, waitFor } from './harness.js';
+
+const title = 'Hey! Would you consider supporting Tamolu?';
+
+// Waits until the layout has read the store after a (re)load, so that the
+// dialog's absence means something.
+async function storeRead(app, before) {
+  await waitFor(() => app.plugins.callsOf('plugin:store|get').length > before, 'the store to be read');
+  await app.page.waitForTimeout(300);
+}
+
+describe('donation dialog', () => {
+  let app;
+  afterEach(() => app.close());
+
+  it('is shown once: No Thanks records the answer and a reload shows none', async () => {
+    app = await startApp();
+    await app.goto('/');
+    const dialog = await app.page.waitForSelector('[role="alertdialog"]');
+    assert.match(await dialog.textContent(), /Hey guys, this is the only time you'll see this popup\./);
+    await app.page.screenshot({ path: screenshotPath('donation-light.png') });
+    await app.page.click('button:has-text("No Thanks")');
+    await app.page.waitForSelector('[role="alertdialog"]', { state: 'detached' });
+    await waitFor(() => app.plugins.readStore('.settings').donationPopupCompleted === true, 'the saved answer');
+    assert.deepEqual(app.opened, []);
+
+    const reads = app.plugins.callsOf('plugin:store|get').length;
+    await app.page.reload();
+    await storeRead(app, reads);
+    assert.equal(await app.page.$('[role="alertdialog"]'), null);
+  });
+
+  it('does not close on a click outside, and Escape closes it without an answer', async () => {
+    app = await startApp();
+    await app.goto('/');
+    await app.page.waitForSelector(`text=${title}`);
+    await app.page.mouse.click(10, 790);
+    await app.page.waitForTimeout(200);
+    assert.notEqual(await app.page.$('[role="alertdialog"]'), null);
+    await app.page.keyboard.press('Escape');
+    await app.page.waitForSelector('[role="alertdialog"]', { state: 'detached' });
+    assert.equal(app.plugins.callsOf('plugin:store|save').length, 0);
+
+    await app.page.reload();
+    await app.page.waitForSelector('[role="alertdialog"]');
+  });
+
+  it('records the answer after the donate button too', async () => {
+    app = await startApp();
+    await app.goto('/');
+    await app.page.click('button:has-text("Donate <3")');
+    await app.page.waitForSelector('[role="alertdialog"]', { state: 'detached' });
+    await waitFor(() => app.plugins.readStore('.settings').donationPopupCompleted === true, 'the saved answer');
+  });
+});

@@ -1,0 +1,178 @@
+// Runs the built front end in Debian's Chromium against the real command
+// layer: the page's window.__TAMOLU__ forwards program commands to the test
+// host and plugin commands to FakePlugins.
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+import { TestHost } from './host.js';
+import { FakePlugins } from './plugins.js';
+import { startServer } from './server.js';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const frontendDir = path.resolve(here, '../..');
+const repoDir = path.resolve(frontendDir, '..');
+
+export const paths = {
+  chromium: process.env.TAMOLU_CHROMIUM ?? '/usr/bin/chromium',
+  build: process.env.TAMOLU_FRONTEND_BUILD ?? path.join(frontendDir, 'build'),
+  host: process.env.TAMOLU_TEST_HOST ?? path.join(repoDir, 'build', 'tamolu-test-host'),
+  screenshots: process.env.TAMOLU_SCREENSHOTS ?? path.join(repoDir, 'build', 'screenshots'),
+};
+
+// Why the browser tests cannot run here, or null when they can.
+export function missingPrerequisite() {
+  if (!fs.existsSync(path.join(paths.build, 'index.html')))
+    return `the front end is not built (${paths.build}/index.html missing): run "npm run build" in frontend/`;
+  if (!fs.existsSync(paths.host))
+    return `the test host ${paths.host} is missing: build it with "cmake --build build --target tamolu-test-host"`;
+  if (!fs.existsSync(paths.chromium)) return `Chromium is missing at ${paths.chromium} (Debian package chromium)`;
+  return null;
+}
+
+// The page's side of the bridge. Answers come back as { ok } or { err } so
+// that a refusal rejects with the error text itself, as in the program.
+function bridgeScript() {
+  const listeners = new Map();
+  let next = 1;
+  window.__TAMOLU__ = {
+    invoke(cmd, args) {
+      return window.__tamoluHost(cmd, args ?? {}).then((answer) => {
+        if ('err' in answer) throw answer.err;
+        return answer.ok;
+      });
+    },
+    listen(event, handler) {
+      const id = next++;
+      listeners.set(id, { event, handler });
+      return Promise.resolve(() => listeners.delete(id));
+    },
+  };
+  window.__tamoluEmit = (event, payload) => {
+    for (const l of [...listeners.values()]) if (l.event === event) l.handler({ event, payload });
+  };
+  // Chromium decides the web permission itself; leave it undecided so the
+  // notification plugin is asked, as in the program's web view.
+  if (window.Notification) {
+    Object.defineProperty(window.Notification, 'permission', { get: () => 'default', configurable: true });
+  }
+}
+
+const CHROMIUM_ARGS = [
+  '--no-sandbox',
+  '--disable-gpu',
+  '--disable-quic',
+  '--no-first-run',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+];
+
+// Starts one run of the front end: a fresh data folder, the test host over
+// it, a server for the build and a browser context.
+//   options.store: values for ".settings" before the start
+//   options.colorScheme: "light" or "dark"
+//   options.answers: program commands answered by the test instead of the
+//     host, as { name: (args) => value } (a thrown text is a refusal)
+//   the rest goes to FakePlugins (update, visible, ...)
+export async function startApp({ store, colorScheme = 'light', viewport, answers = {}, ...pluginOptions } = {}) {
+  const problem = missingPrerequisite();
+  if (problem) throw new Error(`browser tests cannot run: ${problem}`);
+
+  const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'tamolu-data-'));
+  const plugins = new FakePlugins(dataDir, pluginOptions);
+  if (store) plugins.seedStore('.settings', store);
+
+  const opened = [];
+  const commands = [];
+  const consoleErrors = [];
+  let context = null;
+  const emit = async (event, payload) => {
+    if (!context) return;
+    await Promise.all(
+      context.pages().map((p) =>
+        p.evaluate(([e, v]) => window.__tamoluEmit?.(e, v), [event, payload]).catch(() => {}),
+      ),
+    );
+  };
+  const host = new TestHost(paths.host, dataDir, (event, payload) => {
+    if (event === 'openUrl') opened.push(payload);
+    else if (event === 'showMainWindow') plugins.visible = true;
+    else emit(event, payload);
+  });
+  const server = await startServer(paths.build);
+
+  // Each run gets a browser of its own over a fresh profile.
+  const profileDir = fs.mkdtempSync(path.join(os.tmpdir(), 'tamolu-chromium-'));
+  context = await chromium.launchPersistentContext(profileDir, {
+    executablePath: paths.chromium,
+    headless: true,
+    args: CHROMIUM_ARGS,
+    colorScheme,
+    viewport: viewport ?? { width: 1200, height: 800 },
+  });
+  await context.exposeBinding('__tamoluHost', async (_source, cmd, args) => {
+    if (typeof cmd === 'string' && cmd.startsWith('plugin:')) {
+      try {
+        return { ok: plugins.handle(cmd, args) };
+      } catch (error) {
+        return { err: typeof error === 'string' ? error : String(error?.message ?? error) };
+      }
+    }
+    commands.push(cmd);
+    if (Object.hasOwn(answers, cmd)) {
+      try {
+        return { ok: await answers[cmd](args) };
+      } catch (error) {
+        return { err: String(error) };
+      }
+    }
+    const answer = await host.command(cmd, args);
+    return 'err' in answer ? { err: answer.err } : { ok: answer.ok };
+  });
+  await context.addInitScript(bridgeScript);
+  const page = context.pages()[0] ?? (await context.newPage());
+  page.on('console', (m) => m.type() === 'error' && consoleErrors.push(m.text()));
+  page.on('pageerror', (e) => consoleErrors.push(String(e)));
+
+  return {
+    page,
+    context,
+    plugins,
+    host,
+    opened,
+    commands,
+    consoleErrors,
+    dataDir,
+    url: (p = '/') => `${server.origin}${p}`,
+    emit,
+    async goto(p = '/') {
+      await page.goto(`${server.origin}${p}`);
+    },
+    async close() {
+      await context.close();
+      await server.close();
+      await host.close();
+      fs.rmSync(dataDir, { recursive: true, force: true });
+      fs.rmSync(profileDir, { recursive: true, force: true });
+    },
+  };
+}
+
+// Polls `probe` until it gives a truthy value; fails with `what` after the
+// timeout. For state on the Node side (plugin records, files).
+export async function waitFor(probe, what, timeout = 10000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const value = await probe();
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
+
+export function screenshotPath(name) {
+  fs.mkdirSync(paths.screenshots, { recursive: true });
+  return path.join(paths.screenshots, name);
+}

@@ -1,0 +1,20 @@
+// Entry for CTest: runs the browser tests, or exits with 77 (skipped) and
+// the reason when the build, the test host or Chromium is missing.
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { missingPrerequisite } from './harness.js';
+
+const problem = missingPrerequisite();
+if (problem) {
+  console.log(`SKIPPED: ${problem}`);
+  process.exit(77);
+}
+const here = path.dirname(fileURLToPath(import.meta.url));
+const files = fs
+  .readdirSync(here)
+  .filter((f) => f.endsWith('.test.js'))
+  .map((f) => path.join(here, f));
+const run = spawnSync(process.execPath, ['--test', '--test-concurrency=1', ...files], { stdio: 'inherit' });
+process.exit(run.status ?? 1);

@@ -1,0 +1,63 @@
+import { afterEach, describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { startApp, waitFor } from './harness.js';
+
+const update = { currentVersion: '0.17.26', version: '0.18.0', date: '2026-12-01', body: 'notes' };
+const answered = { donationPopupCompleted: true };
+const toastText = 'A new version of Tamolu is available, install version 0.18.0.';
+
+describe('update check', () => {
+  let app;
+  afterEach(() => app.close());
+
+  it('found while the window is hidden: a notification and a toast', async () => {
+    app = await startApp({ store: answered, update, visible: false });
+    await app.goto('/');
+    await app.page.waitForSelector(`text=${toastText}`);
+    assert.equal(await app.page.locator('[data-sonner-toast] [data-title]').first().textContent(), 'Update Available');
+    assert.deepEqual(app.plugins.notifications, [
+      { title: 'Tamolu Update Available', body: 'Hey, version 0.18.0 is available to install.' },
+    ]);
+  });
+
+  it('found while the window is shown: only the toast', async () => {
+    app = await startApp({ store: answered, update, visible: true });
+    await app.goto('/');
+    await app.page.waitForSelector(`text=${toastText}`);
+    assert.deepEqual(app.plugins.notifications, []);
+  });
+
+  it('asks for the notification permission when it is not granted, and a refusal keeps only the toast', async () => {
+    app = await startApp({
+      store: answered,
+      update,
+      visible: false,
+      permissionGranted: false,
+      permissionAnswer: 'denied',
+    });
+    await app.goto('/');
+    await app.page.waitForSelector(`text=${toastText}`);
+    assert.equal(app.plugins.callsOf('plugin:notification|request_permission').length, 1);
+    assert.deepEqual(app.plugins.notifications, []);
+  });
+
+  it('no update: neither notification nor toast', async () => {
+    app = await startApp({ store: answered, visible: false });
+    await app.goto('/');
+    await waitFor(() => app.plugins.callsOf('plugin:updater|check').length === 1, 'the check');
+    await app.page.waitForTimeout(300);
+    assert.equal(await app.page.$('[data-sonner-toast]'), null);
+    assert.deepEqual(app.plugins.notifications, []);
+  });
+
+  it('Install downloads and installs, shows "Installed", then restarts', async () => {
+    app = await startApp({ store: answered, update });
+    await app.goto('/');
+    await app.page.click('[data-sonner-toast] button:has-text("Install")');
+    await app.page.waitForSelector('text=Installed');
+    await waitFor(() => app.plugins.restarts === 1, 'the restart');
+    assert.equal(app.plugins.installs.length, 1);
+    // The offer closed when Install was pressed.
+    await app.page.waitForSelector(`text=${toastText}`, { state: 'detached' });
+  });
+});

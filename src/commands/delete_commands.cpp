@@ -1,0 +1,135 @@
+// Taking keywords out of use, deleting catalogue rows, and deleting recorded
+// activity while the catalogue stays.
+#include <utility>
+
+#include "app/app.h"
+#include "commands/commands.h"
+#include "commands/edit_support.h"
+#include "db/sqlite.h"
+
+namespace tamolu::commands {
+
+namespace {
+
+constexpr const char* kKeywordDisable =
+    "UPDATE KEYWORDS SET is_disabled = TRUE\n"
+    "WHERE\n"
+    "id = ?1;";
+constexpr const char* kLinkDelete =
+    "DELETE FROM category_keywords\n"
+    "WHERE\n"
+    "category_id = ?1\n"
+    "AND\n"
+    "keyword_id = ?2;";
+constexpr const char* kCategoryDelete = "DELETE FROM categories WHERE id = ?1;";
+
+constexpr const char* kUncategorizedTriggersDelete =
+    "DELETE FROM triggers\n"
+    "WHERE id IN (\n"
+    "SELECT trigger_id FROM uncategorized_triggers\n"
+    ");";
+
+constexpr const char* kKeywordShareDeletes[] = {
+    "DELETE FROM trigger_keywords WHERE keyword_id = ?1;",
+    "DELETE FROM daily_keyword_reports WHERE keyword_id = ?1;",
+};
+
+// Every table of recorded activity. With foreign keys enforced, emptying a
+// parent table runs its cascades row by row, and even with the child tables
+// already empty that costs seconds at a year of data. Since every table of
+// the family is emptied here anyway, the deletes run with enforcement paused:
+// each is then a whole-table clear, and the end state is the same.
+constexpr const char* kAllDataDeletes[] = {
+    "DELETE FROM trigger_keywords;",       "DELETE FROM focused_triggers;",
+    "DELETE FROM uncategorized_triggers;", "DELETE FROM triggers;",
+    "DELETE FROM daily_keyword_reports;",  "DELETE FROM daily_category_reports;",
+};
+
+// Pauses foreign-key enforcement for the guard's life and then restores the
+// connection's previous setting. SQLite ignores the pragma inside a
+// transaction, so the guard must be made before BEGIN and end after it.
+class ForeignKeysPaused {
+ public:
+  static Result<ForeignKeysPaused> begin(db::Connection& conn) {
+    TRY_ASSIGN(int64_t was, conn.pragma_int("foreign_keys"));
+    TRY(conn.set_pragma_text("foreign_keys", "OFF"));
+    return ForeignKeysPaused(&conn, was != 0);
+  }
+  ForeignKeysPaused(ForeignKeysPaused&& other) noexcept
+      : conn_(std::exchange(other.conn_, nullptr)), was_on_(other.was_on_) {}
+  ForeignKeysPaused(const ForeignKeysPaused&) = delete;
+  ~ForeignKeysPaused() {
+    if (conn_ && was_on_) (void)conn_->set_pragma_text("foreign_keys", "ON");
+  }
+
+ private:
+  ForeignKeysPaused(db::Connection* conn, bool was_on) : conn_(conn), was_on_(was_on) {}
+  db::Connection* conn_;
+  bool was_on_;
+};
+
+constexpr const char* kFixedCategoryText =
+    "The categories Uncategorized and Focus cannot be deleted";
+
+// Runs one statement of the catalogue, then rebuilds the matcher.
+template <class... Params>
+Result<Json> run_catalogue_edit(App& app, const char* sql, const Params&... params) {
+  {
+    auto conn = app.state->connection.lock();
+    TRY(conn->execute(sql, params...));
+  }
+  return rebuilt_then(app, Json(nullptr));
+}
+
+}  // namespace
+
+Result<Json> disable_keyword(App& app, const Args& args) {
+  TRY_ASSIGN(int64_t keyword_id, args.i64("keywordId"));
+  return run_catalogue_edit(app, kKeywordDisable, keyword_id);
+}
+
+Result<Json> delete_category_keyword(App& app, const Args& args) {
+  TRY_ASSIGN(int64_t category_id, args.i64("categoryId"));
+  TRY_ASSIGN(int64_t keyword_id, args.i64("keywordId"));
+  return run_catalogue_edit(app, kLinkDelete, category_id, keyword_id);
+}
+
+// The category's links and per-day totals go with it by cascade; keywords,
+// their activity and their per-day totals stay.
+Result<Json> delete_category(App& app, const Args& args) {
+  TRY_ASSIGN(int64_t category_id, args.i64("categoryId"));
+  if (is_fixed_category(category_id)) return make_error(kFixedCategoryText);
+  return run_catalogue_edit(app, kCategoryDelete, category_id);
+}
+
+Result<Json> delete_all_data(App& app, const Args&) {
+  auto conn = app.state->connection.lock();
+  TRY_ASSIGN(ForeignKeysPaused paused, ForeignKeysPaused::begin(*conn));
+  TRY_ASSIGN(db::Transaction tx, db::Transaction::begin(*conn));
+  for (const char* sql : kAllDataDeletes) TRY(conn->execute(sql));
+  TRY(tx.commit());
+  return Json(nullptr);
+}
+
+// The spans stay (with their focus marks) and are not marked uncategorized;
+// the category totals hold no per-keyword share and stay as they are. Both
+// deletes commit together, so a failure never leaves the links gone while
+// the keyword's totals remain.
+Result<Json> delete_all_trigger_keywords_by_keyword_id(App& app, const Args& args) {
+  TRY_ASSIGN(int64_t keyword_id, args.i64("keywordId"));
+  auto conn = app.state->connection.lock();
+  TRY_ASSIGN(db::Transaction tx, db::Transaction::begin(*conn));
+  for (const char* sql : kKeywordShareDeletes) TRY(conn->execute(sql, keyword_id));
+  TRY(tx.commit());
+  return Json(nullptr);
+}
+
+// The marks go with their spans by cascade; the seconds the spans added to
+// the per-day totals stay booked.
+Result<Json> delete_all_uncategorized_triggers(App& app, const Args&) {
+  auto conn = app.state->connection.lock();
+  TRY(conn->execute(kUncategorizedTriggersDelete));
+  return Json(nullptr);
+}
+
+}  // namespace tamolu::commands

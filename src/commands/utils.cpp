@@ -1,0 +1,332 @@
+// Maintenance commands: database export and import, the crash-log export,
+// the data-collection switch, opening links and the accessibility answers.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+
+#include "app/app.h"
+#include "commands/commands.h"
+#include "commands/edit_support.h"
+#include "data_collection/settings.h"
+#include "db/database.h"
+#include "db/migrations.h"
+#include "db/sqlite.h"
+#include "db/time_format.h"
+
+namespace tamolu::commands {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Page copies through SQLite's online backup.
+
+constexpr int kPagesPerStep = 100;
+
+enum class BusyRule {
+  kFailAtOnce,   // export: the destination's own busy time-out has run out
+  kRetryTwice,   // import: two pauses of 100 ms, the third busy step fails
+};
+
+std::string code_text(int code) {
+  return "Error code " + std::to_string(code) + ": " +
+         (code == SQLITE_BUSY ? "The database file is locked" : "A table in the database is locked");
+}
+
+// Copies "main" of `from` over "main" of `to`. Until the copy is done its
+// pages sit in one write transaction on `to`, which finishing an unfinished
+// copy rolls back: a failed copy leaves `to` as it was.
+Status copy_database(db::Connection& from, db::Connection& to, BusyRule rule) {
+  sqlite3_backup* backup = sqlite3_backup_init(to.raw(), "main", from.raw(), "main");
+  if (!backup) return make_error(to.last_error());
+  int busy_steps = 0;
+  Status outcome;
+  for (;;) {
+    int rc = sqlite3_backup_step(backup, kPagesPerStep);
+    int primary = rc & 0xff;
+    if (primary == SQLITE_OK) continue;
+    if (primary == SQLITE_DONE) break;
+    if (primary == SQLITE_BUSY && rule == BusyRule::kRetryTwice && ++busy_steps < 3) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      continue;
+    }
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
+      outcome = make_error(code_text(primary));
+    } else {
+      // Some step failures (a page-size clash, a read-only destination) set
+      // no message on the connection; the code's own text then tells it.
+      outcome = make_error(sqlite3_errcode(to.raw()) == SQLITE_OK ? sqlite3_errstr(rc)
+                                                                 : to.last_error());
+    }
+    break;
+  }
+  int finish = sqlite3_backup_finish(backup);
+  if (outcome.ok() && finish != SQLITE_OK) return make_error(to.last_error());
+  return outcome;
+}
+
+Result<std::string> journal_mode(db::Connection& conn) {
+  return db::query_row(conn, "PRAGMA journal_mode", [](db::Statement& s) { return s.get_text(0); });
+}
+
+// A copy into a WAL database must keep that database's page size, so a WAL
+// destination whose page size differs is first taken out of WAL mode (the
+// copy then brings the source's page size along).
+Status allow_page_size_change(db::Connection& dest, int64_t page_size) {
+  auto mode = journal_mode(dest);
+  if (!mode || *mode != "wal") return {};  // not a database yet: the copy reports it
+  TRY_ASSIGN(int64_t dest_size, dest.pragma_int("page_size"));
+  if (dest_size == page_size) return {};
+  return dest.set_pragma_text("journal_mode", "DELETE");
+}
+
+// ---------------------------------------------------------------------------
+// Import checks and staging.
+
+// The tables of the first migration; every database this program has ever
+// written has them, at any schema version.
+constexpr const char* kOwnTables[] = {
+    "categories",     "keywords",         "category_keywords",     "triggers",
+    "trigger_keywords", "daily_keyword_reports", "daily_category_reports",
+};
+
+constexpr const char* kNotOurs = "The chosen file is not a Tamolu database";
+
+Status check_importable(db::Connection& source) {
+  // Reading the version is the first read of the file: a file that is not a
+  // database fails here with SQLite's "file is not a database".
+  TRY_ASSIGN(int64_t version, source.pragma_int("user_version"));
+  if (version > db::kSchemaVersion)
+    return make_error("The chosen database was written by a newer version of Tamolu (schema " +
+                      std::to_string(version) + "; this version reads up to " +
+                      std::to_string(db::kSchemaVersion) + ")");
+  if (version < 0) return make_error(kNotOurs);
+  for (const char* table : kOwnTables) {
+    TRY_ASSIGN(int64_t found,
+               db::query_row(
+                   source, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?1",
+                   [](db::Statement& s) { return s.get_int64(0); }, std::string(table)));
+    if (found == 0) return make_error(kNotOurs);
+  }
+  return {};
+}
+
+// A private file beside the live database that holds the imported copy
+// while it is migrated; removed with its journal on every path.
+class StagingFile {
+ public:
+  static Result<StagingFile> create(const fs::path& folder) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    std::string pattern = (folder / ".sqlite3.import-XXXXXX").string();
+    int fd = mkstemp(pattern.data());
+    if (fd < 0) return make_error(std::strerror(errno));
+    ::close(fd);
+    return StagingFile(pattern);
+  }
+  StagingFile(StagingFile&& other) noexcept : path_(std::exchange(other.path_, std::string())) {}
+  StagingFile(const StagingFile&) = delete;
+  ~StagingFile() {
+    if (path_.empty()) return;
+    std::error_code ec;
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) fs::remove(path_ + suffix, ec);
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  explicit StagingFile(std::string path) : path_(std::move(path)) {}
+  std::string path_;
+};
+
+// Brings the staged copy to the current schema, exactly as the setup does
+// with the program's own file: migrations with foreign keys off, then the
+// supporting indexes.
+Status migrate_staged(db::Connection& staged) {
+  // A copy of a WAL file says WAL in its header; the staging file is changed
+  // in place below (VACUUM to another page size), which WAL mode forbids.
+  TRY(staged.set_pragma_text("journal_mode", "DELETE"));
+  TRY(staged.set_pragma_text("foreign_keys", "OFF"));
+  TRY_ASSIGN(std::vector<db::Migration> list, db::build_migration_list(db::embedded_migrations()));
+  TRY(db::run_migrations(staged, list));
+  return db::ensure_support_indexes(staged);
+}
+
+// ---------------------------------------------------------------------------
+// Crash log.
+
+struct PanicRow {
+  int64_t id = 0;
+  std::string text;
+  db::Instant timestamp;
+};
+
+Result<PanicRow> read_panic_row(db::Statement& s) {
+  PanicRow row;
+  TRY_ASSIGN(row.id, s.get_int64(0));
+  TRY_ASSIGN(row.text, s.get_text(1));
+  TRY_ASSIGN(std::string stamp, s.get_text(2));
+  auto parsed = db::parse_stored_instant(stamp);
+  if (!parsed)
+    return make_error("Invalid timestamp at index: 2, name: " + s.column_name(2) + ": " +
+                      parsed.error_text());
+  row.timestamp = *parsed;
+  return row;
+}
+
+std::string crash_log_text(const std::vector<PanicRow>& rows) {
+  Json out = Json::array();
+  for (const PanicRow& r : rows) {
+    Json item = Json::object();
+    item["id"] = r.id;
+    item["text"] = r.text;
+    item["timestamp"] = db::format_answer_instant(r.timestamp);
+    out.push_back(std::move(item));
+  }
+  return out.dump(2, ' ', false, Json::error_handler_t::replace);
+}
+
+Status write_file(const std::string& path, const std::string& contents) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return make_error(std::strerror(errno));
+  size_t done = 0;
+  Status outcome;
+  while (done < contents.size()) {
+    ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      outcome = make_error(std::strerror(errno));
+      break;
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (::close(fd) != 0 && outcome.ok()) outcome = make_error(std::strerror(errno));
+  return outcome;
+}
+
+// ---------------------------------------------------------------------------
+// Links.
+
+// Only web and mail links leave the program: any other scheme (file:,
+// javascript:, a custom handler) or plain text could start a local program
+// with text from a recorded window title or address.
+bool is_openable_link(const std::string& url) {
+  auto colon = url.find(':');
+  if (colon == std::string::npos) return false;
+  std::string scheme = url.substr(0, colon);
+  std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::string rest = url.substr(colon + 1);
+  if (scheme == "http" || scheme == "https") return rest.size() > 2 && rest.compare(0, 2, "//") == 0;
+  if (scheme == "mailto") return !rest.empty();
+  return false;
+}
+
+constexpr const char* kLinkRefused = "Only http, https and mailto links can be opened";
+
+Result<Shell*> shell_of(App& app) {
+  if (!app.shell) return make_error("no desktop shell is available");
+  return app.shell;
+}
+
+}  // namespace
+
+Result<Json> export_database(App& app, const Args&) {
+  TRY_ASSIGN(Shell * shell, shell_of(app));
+  // The dialog waits on the user: never with the connection locked.
+  std::optional<std::string> path = shell->pick_save_path("", {});
+  if (!path) return Json(nullptr);
+  {
+    auto live = app.state->connection.lock();
+    TRY_ASSIGN(db::Connection dest, db::Connection::open(*path));
+    TRY_ASSIGN(int64_t page_size, live->pragma_int("page_size"));
+    TRY(allow_page_size_change(dest, page_size));
+    TRY(copy_database(*live, dest, BusyRule::kFailAtOnce));
+  }
+  return Json(*path);
+}
+
+// The chosen file is checked, copied into a staging file and migrated there
+// before the live database is touched, so a refused or failing import
+// changes nothing; only then does one backup replace the live data.
+Result<Json> import_database(App& app, const Args&) {
+  TRY_ASSIGN(Shell * shell, shell_of(app));
+  std::optional<std::string> path = shell->pick_open_path({});
+  if (!path) return Json(nullptr);
+  std::error_code ec;
+  if (!fs::is_regular_file(*path, ec)) return make_error("The chosen file does not exist: " + *path);
+
+  TRY_ASSIGN(StagingFile staging, StagingFile::create(app.data_dir));
+  TRY_ASSIGN(db::Connection staged, db::Connection::open(staging.path()));
+  {
+    TRY_ASSIGN(db::Connection source, db::Connection::open(*path));
+    TRY(check_importable(source));
+    TRY(copy_database(source, staged, BusyRule::kRetryTwice));
+  }
+  TRY(migrate_staged(staged));
+  {
+    auto live = app.state->connection.lock();
+    // The live file is in WAL mode, where a copy cannot change the page size:
+    // the staged copy takes the live page size first.
+    TRY_ASSIGN(int64_t live_size, live->pragma_int("page_size"));
+    TRY_ASSIGN(int64_t staged_size, staged.pragma_int("page_size"));
+    if (staged_size != live_size) {
+      TRY(staged.set_pragma_int("page_size", live_size));
+      TRY(staged.exec_batch("VACUUM"));
+    }
+    TRY(copy_database(staged, *live, BusyRule::kRetryTwice));
+  }
+  return rebuilt_then(app, Json(*path));
+}
+
+Result<Json> export_panics(App& app, const Args&) {
+  TRY_ASSIGN(Shell * shell, shell_of(app));
+  std::vector<PanicRow> rows;
+  {
+    auto conn = app.state->connection.lock();
+    TRY(db::query_each(*conn, "SELECT id, text, timestamp FROM panics ORDER BY id DESC",
+                       [&](db::Statement& s) -> Status {
+                         TRY_ASSIGN(PanicRow row, read_panic_row(s));
+                         rows.push_back(std::move(row));
+                         return {};
+                       }));
+  }
+  if (rows.empty()) return Json(nullptr);
+  std::optional<std::string> path = shell->pick_save_path("", {});
+  if (!path) return Json(nullptr);
+  TRY(write_file(*path, crash_log_text(rows)));
+  return Json(*path);
+}
+
+// The flag changes first, so the upload thread follows the switch even when
+// the store cannot be saved.
+Result<Json> set_is_data_collection_enabled(App& app, const Args& args) {
+  TRY_ASSIGN(bool enabled, args.boolean("isEnabled"));
+  app.state->data_collection_flag.exchange(enabled, std::memory_order_seq_cst);
+  TRY(app.stores.with_store(kSettingsStoreName, [&](SettingsStore& store) -> Status {
+    store.set(data_collection::kDataCollectionKey, enabled);
+    return store.save();
+  }));
+  return Json(nullptr);
+}
+
+Result<Json> open_url(App& app, const Args& args) {
+  TRY_ASSIGN(std::string url, args.text("url"));
+  if (!is_openable_link(url)) return make_error(kLinkRefused);
+  TRY_ASSIGN(Shell * shell, shell_of(app));
+  TRY(shell->open_url(url));
+  return Json(nullptr);
+}
+
+// This platform has no accessibility permission to grant or ask for.
+Result<Json> check_accessibility_permission(App&, const Args&) { return Json(nullptr); }
+Result<Json> request_accessibility_permission(App&, const Args&) { return Json(nullptr); }
+
+}  // namespace tamolu::commands

@@ -1,0 +1,209 @@
+#include "data_collection/keyword_sync.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "app/app.h"
+#include "app/panic.h"
+#include "matcher/matcher.h"
+
+namespace tamolu::data_collection {
+
+namespace {
+
+constexpr const char* kCategoryMapSql =
+    "SELECT\nid,\nname\nFROM categories\nWHERE id > 1;";
+constexpr const char* kImportKeywordSql =
+    "INSERT INTO keywords(\nkeyword,\nis_productive,\ncheck_in_title,\ncheck_in_url,\n"
+    "check_in_executable_name\n)\nVALUES (?1, ?2, ?3, ?4, ?5);";
+constexpr const char* kCreateCategorySql = "INSERT INTO categories(name) VALUES(?1);";
+constexpr const char* kLinkSql =
+    "INSERT INTO category_keywords(category_id, keyword_id)\nVALUES(?1, ?2);";
+constexpr const char* kUnsubmittedSql =
+    "SELECT\nid,\nkeyword,\nis_productive,\ncheck_in_title,\ncheck_in_url,\n"
+    "check_in_executable_name\nFROM keywords WHERE submitted = FALSE;";
+constexpr const char* kKeywordCategoriesSql =
+    "SELECT categories.name\nFROM category_keywords\n"
+    "INNER JOIN categories ON categories.id = category_keywords.category_id\n"
+    "WHERE category_keywords.keyword_id = ?1;";
+// Marks one sent keyword. Keywords added while the submission was in flight
+// (the connection was free meanwhile) must not be marked with it, so only
+// the rows sent are touched; keyword ids can be reused after a delete, so
+// the text must still be the one sent.
+constexpr const char* kMarkSubmittedSql =
+    "UPDATE keywords\nSET submitted = TRUE\nWHERE id = ?1 AND keyword = ?2;";
+
+constexpr int64_t kVoteThreshold = 3;
+
+Result<std::unordered_map<std::string, int64_t>> read_category_map(db::Connection& conn) {
+  std::unordered_map<std::string, int64_t> map;
+  auto s = db::query_each(conn, kCategoryMapSql, [&](db::Statement& row) -> Status {
+    TRY_ASSIGN(int64_t id, row.get_int64(0));
+    TRY_ASSIGN(std::string name, row.get_text(1));
+    map.insert_or_assign(std::move(name), id);
+    return {};
+  });
+  if (!s) return s.error();
+  return map;
+}
+
+// Inserts that must change exactly one row answer the new row's id.
+template <class... Args>
+Result<int64_t> insert_one(db::Connection& conn, const char* sql, const Args&... args) {
+  auto changed = conn.execute(sql, args...);
+  if (!changed) return changed.error();
+  if (*changed != 1)
+    return make_error("expected 1 changed row, got " + std::to_string(*changed));
+  return conn.last_insert_rowid();
+}
+
+Result<int64_t> mark_submitted(db::Connection& conn, const std::vector<UnsubmittedKeyword>& sent) {
+  // One transaction: either every accepted keyword is marked or none is.
+  TRY_ASSIGN(auto tx, db::Transaction::begin(conn));
+  int64_t marked = 0;
+  for (const auto& k : sent) {
+    TRY_ASSIGN(int64_t changed, conn.execute(kMarkSubmittedSql, k.id, k.keyword.name));
+    marked += changed;
+  }
+  TRY(tx.commit());
+  return marked;
+}
+
+bool is_success(long status) { return status >= 200 && status < 300; }
+
+}  // namespace
+
+std::optional<bool> vendor_productivity(const KeywordStats& s) {
+  if (s.productive_votes > s.unproductive_votes && s.productive_votes > s.neutral_votes) return true;
+  if (s.unproductive_votes > s.neutral_votes) return false;
+  return std::nullopt;
+}
+
+Result<int64_t> import_vendor_keywords(db::Connection& conn, const VendorKeywordList& list,
+                                       const matcher::KeywordMap& known) {
+  TRY_ASSIGN(auto categories, read_category_map(conn));
+  int64_t imported = 0;
+  for (const auto& [text, stats] : list) {
+    int64_t most = std::max({stats.productive_votes, stats.unproductive_votes, stats.neutral_votes});
+    if (most < kVoteThreshold) continue;
+    // The map's keys are lower-cased; the vendor's text is compared as is,
+    // so "github" is known beside "GitHub" but "Github" is not.
+    if (known.count(text)) continue;
+    // A keyword with this exact text already stored (a disabled one, say)
+    // fails on uniqueness: it is left as it is, without new links.
+    auto keyword_id = insert_one(conn, kImportKeywordSql, text, vendor_productivity(stats),
+                                 stats.check_in_title, stats.check_in_url,
+                                 stats.check_in_executable_name);
+    if (!keyword_id) continue;
+    ++imported;
+    for (const auto& name : stats.categories) {
+      int64_t category_id;
+      if (auto it = categories.find(name); it != categories.end()) {
+        category_id = it->second;
+      } else {
+        auto created = insert_one(conn, kCreateCategorySql, name);
+        if (!created)
+          return make_error("could not create the category \"" + name + "\": " + created.error_text());
+        category_id = *created;
+        categories.emplace(name, category_id);
+      }
+      auto linked = conn.execute(kLinkSql, category_id, *keyword_id);
+      if (!linked)
+        return make_error("could not link \"" + text + "\" to \"" + name + "\": " + linked.error_text());
+    }
+  }
+  return imported;
+}
+
+Result<std::vector<UnsubmittedKeyword>> read_unsubmitted_keywords(db::Connection& conn) {
+  std::vector<UnsubmittedKeyword> out;
+  auto s = db::query_each(conn, kUnsubmittedSql, [&](db::Statement& row) -> Status {
+    UnsubmittedKeyword k;
+    TRY_ASSIGN(k.id, row.get_int64(0));
+    TRY_ASSIGN(k.keyword.name, row.get_text(1));
+    TRY_ASSIGN(k.keyword.is_productive, row.get_opt_bool(2));
+    TRY_ASSIGN(k.keyword.check_in_title, row.get_bool(3));
+    TRY_ASSIGN(k.keyword.check_in_url, row.get_bool(4));
+    TRY_ASSIGN(k.keyword.check_in_executable_name, row.get_bool(5));
+    TRY(db::query_each(
+        conn, kKeywordCategoriesSql,
+        [&](db::Statement& c) -> Status {
+          TRY_ASSIGN(std::string name, c.get_text(0));
+          k.keyword.categories.push_back(std::move(name));
+          return {};
+        },
+        k.id));
+    out.push_back(std::move(k));
+    return {};
+  });
+  if (!s) return s.error();
+  return out;
+}
+
+Result<SyncPassReport> sync_pass(App& app, const VendorClient& client) {
+  if (!app.state) panic("the application state is missing");
+  AppState& state = *app.state;
+  SyncPassReport report;
+
+  // 1. Download and decode with no lock held.
+  TRY_ASSIGN(HttpResponse listing, client.get(kKeywordListPath));
+  // The status is not looked at: a body that decodes is used either way.
+  auto list = parse_vendor_keywords(listing.body);
+  if (!list) return make_error("the vendor's keyword list could not be read: " + list.error_text());
+
+  // 2. Import and read what is to be sent, under the connection lock and
+  //    then the map's read lock (the system's lock order).
+  std::vector<UnsubmittedKeyword> unsubmitted;
+  Status import_status;
+  {
+    auto conn = state.connection.lock();
+    auto known = state.keyword_entries.read();
+    auto imported = import_vendor_keywords(*conn, *list, *known);
+    if (!imported) {
+      import_status = imported.error();
+    } else {
+      report.imported = *imported;
+      auto read = read_unsubmitted_keywords(*conn);
+      if (read)
+        unsubmitted = std::move(read).value();
+      else
+        import_status = read.error();
+    }
+  }
+
+  // 3. Submit with no lock held; mark only what the vendor accepted.
+  Status submit_status;
+  if (import_status && !unsubmitted.empty()) {
+    std::vector<SubmittedKeyword> body;
+    body.reserve(unsubmitted.size());
+    for (const auto& k : unsubmitted) body.push_back(k.keyword);
+    report.sent = static_cast<int64_t>(body.size());
+    auto answer = client.post_json(kKeywordSubmitPath, write_submitted_keywords(body));
+    if (!answer) {
+      submit_status = make_error("the keyword submission failed: " + answer.error_text());
+    } else if (!is_success(answer->status)) {
+      submit_status = make_error("the vendor refused the keyword submission with status " +
+                                 std::to_string(answer->status));
+    } else {
+      auto conn = state.connection.lock();
+      auto marked = mark_submitted(*conn, unsubmitted);
+      if (marked)
+        report.marked = *marked;
+      else
+        submit_status = marked.error();
+    }
+  }
+
+  // 4. Keywords imported by this pass take part in matching even when a
+  //    later step failed (a failed import may have stored some before it
+  //    stopped); the rebuild takes its locks itself.
+  if (report.imported > 0 || report.marked > 0 || !import_status) {
+    TRY(matcher::rebuild_matcher(app));
+    report.rebuilt = true;
+  }
+  if (!import_status) return import_status.error();
+  if (!submit_status) return submit_status.error();
+  return report;
+}
+
+}  // namespace tamolu::data_collection

@@ -1,0 +1,418 @@
+// Database export and import through real files, and the crash-log export.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <chrono>
+#include <fstream>
+#include <future>
+#include <sstream>
+#include <thread>
+
+#include "commands/commands.h"
+#include "db/sqlite.h"
+#include "matcher/matcher.h"
+#include "support/test_support.h"
+
+namespace tamolu {
+namespace {
+
+namespace fs = std::filesystem;
+using commands::Args;
+using testing::exec_or_fail;
+using testing::query_int;
+
+std::string read_file(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void write_file(const fs::path& p, const std::string& text) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << text;
+}
+
+db::Connection open_or_fail(const fs::path& p) {
+  auto c = db::Connection::open(p.string());
+  EXPECT_TRUE(c.ok()) << c.error_text();
+  return std::move(c).value();
+}
+
+class ExportImport : public ::testing::Test {
+ protected:
+  Result<Json> run(commands::CommandBody body, const std::string& name) {
+    return body(*t.app, Args(name, Json::object()));
+  }
+  db::Connection& conn() { return t.unlocked_connection(); }
+  fs::path file(const std::string& name) { return t.dir.path() / name; }
+
+  // A catalogue entry of our own and one recorded span, so a copy can be
+  // told from the seeded state.
+  void add_own_data() {
+    exec_or_fail(conn(),
+                 "INSERT INTO categories(id, name) VALUES (25, 'Zen Garden');"
+                 "INSERT INTO keywords(id, keyword) VALUES (310, 'Zorblax');"
+                 "INSERT INTO category_keywords VALUES (25, 310);"
+                 "INSERT INTO triggers(id, title, executable_name, date_from, date_to) VALUES "
+                 "(1, 'zorblax', 'app', '2024-05-01 09:00:00+00:00', '2024-05-01 09:00:10+00:00');"
+                 "INSERT INTO trigger_keywords VALUES (310, 1);");
+    ASSERT_TRUE(matcher::rebuild_matcher(*t.app).ok());
+  }
+  std::optional<int64_t> matched(const std::string& title) {
+    std::optional<std::string> text = title;
+    auto searcher = t.app->state->title_matcher.read();
+    auto entries = t.app->state->keyword_entries.read();
+    auto hit = matcher::choose_keyword({{&text, &*searcher}}, *entries);
+    if (!hit) return std::nullopt;
+    return hit->id;
+  }
+  // A fingerprint of the live data that every refused import must leave.
+  std::vector<int64_t> fingerprint() {
+    return {query_int(conn(), "SELECT count(*) FROM categories"),
+            query_int(conn(), "SELECT count(*) FROM keywords"),
+            query_int(conn(), "SELECT count(*) FROM triggers"),
+            query_int(conn(), "PRAGMA user_version")};
+  }
+  Result<Json> export_to(const fs::path& p) {
+    t.shell.next_save_path = p.string();
+    return run(commands::export_database, "export_database");
+  }
+  Result<Json> import_from(const fs::path& p) {
+    t.shell.next_open_path = p.string();
+    return run(commands::import_database, "import_database");
+  }
+  std::vector<std::string> data_folder_files() {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(t.app->data_dir))
+      names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  testing::TestApp t;
+};
+
+TEST_F(ExportImport, CancelledDialogsAnswerNullAndTouchNothing) {
+  add_own_data();
+  auto before = fingerprint();
+  for (auto body : {commands::export_database, commands::import_database}) {
+    auto r = body(*t.app, Args("x", Json::object()));
+    ASSERT_TRUE(r.ok()) << r.error_text();
+    EXPECT_TRUE(r->is_null());
+  }
+  EXPECT_EQ(fingerprint(), before);
+  EXPECT_EQ(std::distance(fs::directory_iterator(t.dir.path()), fs::directory_iterator()), 1);
+}
+
+TEST_F(ExportImport, ExportThenImportRestoresTheData) {
+  add_own_data();
+  fs::path copy = file("backup.sqlite3");
+  auto r = export_to(copy);
+  ASSERT_TRUE(r.ok()) << r.error_text();
+  EXPECT_EQ(*r, Json(copy.string()));
+  {
+    db::Connection exported = open_or_fail(copy);
+    EXPECT_EQ(query_int(exported, "PRAGMA user_version"), 21);
+    EXPECT_EQ(query_int(exported, "SELECT count(*) FROM trigger_keywords WHERE keyword_id = 310"), 1);
+  }
+  auto before = fingerprint();
+
+  // Change the live data: activity gone, a new keyword in, the old one out.
+  exec_or_fail(conn(),
+               "DELETE FROM triggers; DELETE FROM keywords WHERE id = 310;"
+               "INSERT INTO keywords(id, keyword) VALUES (311, 'Quuxine');"
+               "INSERT INTO category_keywords VALUES (25, 311);");
+  ASSERT_TRUE(matcher::rebuild_matcher(*t.app).ok());
+  EXPECT_EQ(matched("qq quuxine"), 311);
+
+  r = import_from(copy);
+  ASSERT_TRUE(r.ok()) << r.error_text();
+  EXPECT_EQ(*r, Json(copy.string()));
+  EXPECT_EQ(fingerprint(), before);
+  EXPECT_EQ(query_int(conn(), "SELECT count(*) FROM trigger_keywords WHERE keyword_id = 310"), 1);
+  // The matcher follows the imported catalogue.
+  EXPECT_EQ(matched("qq zorblax"), 310);
+  EXPECT_EQ(matched("qq quuxine"), std::nullopt);
+  // The connection is left as the setup leaves it, and no staging file stays.
+  EXPECT_EQ(query_int(conn(), "PRAGMA foreign_keys"), 1);
+  EXPECT_FALSE(conn().exec_batch("INSERT INTO focused_triggers(trigger_id) VALUES (77)").ok());
+  for (const auto& name : data_folder_files()) EXPECT_EQ(name.find(".import"), std::string::npos);
+  // The live file reopens with the imported data.
+  db::Connection reopened = open_or_fail(t.app->data_dir / ".sqlite3");
+  EXPECT_EQ(query_int(reopened, "SELECT count(*) FROM triggers"), 1);
+}
+
+TEST_F(ExportImport, ImportRefusesForeignFilesAndChangesNothing) {
+  add_own_data();
+  fs::path text = file("notes.txt");
+  write_file(text, std::string(8192, 'x'));
+  fs::path empty = file("empty.sqlite3");
+  write_file(empty, "");
+  fs::path other = file("other.sqlite3");
+  exec_or_fail(*std::make_unique<db::Connection>(open_or_fail(other)),
+               "CREATE TABLE notes(id INTEGER PRIMARY KEY, body TEXT)");
+  fs::path newer = file("newer.sqlite3");
+  ASSERT_TRUE(export_to(newer).ok());
+  exec_or_fail(*std::make_unique<db::Connection>(open_or_fail(newer)), "PRAGMA user_version = 22");
+
+  struct Case {
+    fs::path path;
+    std::string error;
+  } cases[] = {
+      {text, "file is not a database"},
+      {empty, "The chosen file is not a Tamolu database"},
+      {other, "The chosen file is not a Tamolu database"},
+      {newer, "The chosen database was written by a newer version of Tamolu (schema 22; this "
+              "version reads up to 21)"},
+      {file("missing.sqlite3"), "The chosen file does not exist: " + file("missing.sqlite3").string()},
+  };
+  // Change the live data after the export, so a copy would show.
+  exec_or_fail(conn(), "DELETE FROM triggers");
+  auto before = fingerprint();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.string());
+    auto r = import_from(c.path);
+    ASSERT_FALSE(r.ok()) << r->dump();
+    EXPECT_EQ(r.error_text(), c.error);
+    EXPECT_EQ(fingerprint(), before);
+    EXPECT_EQ(matched("qq zorblax"), 310);
+  }
+  EXPECT_EQ(read_file(text), std::string(8192, 'x'));
+  EXPECT_FALSE(fs::exists(file("missing.sqlite3")));
+  for (const auto& name : data_folder_files()) EXPECT_EQ(name.find(".import"), std::string::npos);
+}
+
+TEST_F(ExportImport, ImportMigratesAnOlderFile) {
+  fs::path old = file("old.sqlite3");
+  ASSERT_TRUE(export_to(old).ok());
+  {
+    // As a file at version 20 could be: it still has the keyword that the
+    // last migration removes, with its activity.
+    db::Connection c = open_or_fail(old);
+    exec_or_fail(c,
+                 "PRAGMA user_version = 20; DROP INDEX IF EXISTS trigger_keywords_by_trigger;"
+                 "INSERT INTO keywords(id, keyword) VALUES (67, 'Code');"
+                 "INSERT INTO category_keywords VALUES (3, 67);"
+                 "INSERT INTO triggers(id, title, executable_name, date_from, date_to) VALUES "
+                 "(1, 'code', 'app', '2024-05-01 09:00:00+00:00', '2024-05-01 09:00:10+00:00');"
+                 "INSERT INTO trigger_keywords VALUES (67, 1);"
+                 "INSERT INTO daily_keyword_reports(keyword_id, seconds, date_created) "
+                 "VALUES (67, 10, '2024-05-01');");
+  }
+  auto r = import_from(old);
+  ASSERT_TRUE(r.ok()) << r.error_text();
+  EXPECT_EQ(query_int(conn(), "PRAGMA user_version"), 21);
+  EXPECT_EQ(query_int(conn(), "SELECT count(*) FROM keywords WHERE keyword = 'Code'"), 0);
+  EXPECT_EQ(query_int(conn(), "SELECT count(*) FROM trigger_keywords"), 0);
+  EXPECT_EQ(query_int(conn(), "SELECT count(*) FROM daily_keyword_reports"), 0);
+  EXPECT_EQ(query_int(conn(), "SELECT count(*) FROM triggers"), 1);
+  // The supporting indexes are made again, as at setup.
+  EXPECT_EQ(query_int(conn(), "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND "
+                              "name = 'trigger_keywords_by_trigger'"),
+            1);
+  // The chosen file itself is only read.
+  db::Connection c = open_or_fail(old);
+  EXPECT_EQ(query_int(c, "PRAGMA user_version"), 20);
+}
+
+TEST_F(ExportImport, AFailingMigrationOfTheImportedFileChangesNothing) {
+  add_own_data();
+  fs::path old = file("old.sqlite3");
+  ASSERT_TRUE(export_to(old).ok());
+  {
+    // At version 4 the category "Focus" is made at id 1; another category of
+    // that name makes the migration fail on the unique name.
+    db::Connection c = open_or_fail(old);
+    exec_or_fail(c,
+                 "PRAGMA user_version = 4; UPDATE categories SET name = 'Idle' WHERE id = 1;"
+                 "INSERT INTO categories(id, name) VALUES (30, 'Focus'); DELETE FROM triggers;");
+  }
+  auto before = fingerprint();
+  auto r = import_from(old);
+  ASSERT_FALSE(r.ok());
+  EXPECT_NE(r.error_text().find("UNIQUE constraint failed: categories.name"), std::string::npos)
+      << r.error_text();
+  EXPECT_EQ(fingerprint(), before);
+  EXPECT_EQ(query_int(conn(), "SELECT count(*) FROM triggers"), 1);
+  EXPECT_EQ(matched("qq zorblax"), 310);
+}
+
+TEST_F(ExportImport, CopiesAcrossPageSizes) {
+  add_own_data();
+  int64_t live_page_size = query_int(conn(), "PRAGMA page_size");
+  const int64_t other_size = live_page_size == 8192 ? 16384 : 8192;
+  const std::string resize = "PRAGMA journal_mode = DELETE; PRAGMA page_size = " +
+                             std::to_string(other_size) + "; VACUUM;";
+
+  // Import of a file with another page size into the WAL live database.
+  fs::path big = file("big-pages.sqlite3");
+  ASSERT_TRUE(export_to(big).ok());
+  {
+    db::Connection c = open_or_fail(big);
+    exec_or_fail(c, resize + "DELETE FROM triggers;");
+    ASSERT_EQ(query_int(c, "PRAGMA page_size"), other_size);
+  }
+  auto r = import_from(big);
+  ASSERT_TRUE(r.ok()) << r.error_text();
+  EXPECT_EQ(query_int(conn(), "SELECT count(*) FROM triggers"), 0);
+  EXPECT_EQ(query_int(conn(), "PRAGMA page_size"), live_page_size);
+  EXPECT_EQ(matched("qq zorblax"), 310);
+
+  // Export over an existing WAL database with another page size: the file
+  // ends up holding exactly the copy.
+  fs::path wal = file("wal.sqlite3");
+  {
+    db::Connection c = open_or_fail(wal);
+    exec_or_fail(c, "PRAGMA page_size = " + std::to_string(other_size) +
+                        "; PRAGMA journal_mode = WAL; CREATE TABLE notes(x); INSERT INTO notes VALUES (1);");
+  }
+  r = export_to(wal);
+  ASSERT_TRUE(r.ok()) << r.error_text();
+  db::Connection c = open_or_fail(wal);
+  EXPECT_EQ(query_int(c, "SELECT count(*) FROM sqlite_master WHERE name = 'notes'"), 0);
+  EXPECT_EQ(query_int(c, "SELECT count(*) FROM categories WHERE name = 'Zen Garden'"), 1);
+}
+
+TEST_F(ExportImport, ExportOntoAFileThatIsNotADatabaseLeavesIt) {
+  fs::path text = file("notes.txt");
+  write_file(text, std::string(8192, 'x'));
+  auto r = export_to(text);
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error_text(), "file is not a database");
+  EXPECT_EQ(read_file(text), std::string(8192, 'x'));
+}
+
+// A shell whose dialogs check, from another thread, that the connection is
+// free while the user chooses: a dialog shown under the lock would stall the
+// tracker and every command for as long as it is open.
+class LockProbeShell : public testing::FakeShell {
+ public:
+  explicit LockProbeShell(App& app) : app_(app) {}
+  std::optional<std::string> pick_save_path(const std::string& name,
+                                            const std::vector<FileFilter>& filters) override {
+    probe();
+    return FakeShell::pick_save_path(name, filters);
+  }
+  std::optional<std::string> pick_open_path(const std::vector<FileFilter>& filters) override {
+    probe();
+    return FakeShell::pick_open_path(filters);
+  }
+  int free_count = 0, probes = 0;
+
+ private:
+  void probe() {
+    ++probes;
+    auto taken = std::make_shared<std::promise<void>>();
+    auto future = taken->get_future();
+    std::thread([state = app_.state.get(), taken] {
+      auto conn = state->connection.lock();
+      taken->set_value();
+    }).detach();
+    if (future.wait_for(std::chrono::seconds(5)) == std::future_status::ready) ++free_count;
+  }
+  App& app_;
+};
+
+TEST_F(ExportImport, DialogsAreShownWithTheConnectionFree) {
+  exec_or_fail(conn(), "INSERT INTO panics(text, version) VALUES ('boom', '0.17.26')");
+  LockProbeShell shell(*t.app);
+  t.app->shell = &shell;
+  fs::path copy = file("copy.sqlite3");
+  shell.next_save_path = copy.string();
+  shell.next_open_path = copy.string();
+  for (auto body : {commands::export_database, commands::import_database, commands::export_panics}) {
+    auto r = body(*t.app, Args("x", Json::object()));
+    EXPECT_TRUE(r.ok()) << r.error_text();
+  }
+  EXPECT_EQ(shell.probes, 3);
+  EXPECT_EQ(shell.free_count, 3);
+  t.app->shell = &t.shell;
+}
+
+// ---------------------------------------------------------------------------
+
+class CrashLog : public ExportImport {
+ protected:
+  Result<Json> export_panics(const std::optional<fs::path>& p) {
+    t.shell.next_save_path = p ? std::optional<std::string>(p->string()) : std::nullopt;
+    return run(commands::export_panics, "export_panics");
+  }
+};
+
+TEST_F(CrashLog, NoRecordsOrACancelledDialogAnswerNull) {
+  fs::path out = file("crash.json");
+  auto r = export_panics(out);
+  ASSERT_TRUE(r.ok()) << r.error_text();
+  EXPECT_TRUE(r->is_null());
+  EXPECT_FALSE(fs::exists(out));  // no dialog was shown, nothing written
+
+  exec_or_fail(conn(), "INSERT INTO panics(text, version) VALUES ('boom', '0.17.26')");
+  r = export_panics(std::nullopt);
+  ASSERT_TRUE(r.ok()) << r.error_text();
+  EXPECT_TRUE(r->is_null());
+}
+
+TEST_F(CrashLog, WritesNewestFirstInTheFixedLayout) {
+  exec_or_fail(conn(),
+               "INSERT INTO panics(id, text, version, timestamp) VALUES "
+               "(1, 'first', '0.17.25', '2024-05-01 09:30:00'),"
+               "(2, 'say \"hi\"' || char(9) || 'now' || char(10) || 'caf' || char(233) || char(1),"
+               " '0.17.26', '2024-05-01 10:00:00.5')");
+  fs::path out = file("crash.json");
+  // Stored and written in UTC, whatever the local zone.
+  for (const char* zone : {"UTC", "Europe/Berlin", "America/New_York"}) {
+    SCOPED_TRACE(zone);
+    testing::ScopedTimeZone tz(zone);
+    write_file(out, std::string(4096, 'z'));  // an existing file is replaced whole
+    auto r = export_panics(out);
+    ASSERT_TRUE(r.ok()) << r.error_text();
+    EXPECT_EQ(*r, Json(out.string()));
+    EXPECT_EQ(read_file(out),
+              "[\n"
+              "  {\n"
+              "    \"id\": 2,\n"
+              "    \"text\": \"say \\\"hi\\\"\\tnow\\ncaf\xc3\xa9\\u0001\",\n"
+              "    \"timestamp\": \"2024-05-01T10:00:00.500Z\"\n"
+              "  },\n"
+              "  {\n"
+              "    \"id\": 1,\n"
+              "    \"text\": \"first\",\n"
+              "    \"timestamp\": \"2024-05-01T09:30:00Z\"\n"
+              "  }\n"
+              "]");
+  }
+  // The version column is not exported.
+  EXPECT_EQ(read_file(out).find("0.17"), std::string::npos);
+}
+
+TEST_F(CrashLog, OneRecordGivesSevenLinesWithTheDatabaseTimestamp) {
+  exec_or_fail(conn(), "INSERT INTO panics(text, version) VALUES ('boom', '0.17.26')");
+  fs::path out = file("crash.json");
+  ASSERT_TRUE(export_panics(out).ok());
+  std::string text = read_file(out);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 6);
+  auto parsed = Json::parse(text);
+  ASSERT_EQ(parsed.size(), 1u);
+  std::string stamp = parsed[0]["timestamp"];
+  EXPECT_EQ(stamp.size(), 20u) << stamp;  // YYYY-MM-DDTHH:MM:SSZ
+  EXPECT_EQ(stamp[10], 'T');
+  EXPECT_EQ(stamp.back(), 'Z');
+}
+
+TEST_F(CrashLog, UnreadableRowsAndPathsAnswerTheirErrors) {
+  exec_or_fail(conn(), "INSERT INTO panics(text, version, timestamp) VALUES ('boom', 'v', NULL)");
+  fs::path out = file("crash.json");
+  auto r = export_panics(out);
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error_text(), "Invalid column type Null at index: 2, name: timestamp");
+  EXPECT_FALSE(fs::exists(out));
+
+  exec_or_fail(conn(), "UPDATE panics SET timestamp = '2024-05-01 09:30:00'");
+  r = export_panics(file("no-such-folder") / "crash.json");
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error_text(), "No such file or directory");
+}
+
+}  // namespace
+}  // namespace tamolu
