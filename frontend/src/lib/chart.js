@@ -26,3 +26,16 @@ const shortDate = new Intl.DateTimeFormat('en-US', { month: 'short', day: 'numer
 export function shortDateFormat(value) {
   return shortDate.format(new Date(value));
 }
+
+// Steps for a time axis, in seconds: round minutes and hours.
+const DURATION_STEPS = [1, 5, 10, 15, 30, 60, 300, 600, 900, 1800, 3600, 7200, 10800, 21600, 43200, 86400];
+
+// Ticks from 0 for a seconds axis up to `max`: at most `count` steps of a
+// round duration, the last tick at or above `max`.
+export function durationTicks(max, count = 4) {
+  const top = Math.max(1, Number(max) || 0);
+  const step = DURATION_STEPS.find((s) => top / s <= count) ?? Math.ceil(top / count / 86400) * 86400;
+  const ticks = [];
+  for (let t = 0; t < top + step; t += step) ticks.push(t);
+  return ticks;
+}

@@ -2,8 +2,8 @@
 // productive, rose for unproductive, the muted text colour for neutral.
 // Class names are written out whole so that the style sheet keeps them.
 const BORDERS = {
-  r: { true: 'border-r-teal-400', false: 'border-r-rose-400', null: 'border-r-muted-foreground' },
-  b: { true: 'border-b-teal-400', false: 'border-b-rose-400', null: 'border-b-muted-foreground' },
+  r: { true: 'border-r-productive', false: 'border-r-unproductive', null: 'border-r-muted-foreground' },
+  b: { true: 'border-b-productive', false: 'border-b-unproductive', null: 'border-b-muted-foreground' },
 };
 
 export function productivityBorder(isProductive, side) {

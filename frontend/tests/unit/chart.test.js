@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import { productivityColor, productivityKind, shortDateFormat } from '../../src/lib/chart.js';
+import { durationTicks, productivityColor, productivityKind, shortDateFormat } from '../../src/lib/chart.js';
 
 describe('productivityColor', () => {
   test.each([
@@ -26,4 +26,14 @@ describe('shortDateFormat', () => {
     expect(shortDateFormat(new Date(2024, 8, 4, 12))).toBe('Sep 4, 2024');
     expect(shortDateFormat(new Date(2024, 11, 31, 0).getTime())).toBe('Dec 31, 2024');
   });
+});
+
+describe('durationTicks', () => {
+  test.each([
+    [4000, [0, 1800, 3600, 5400]],
+    [3600, [0, 900, 1800, 2700, 3600]],
+    [0, [0, 1]],
+    [45, [0, 15, 30, 45]],
+    [400000, [0, 172800, 345600, 518400]],
+  ])('up to %d seconds: %j', (max, ticks) => expect(durationTicks(max)).toEqual(ticks));
 });
