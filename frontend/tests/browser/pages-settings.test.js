@@ -138,6 +138,19 @@ describe('settings page', () => {
     assert.ok(names.includes(WORK.category));
   });
 
+  it('keeps the delete confirmation open on a click outside; Escape closes it without deleting', async () => {
+    app = await startApp({ store: answered });
+    await app.goto('/settings');
+    await section(app, 'Delete Data').locator('button:has-text("Delete")').click();
+    await app.page.waitForSelector('[role="alertdialog"]');
+    await app.page.mouse.click(10, 790);
+    await app.page.waitForTimeout(200);
+    assert.notEqual(await app.page.$('[role="alertdialog"]'), null);
+    await app.page.keyboard.press('Escape');
+    await app.page.waitForSelector('[role="alertdialog"]', { state: 'detached' });
+    assert.equal(app.commands.includes('delete_all_data'), false);
+  });
+
   it('shows "Something went wrong!" when the import file is not a database', async () => {
     app = await startApp({ store: answered });
     const file = path.join(app.dataDir, 'not-a-database.txt');
