@@ -139,6 +139,19 @@ describe('category page', () => {
     assert.deepEqual(left.map((k) => k.keyword), [WORK.keyword]);
   });
 
+  it('appends a keyword added through the dialog to the tiles', async () => {
+    const id = ids[SPARE.category];
+    await app.goto(`/categories/${id}`);
+    await app.page.waitForSelector('text=No Keywords Found');
+    await app.page.click('button:has-text("Add Keyword")');
+    assert.equal(await app.page.$('[role="dialog"] [role="combobox"]'), null);
+    await app.page.fill('[role="dialog"] #keyword', 'zqxnew');
+    await app.page.click('[role="dialog"] button:has-text("Save changes")');
+    await app.page.waitForSelector('[data-testid="keyword-tile"]:has-text("zqxnew")');
+    const linked = await app.host.must({ cmd: 'select_category_keywords', args: { categoryId: id } });
+    assert.deepEqual(linked.map((k) => k.keyword), ['zqxnew']);
+  });
+
   it('deletes the category after the confirmation and goes back', async () => {
     await app.goto('/categories');
     await app.page.click(`[data-testid="category-grid"] a:has-text("${SPARE.category}")`);

@@ -35,6 +35,20 @@ describe('keywords list', () => {
     await waitFor(async () => (await app.page.$$('[data-testid="keyword-grid"] a')).length === 0, 'no keyword');
     assert.equal(app.commands.filter((c) => c === 'select_keywords').length, 1);
   });
+  it('opens the details of a keyword added through the dialog', async () => {
+    await app.goto('/keywords');
+    await app.page.waitForSelector(`[data-testid="keyword-grid"] a:has-text("${WORK.keyword}")`);
+    await app.page.click('button:has-text("Add Keyword")');
+    await app.page.click('[role="dialog"] [role="combobox"]');
+    await app.page.fill('input[placeholder="Search category..."]', FUN.category);
+    await app.page.click(`[data-command-item]:has-text("${FUN.category}")`);
+    await app.page.fill('[role="dialog"] #keyword', 'zqxadded');
+    await app.page.click('[role="dialog"] button:has-text("Save changes")');
+    await app.page.waitForURL(/\/keywords\/\d+$/);
+    const keywordId = Number(new URL(app.page.url()).pathname.split('/').pop());
+    assert.equal((await stored(app, keywordId)).keyword, 'zqxadded');
+    await app.page.waitForSelector('[data-testid="name-chip"]:has-text("zqxadded")');
+  });
 });
 
 describe('keyword page', () => {
