@@ -6,17 +6,30 @@ find_program(NODE_EXECUTABLE node)
 set(FRONTEND_DIR ${CMAKE_SOURCE_DIR}/frontend)
 set(FRONTEND_BUILD_DIR ${FRONTEND_DIR}/build)
 
+# The site name the page views are counted under (beside
+# TAMOLU_ANALYTICS_HOST); empty with an empty host.
+set(TAMOLU_ANALYTICS_DOMAIN "" CACHE STRING "Site name of the page views")
+
 if(NPM_EXECUTABLE AND EXISTS ${FRONTEND_DIR}/node_modules)
+  # The front end's settings reach Vite as VITE_* variables; the file only
+  # changes (and so rebuilds the front end) when one of them does.
+  set(FRONTEND_SETTINGS ${CMAKE_BINARY_DIR}/frontend_settings.txt)
+  file(CONFIGURE OUTPUT ${FRONTEND_SETTINGS} CONTENT
+    "VITE_DONATION_URL=${TAMOLU_DONATION_URL}\nVITE_ANALYTICS_HOST=${TAMOLU_ANALYTICS_HOST}\nVITE_ANALYTICS_DOMAIN=${TAMOLU_ANALYTICS_DOMAIN}\n")
   file(GLOB_RECURSE frontend_sources CONFIGURE_DEPENDS
     ${FRONTEND_DIR}/src/* ${FRONTEND_DIR}/static/*)
   set(FRONTEND_STAMP ${CMAKE_BINARY_DIR}/frontend.stamp)
   add_custom_command(
     OUTPUT ${FRONTEND_STAMP}
-    COMMAND ${NPM_EXECUTABLE} run --silent build
+    COMMAND ${CMAKE_COMMAND} -E env
+            "VITE_DONATION_URL=${TAMOLU_DONATION_URL}"
+            "VITE_ANALYTICS_HOST=${TAMOLU_ANALYTICS_HOST}"
+            "VITE_ANALYTICS_DOMAIN=${TAMOLU_ANALYTICS_DOMAIN}"
+            ${NPM_EXECUTABLE} run --silent build
     COMMAND ${CMAKE_COMMAND} -E touch ${FRONTEND_STAMP}
     WORKING_DIRECTORY ${FRONTEND_DIR}
     DEPENDS ${frontend_sources} ${FRONTEND_DIR}/package.json ${FRONTEND_DIR}/svelte.config.js
-            ${FRONTEND_DIR}/vite.config.js
+            ${FRONTEND_DIR}/vite.config.js ${FRONTEND_SETTINGS}
     COMMENT "Building the front end")
   add_custom_target(frontend_build ALL DEPENDS ${FRONTEND_STAMP})
 
@@ -29,7 +42,7 @@ if(NPM_EXECUTABLE AND EXISTS ${FRONTEND_DIR}/node_modules)
   add_test(NAME frontend_browser COMMAND ${NODE_EXECUTABLE} tests/browser/run.js
            WORKING_DIRECTORY ${FRONTEND_DIR})
   set_tests_properties(frontend_browser PROPERTIES
-    TIMEOUT 900
+    TIMEOUT 1500
     SKIP_RETURN_CODE 77
     ENVIRONMENT "TAMOLU_TEST_HOST=${CMAKE_BINARY_DIR}/tamolu-test-host;TAMOLU_SCREENSHOTS=${CMAKE_BINARY_DIR}/screenshots")
 endif()

@@ -176,24 +176,9 @@ class Upgrade : public ::testing::Test {
   int64_t version() { return query_int(conn_, "PRAGMA user_version"); }
   int64_t count(const std::string& sql) { return query_int(conn_, "SELECT COUNT(*) FROM " + sql); }
   void exec(const std::string& sql) { exec_or_fail(conn_, sql); }
-  // Rows of a query as "a|b,c|d"; NULL is written as "NULL".
   template <class... Args>
   std::string rows(const std::string& sql, const Args&... args) {
-    std::string out;
-    auto s = query_each(
-        conn_, sql,
-        [&](Statement& st) {
-          if (!out.empty()) out += ",";
-          for (int i = 0; i < st.column_count(); ++i) {
-            if (i) out += "|";
-            const unsigned char* t = sqlite3_column_text(st.raw(), i);
-            out += t ? reinterpret_cast<const char*>(t) : "NULL";
-          }
-          return Status();
-        },
-        args...);
-    EXPECT_TRUE(s.ok()) << s.error_text() << "\nin: " << sql;
-    return out;
+    return testing::query_rows(conn_, sql, args...);
   }
   std::string keyword_categories(const std::string& keyword) {
     return rows("SELECT categories.name FROM category_keywords JOIN keywords ON keywords.id = keyword_id "

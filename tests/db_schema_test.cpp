@@ -18,24 +18,9 @@ namespace {
 using testing::exec_or_fail;
 using testing::query_int;
 
-// Rows of a query as "a|b,c|d"; NULL is written as "NULL".
 template <class... Args>
 std::string rows(db::Connection& conn, const std::string& sql, const Args&... args) {
-  std::string out;
-  auto s = db::query_each(
-      conn, sql,
-      [&](db::Statement& st) {
-        if (!out.empty()) out += ",";
-        for (int i = 0; i < st.column_count(); ++i) {
-          if (i) out += "|";
-          const unsigned char* t = sqlite3_column_text(st.raw(), i);
-          out += t ? reinterpret_cast<const char*>(t) : "NULL";
-        }
-        return Status();
-      },
-      args...);
-  EXPECT_TRUE(s.ok()) << s.error_text() << "\nin: " << sql;
-  return out;
+  return testing::query_rows(conn, sql, args...);
 }
 
 // A website keyword is a host name: lower case, digits, dots and dashes

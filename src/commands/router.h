@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/result.h"
+#include "commands/commands.h"
 
 namespace tamolu {
 struct App;
@@ -24,6 +25,11 @@ using Reply = std::function<void(Result<Json>)>;
 // themselves. Answers false (and drops the call) for a name it does not know;
 // the caller then rejects with not_found_text(name).
 bool dispatch_command(App& app, const std::string& name, Json args, Reply reply);
+
+// Starts one given body as a command task named `name`, as dispatch_command
+// does for the bodies of its table. A body that throws is recorded as a panic
+// once its stack has unwound and the call is rejected with the panic's text.
+void dispatch_body(App& app, const std::string& name, CommandBody body, Json args, Reply reply);
 
 std::string not_found_text(const std::string& name);  // "Command NAME not found"
 

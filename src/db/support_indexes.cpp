@@ -6,8 +6,25 @@ namespace tamolu::db {
 // schema history, so an exported file still opens in any build.
 static const char* const kSupportIndexes[] = {
     // Cascading deletes from triggers look up trigger_keywords by trigger;
-    // without this the table is scanned once per deleted trigger.
-    "CREATE INDEX IF NOT EXISTS trigger_keywords_by_trigger ON trigger_keywords(trigger_id)",
+    // without this the table is scanned once per deleted trigger. With the
+    // keyword in the index too, the category page can walk the links in
+    // trigger order without reading the table.
+    "CREATE INDEX IF NOT EXISTS trigger_keywords_by_trigger "
+    "ON trigger_keywords(trigger_id, keyword_id)",
+    // Spans wholly inside a time range (the day's timeline and activity
+    // table): a span that ends after it starts has both dates inside the
+    // range, so the range bounds date_from on both sides.
+    "CREATE INDEX IF NOT EXISTS triggers_by_dates ON triggers(date_from, date_to)",
+    // The rare spans stored ending before they start, which the range above
+    // cannot bound; kept apart so that a range query still finds them.
+    "CREATE INDEX IF NOT EXISTS triggers_ending_before_start ON triggers(date_to) "
+    "WHERE date_from > date_to",
+    // Day totals over a range of days (dashboard and reports), covering the
+    // columns the sums read.
+    "CREATE INDEX IF NOT EXISTS daily_keyword_reports_by_day "
+    "ON daily_keyword_reports(date_created, keyword_id, seconds)",
+    "CREATE INDEX IF NOT EXISTS daily_category_reports_by_day "
+    "ON daily_category_reports(date_created, category_id, seconds)",
 };
 
 Status ensure_support_indexes(Connection& conn) {

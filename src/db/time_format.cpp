@@ -102,7 +102,10 @@ Result<Instant> parse_instant(std::string_view s, OffsetRule rule) {
   }
   if (pos != s.size()) return make_error("trailing input");
   year_month_day ymd{year{y}, month{static_cast<unsigned>(mo)}, day{static_cast<unsigned>(d)}};
-  if (!ymd.ok() || h > 23 || mi > 59 || se > 60) return make_error("input is out of range");
+  // Instants count nanoseconds in 64 bits: about 1677-09-21 to 2262-04-11.
+  // Years outside 1678..2261 would overflow that count, so they are refused.
+  if (!ymd.ok() || y < 1678 || y > 2261 || h > 23 || mi > 59 || se > 60)
+    return make_error("input is out of range");
   // A leap second (":60") is folded onto the following second.
   Instant t = sys_days{ymd} + hours{h} + minutes{mi} + seconds{se} + nanoseconds{nanos} -
               seconds{offset};
@@ -168,7 +171,14 @@ Result<Instant> local_day_start(std::string_view day) {
 }
 
 int64_t whole_seconds_between(Instant from, Instant to) {
-  return duration_cast<seconds>(to - from).count();
+  // Whole seconds and the rest apart: `to - from` in nanoseconds overflows
+  // for instants more than 292 years apart.
+  auto from_s = floor<seconds>(from), to_s = floor<seconds>(to);
+  int64_t secs = (to_s - from_s).count();
+  int64_t nanos = ((to - to_s) - (from - from_s)).count();  // (-1e9, 1e9)
+  if (secs > 0 && nanos < 0) return secs - 1;
+  if (secs < 0 && nanos > 0) return secs + 1;
+  return secs;
 }
 
 Instant now() { return time_point_cast<nanoseconds>(system_clock::now()); }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "app/app.h"
 
 namespace tamolu::testing {
@@ -72,6 +74,27 @@ class ScopedTimeZone {
  private:
   std::optional<std::string> previous_;
 };
+
+// Rows of a query as "a|b,c|d"; NULL is written as "NULL". Fails the test on
+// an error.
+template <class... Args>
+std::string query_rows(db::Connection& conn, const std::string& sql, const Args&... args) {
+  std::string out;
+  auto s = db::query_each(
+      conn, sql,
+      [&](db::Statement& st) {
+        if (!out.empty()) out += ",";
+        for (int i = 0; i < st.column_count(); ++i) {
+          if (i) out += "|";
+          const unsigned char* t = sqlite3_column_text(st.raw(), i);
+          out += t ? reinterpret_cast<const char*>(t) : "NULL";
+        }
+        return Status();
+      },
+      args...);
+  if (!s.ok()) ADD_FAILURE() << s.error_text() << "\nin: " << sql;
+  return out;
+}
 
 // Runs SQL on a connection and fails the test on error.
 void exec_or_fail(db::Connection& conn, const std::string& sql);

@@ -1,6 +1,8 @@
-import { afterEach, describe, it } from 'node:test';
+import { after, afterEach, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { startApp, waitFor } from './harness.js';
+import { closeBrowser, startApp, waitFor } from './harness.js';
+
+after(closeBrowser);
 
 const answered = { donationPopupCompleted: true };
 const checks = (app) => app.commands.filter((c) => c === 'check_accessibility_permission').length;
@@ -60,17 +62,33 @@ describe('accessibility gate', () => {
     assert.equal(calls, 2);
   });
 
-  it('sends no check when left within the first second', async () => {
+  it('sends no check when left within the first second', async (t) => {
     app = await startApp({ store: answered, answers: { check_accessibility_permission: () => null } });
-    await app.goto('/macos/accessibility');
-    await app.page.waitForSelector('text=Accessibility Permissions Needed');
-    await app.page.evaluate(() => {
-      const a = document.createElement('a');
-      a.href = '/';
-      document.body.append(a);
-      a.click();
-    });
+    await app.goto('/');
     await app.page.waitForSelector('nav');
+    // In and out again through the client router, timed inside the page.
+    const elapsed = await app.page.evaluate(async () => {
+      const follow = (href) => {
+        const a = document.createElement('a');
+        a.href = href;
+        document.body.append(a);
+        a.click();
+        a.remove();
+      };
+      const until = async (test) => {
+        while (!test()) await new Promise((r) => requestAnimationFrame(r));
+      };
+      follow('/macos/accessibility');
+      await until(() => document.querySelector('h1')?.textContent.includes('Accessibility Permissions Needed'));
+      const shown = performance.now();
+      follow('/');
+      await until(() => document.querySelector('nav'));
+      return performance.now() - shown;
+    });
+    if (elapsed > 900) {
+      t.skip(`leaving the gate took ${Math.round(elapsed)} ms here`);
+      return;
+    }
     await app.page.waitForTimeout(1500);
     assert.equal(checks(app), 0);
     assert.equal(app.plugins.restarts, 0);

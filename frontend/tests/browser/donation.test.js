@@ -1,6 +1,8 @@
-import { afterEach, describe, it } from 'node:test';
+import { after, afterEach, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { screenshotPath, startApp, waitFor } from './harness.js';
+import { closeBrowser, screenshotPath, startApp, waitFor } from './harness.js';
+
+after(closeBrowser);
 
 const title = 'Hey! Would you consider supporting Tamolu?';
 
@@ -43,6 +45,23 @@ describe('donation dialog', () => {
     await app.page.waitForSelector('[role="alertdialog"]', { state: 'detached' });
     assert.equal(app.plugins.callsOf('plugin:store|save').length, 0);
 
+    await app.page.reload();
+    await app.page.waitForSelector('[role="alertdialog"]');
+  });
+
+  it('is not shown when the store cannot be read', async () => {
+    app = await startApp({ storeFailures: { get: 'store file unreadable' } });
+    await app.goto('/');
+    await storeRead(app, 0);
+    assert.equal(await app.page.$('[role="alertdialog"]'), null);
+  });
+
+  it('closes even when saving the answer fails, and comes back at the next start', async () => {
+    app = await startApp({ storeFailures: { save: 'disk full' } });
+    await app.goto('/');
+    await app.page.click('button:has-text("No Thanks")');
+    await app.page.waitForSelector('[role="alertdialog"]', { state: 'detached' });
+    await waitFor(() => app.plugins.callsOf('plugin:store|save').length === 1, 'the save');
     await app.page.reload();
     await app.page.waitForSelector('[role="alertdialog"]');
   });

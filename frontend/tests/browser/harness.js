@@ -69,6 +69,23 @@ const CHROMIUM_ARGS = [
   '--disable-sync',
 ];
 
+// One browser per test file; every run gets a fresh context of its own.
+// Playwright starts the browser over a fresh temporary profile
+// (--user-data-dir) and removes it when the browser closes.
+let browser = null;
+
+async function sharedBrowser() {
+  browser ??= await chromium.launch({ executablePath: paths.chromium, headless: true, args: CHROMIUM_ARGS });
+  return browser;
+}
+
+// For each test file's after hook.
+export async function closeBrowser() {
+  const b = browser;
+  browser = null;
+  if (b) await b.close();
+}
+
 // Starts one run of the front end: a fresh data folder, the test host over
 // it, a server for the build and a browser context.
 //   options.store: values for ".settings" before the start
@@ -103,12 +120,7 @@ export async function startApp({ store, colorScheme = 'light', viewport, answers
   });
   const server = await startServer(paths.build);
 
-  // Each run gets a browser of its own over a fresh profile.
-  const profileDir = fs.mkdtempSync(path.join(os.tmpdir(), 'tamolu-chromium-'));
-  context = await chromium.launchPersistentContext(profileDir, {
-    executablePath: paths.chromium,
-    headless: true,
-    args: CHROMIUM_ARGS,
+  context = await (await sharedBrowser()).newContext({
     colorScheme,
     viewport: viewport ?? { width: 1200, height: 800 },
   });
@@ -132,7 +144,7 @@ export async function startApp({ store, colorScheme = 'light', viewport, answers
     return 'err' in answer ? { err: answer.err } : { ok: answer.ok };
   });
   await context.addInitScript(bridgeScript);
-  const page = context.pages()[0] ?? (await context.newPage());
+  const page = await context.newPage();
   page.on('console', (m) => m.type() === 'error' && consoleErrors.push(m.text()));
   page.on('pageerror', (e) => consoleErrors.push(String(e)));
 
@@ -155,7 +167,6 @@ export async function startApp({ store, colorScheme = 'light', viewport, answers
       await server.close();
       await host.close();
       fs.rmSync(dataDir, { recursive: true, force: true });
-      fs.rmSync(profileDir, { recursive: true, force: true });
     },
   };
 }

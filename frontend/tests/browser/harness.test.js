@@ -1,8 +1,10 @@
 // The harness itself: the page's bridge reaches the real command layer and
 // rejects with the native side's error text.
-import { afterEach, describe, it } from 'node:test';
+import { after, afterEach, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { startApp } from './harness.js';
+import { closeBrowser, startApp } from './harness.js';
+
+after(closeBrowser);
 
 describe('bridge to the test host', () => {
   let app;

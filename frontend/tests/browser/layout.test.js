@@ -1,6 +1,8 @@
-import { afterEach, beforeEach, describe, it } from 'node:test';
+import { after, afterEach, beforeEach, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { screenshotPath, startApp, waitFor } from './harness.js';
+import { closeBrowser, screenshotPath, startApp, waitFor } from './harness.js';
+
+after(closeBrowser);
 
 const answered = { donationPopupCompleted: true };
 
@@ -28,6 +30,7 @@ describe('navigation column', () => {
       await app.goto(route);
       assert.deepEqual(await activeEntries(app.page), expected, route);
     }
+    assert.deepEqual(app.consoleErrors, []);
   });
 
   it('moves the mark with client-side navigation', async () => {
@@ -61,6 +64,18 @@ describe('root layout', () => {
     assert.equal((await app.page.textContent('h1')).trim(), '404');
     assert.equal((await app.page.textContent('p')).trim(), 'Internal Error');
     assert.equal(await app.page.$('nav'), null);
+    await app.page.screenshot({ path: screenshotPath('error-404.png') });
+  });
+
+  it('shows the error page with 500 when a page cannot be opened', async () => {
+    app = await startApp({ store: answered });
+    await app.goto('/');
+    await app.page.waitForSelector('nav');
+    // The reports page's code no longer arrives.
+    await app.page.route('**/_app/immutable/nodes/**', (route) => route.abort());
+    await app.page.click('nav a[aria-label="Reports"]');
+    await app.page.waitForSelector('h1:has-text("500")');
+    assert.equal((await app.page.textContent('p')).trim(), 'Internal Error');
   });
 
   it('dims the title strip and the page while idle, but not the toasts', async () => {

@@ -12,6 +12,8 @@ export class FakePlugins {
     this.permissionGranted = options.permissionGranted ?? true;
     this.permissionAnswer = options.permissionAnswer ?? 'granted';
     this.platform = options.platform ?? 'linux';
+    // Store commands refused with this text, by command name ("load", "save", ...).
+    this.storeFailures = options.storeFailures ?? {};
     this.autostart = false;
     this.notifications = [];
     this.installs = [];
@@ -52,6 +54,7 @@ export class FakePlugins {
   handle(cmd, args) {
     this.calls.push({ cmd, args });
     const [plugin, command] = cmd.slice('plugin:'.length).split('|');
+    if (plugin === 'store' && this.storeFailures[command]) throw this.storeFailures[command];
     switch (`${plugin}|${command}`) {
       case 'store|load': {
         const rid = this.nextRid++;

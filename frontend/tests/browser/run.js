@@ -1,5 +1,11 @@
 // Entry for CTest: runs the browser tests, or exits with 77 (skipped) and
 // the reason when the build, the test host or Chromium is missing.
+//
+//   node tests/browser/run.js              all files, one after another
+//   node --test tests/browser/NAME.test.js  one file
+//
+// TAMOLU_TEST_HOST, TAMOLU_FRONTEND_BUILD, TAMOLU_SCREENSHOTS and
+// TAMOLU_CHROMIUM override the default paths (see harness.js).
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';

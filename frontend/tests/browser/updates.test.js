@@ -1,6 +1,8 @@
-import { afterEach, describe, it } from 'node:test';
+import { after, afterEach, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { startApp, waitFor } from './harness.js';
+import { closeBrowser, screenshotPath, startApp, waitFor } from './harness.js';
+
+after(closeBrowser);
 
 const update = { currentVersion: '0.17.26', version: '0.18.0', date: '2026-12-01', body: 'notes' };
 const answered = { donationPopupCompleted: true };
@@ -20,12 +22,16 @@ describe('update check', () => {
     ]);
   });
 
-  it('found while the window is shown: only the toast', async () => {
-    app = await startApp({ store: answered, update, visible: true });
-    await app.goto('/');
-    await app.page.waitForSelector(`text=${toastText}`);
-    assert.deepEqual(app.plugins.notifications, []);
-  });
+  for (const colorScheme of ['light', 'dark']) {
+    it(`found while the window is shown: only the toast (${colorScheme})`, async () => {
+      app = await startApp({ store: answered, update, visible: true, colorScheme });
+      await app.goto('/');
+      await app.page.waitForSelector(`text=${toastText}`);
+      assert.deepEqual(app.plugins.notifications, []);
+      await app.page.waitForTimeout(500);
+      await app.page.screenshot({ path: screenshotPath(`update-toast-${colorScheme}.png`) });
+    });
+  }
 
   it('asks for the notification permission when it is not granted, and a refusal keeps only the toast', async () => {
     app = await startApp({
@@ -48,6 +54,21 @@ describe('update check', () => {
     await app.page.waitForTimeout(300);
     assert.equal(await app.page.$('[data-sonner-toast]'), null);
     assert.deepEqual(app.plugins.notifications, []);
+  });
+
+  it('checks again every hour, each finding adding a toast', async () => {
+    app = await startApp({ store: answered, update });
+    await app.page.clock.install();
+    await app.goto('/');
+    await app.page.waitForSelector(`text=${toastText}`);
+    await app.page.clock.fastForward('59:00');
+    assert.equal(app.plugins.callsOf('plugin:updater|check').length, 1);
+    await app.page.clock.fastForward('01:00');
+    await waitFor(() => app.plugins.callsOf('plugin:updater|check').length === 2, 'the hourly check');
+    await waitFor(
+      async () => (await app.page.locator('[data-sonner-toast]', { hasText: 'Update Available' }).count()) === 2,
+      'two offers',
+    );
   });
 
   it('Install downloads and installs, shows "Installed", then restarts', async () => {

@@ -1,0 +1,310 @@
+// Report and listing commands over a synthetic year of activity.
+//
+// The year: 1,000,000 spans of 31.536 s each, back to back from
+// 2025-01-01T00:00:00Z over 365 days, on the seeded catalogue. 70% are linked
+// to one keyword (every tenth of those to a second one), 30% are marked
+// uncategorized, 5% focused, and the day tables hold the matching totals.
+// Everything is generated with bulk SQL in one transaction, in TZ=UTC.
+//
+// Each benchmark reports p50_ms and p95_ms of its iterations besides the
+// mean. "home_day" is what the dashboard asks for one day; the day used is
+// 2025-07-01, in the middle of the data, where a range over an unindexed
+// date would scan the most.
+//
+//   build/bench/queries_bench [--benchmark_filter=...]
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "app/startup.h"
+#include "commands/router.h"
+#include "db/migrations.h"
+
+namespace {
+
+using tamolu::Json;
+namespace fs = std::filesystem;
+
+class NullShell : public tamolu::Shell {
+ public:
+  tamolu::Status emit(const std::string&, const Json&) override { return {}; }
+  void show_main_window() override {}
+  std::optional<std::string> pick_save_path(const std::string&,
+                                            const std::vector<tamolu::FileFilter>&) override {
+    return std::nullopt;
+  }
+  std::optional<std::string> pick_open_path(const std::vector<tamolu::FileFilter>&) override {
+    return std::nullopt;
+  }
+  tamolu::Status open_url(const std::string&) override { return {}; }
+};
+
+constexpr const char* kYearSql = R"SQL(
+CREATE TEMP TABLE kw(rn INTEGER PRIMARY KEY, id INTEGER NOT NULL);
+INSERT INTO kw(id) SELECT id FROM keywords ORDER BY id;
+WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 999999)
+INSERT INTO triggers(id, title, url, bundle_identifier, executable_name, date_from, date_to)
+SELECT i + 1,
+       'Window title ' || (i % 5000),
+       CASE WHEN i % 3 = 0 THEN 'https://example.com/page/' || (i % 997) END,
+       NULL,
+       '/usr/bin/app' || (i % 40),
+       strftime('%Y-%m-%d %H:%M:%S', 1735689600 + (i * 31536) / 1000, 'unixepoch')
+         || CASE WHEN (i * 31536) % 1000 = 0 THEN ''
+                 ELSE printf('.%03d', (i * 31536) % 1000) END || '+00:00',
+       strftime('%Y-%m-%d %H:%M:%S', 1735689600 + ((i + 1) * 31536) / 1000, 'unixepoch')
+         || CASE WHEN ((i + 1) * 31536) % 1000 = 0 THEN ''
+                 ELSE printf('.%03d', ((i + 1) * 31536) % 1000) END || '+00:00'
+FROM n;
+INSERT INTO trigger_keywords(keyword_id, trigger_id)
+SELECT kw.id, t.id FROM triggers t JOIN kw ON kw.rn = (t.id * 7) % (SELECT COUNT(*) FROM kw) + 1
+WHERE t.id % 10 >= 3;
+INSERT OR IGNORE INTO trigger_keywords(keyword_id, trigger_id)
+SELECT kw.id, t.id FROM triggers t JOIN kw ON kw.rn = (t.id * 13) % (SELECT COUNT(*) FROM kw) + 1
+WHERE t.id % 10 = 9;
+INSERT INTO uncategorized_triggers(trigger_id) SELECT id FROM triggers WHERE id % 10 < 3;
+INSERT INTO focused_triggers(trigger_id) SELECT id FROM triggers WHERE id % 20 = 5;
+INSERT INTO daily_keyword_reports(keyword_id, seconds, date_created)
+SELECT tk.keyword_id, COUNT(*) * 31, substr(t.date_from, 1, 10)
+FROM trigger_keywords tk JOIN triggers t ON t.id = tk.trigger_id GROUP BY 1, 3;
+INSERT INTO daily_category_reports(category_id, seconds, date_created)
+SELECT ck.category_id, COUNT(*) * 31, substr(t.date_from, 1, 10)
+FROM trigger_keywords tk JOIN triggers t ON t.id = tk.trigger_id
+JOIN category_keywords ck ON ck.keyword_id = tk.keyword_id GROUP BY 1, 3;
+INSERT INTO daily_category_reports(category_id, seconds, date_created)
+SELECT 0, COUNT(*) * 31, substr(t.date_from, 1, 10) FROM uncategorized_triggers u
+JOIN triggers t ON t.id = u.trigger_id GROUP BY 3;
+INSERT INTO daily_category_reports(category_id, seconds, date_created)
+SELECT 1, COUNT(*) * 31, substr(t.date_from, 1, 10) FROM focused_triggers f
+JOIN triggers t ON t.id = f.trigger_id GROUP BY 3;
+DROP TABLE kw;
+)SQL";
+
+struct Year {
+  fs::path dir;
+  NullShell shell;
+  std::unique_ptr<tamolu::App> app;
+  fs::path snapshot;  // the generated year, for benchmarks that destroy it
+};
+
+Year* g_year = nullptr;
+
+[[noreturn]] void die(const std::string& what) {
+  std::fprintf(stderr, "queries_bench: %s\n", what.c_str());
+  std::exit(1);
+}
+
+void check(const tamolu::Status& s, const char* what) {
+  if (!s) die(std::string(what) + ": " + s.error_text());
+}
+
+void build_year(Year& y) {
+  std::random_device rd;
+  y.dir = fs::temp_directory_path() / ("tamolu-bench-" + std::to_string(rd()));
+  fs::create_directories(y.dir);
+  y.app = std::make_unique<tamolu::App>(y.dir / "data");
+  y.app->shell = &y.shell;
+  auto state = tamolu::AppState::create();
+  if (!state) die(state.error_text());
+  y.app->state = std::move(state).value();
+  auto list = tamolu::db::build_migration_list(tamolu::db::embedded_migrations());
+  if (!list) die(list.error_text());
+  check(tamolu::setup_database(*y.app, *list), "setup");
+  y.app->panic_hook_installed = true;
+
+  auto started = std::chrono::steady_clock::now();
+  auto conn = y.app->state->connection.lock();
+  {
+    auto tx = tamolu::db::Transaction::begin(*conn);
+    if (!tx) die(tx.error_text());
+    check(conn->exec_batch(kYearSql), "generating the year");
+    check(tx->commit(), "commit");
+  }
+  y.snapshot = y.dir / "year.sqlite3";
+  auto snap = conn->prepare("VACUUM INTO ?1");
+  if (!snap) die(snap.error_text());
+  check(snap->bind(1, y.snapshot.string()), "bind");
+  if (auto r = snap->step(); !r) die(r.error_text());
+  std::fprintf(stderr, "queries_bench: year generated in %.1f s\n",
+               std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+}
+
+// Copies the snapshot back over the live database.
+void restore_year() {
+  auto src = tamolu::db::Connection::open(g_year->snapshot.string());
+  if (!src) die(src.error_text());
+  auto conn = g_year->app->state->connection.lock();
+  sqlite3_backup* b = sqlite3_backup_init(conn->raw(), "main", src->raw(), "main");
+  if (!b) die(conn->last_error());
+  int rc = sqlite3_backup_step(b, -1);
+  sqlite3_backup_finish(b);
+  if (rc != SQLITE_DONE) die("restore: " + std::string(sqlite3_errstr(rc)));
+}
+
+Json must(const char* name, const Json& args) {
+  auto r = tamolu::commands::run_command(*g_year->app, name, args);
+  if (!r) die(std::string(name) + ": " + r.error_text());
+  return std::move(r).value();
+}
+
+bool available(const char* name) {
+  auto r = tamolu::commands::run_command(*g_year->app, name, Json::object());
+  return r || r.error_text().find("is not available yet") == std::string::npos;
+}
+
+template <class F>
+void timed(benchmark::State& state, F&& body) {
+  std::vector<double> ms;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    body();
+    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    state.SetIterationTime(s);
+    ms.push_back(s * 1000.0);
+  }
+  if (ms.empty()) return;
+  std::sort(ms.begin(), ms.end());
+  auto at = [&](double q) { return ms[std::min(ms.size() - 1, static_cast<size_t>(q * ms.size()))]; };
+  state.counters["p50_ms"] = at(0.50);
+  state.counters["p95_ms"] = at(0.95);
+}
+
+const Json kDay = {{"from", "2025-07-01T00:00:00Z"}, {"to", "2025-07-01T23:59:59Z"}};
+
+Json with(Json base, const Json& more) {
+  for (auto& [k, v] : more.items()) base[k] = v;
+  return base;
+}
+
+const Json kTriggerPage = with(kDay, {{"currentPage", 1}, {"limit", 17}});
+const Json kUncategorizedPage = {{"currentPage", 1}, {"limit", 100}};
+
+void home_call(benchmark::State& state, const char* name, const Json& args) {
+  timed(state, [&] { benchmark::DoNotOptimize(must(name, args)); });
+}
+
+void BM_productivity_day(benchmark::State& s) {
+  home_call(s, "select_daily_productivity_reports", kDay);
+}
+void BM_timeline_day(benchmark::State& s) { home_call(s, "select_timeline_triggers", kDay); }
+void BM_category_reports_day(benchmark::State& s) {
+  home_call(s, "select_daily_category_reports", kDay);
+}
+void BM_keyword_reports_day(benchmark::State& s) {
+  home_call(s, "select_daily_keyword_reports", kDay);
+}
+void BM_trigger_page_day(benchmark::State& s) {
+  home_call(s, "select_triggers_with_pagination", kTriggerPage);
+}
+void BM_uncategorized_page(benchmark::State& s) {
+  home_call(s, "select_all_uncategorized_triggers_with_pagination", kUncategorizedPage);
+}
+
+void BM_home_day(benchmark::State& s) {
+  timed(s, [&] {
+    benchmark::DoNotOptimize(must("select_daily_productivity_reports", kDay));
+    benchmark::DoNotOptimize(must("select_timeline_triggers", kDay));
+    benchmark::DoNotOptimize(must("select_daily_category_reports", kDay));
+    benchmark::DoNotOptimize(must("select_daily_keyword_reports", kDay));
+    benchmark::DoNotOptimize(must("select_triggers_with_pagination", kTriggerPage));
+    benchmark::DoNotOptimize(
+        must("select_all_uncategorized_triggers_with_pagination", kUncategorizedPage));
+  });
+}
+
+void BM_productivity_30_days(benchmark::State& s) {
+  const Json range = {{"from", "2025-06-01T00:00:00Z"}, {"to", "2025-06-30T23:59:59Z"}};
+  home_call(s, "select_daily_productivity_reports", range);
+}
+
+// The reports page asks once per day of the period shown.
+void BM_productivity_30_single_days(benchmark::State& s) {
+  std::vector<Json> days;
+  for (int d = 1; d <= 30; ++d) {
+    char from[32], to[32];
+    std::snprintf(from, sizeof from, "2025-06-%02dT00:00:00Z", d);
+    std::snprintf(to, sizeof to, "2025-06-%02dT23:59:59Z", d);
+    days.push_back({{"from", from}, {"to", to}});
+  }
+  timed(s, [&] {
+    for (const auto& d : days) benchmark::DoNotOptimize(must("select_daily_productivity_reports", d));
+  });
+}
+
+void BM_keyword_page(benchmark::State& s) {
+  home_call(s, "select_keyword_triggers_with_pagination",
+            {{"keywordId", 91}, {"currentPage", 1}, {"limit", 17}});
+}
+void BM_category_page(benchmark::State& s) {
+  home_call(s, "select_category_triggers_with_pagination",
+            {{"categoryId", 3}, {"currentPage", 1}, {"limit", 17}});
+}
+
+void destructive(benchmark::State& state, const char* name) {
+  if (!available(name)) {
+    state.SkipWithError((std::string(name) + " is not built yet").c_str());
+    return;
+  }
+  std::vector<double> ms;
+  for (auto _ : state) {
+    state.PauseTiming();
+    restore_year();
+    state.ResumeTiming();
+    auto t0 = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(must(name, Json::object()));
+    double sec = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    state.SetIterationTime(sec);
+    ms.push_back(sec * 1000.0);
+  }
+  std::sort(ms.begin(), ms.end());
+  if (!ms.empty()) {
+    state.counters["p50_ms"] = ms[ms.size() / 2];
+    state.counters["p95_ms"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
+  }
+  restore_year();
+}
+
+void BM_delete_all_data(benchmark::State& s) { destructive(s, "delete_all_data"); }
+void BM_match_past_triggers(benchmark::State& s) { destructive(s, "match_past_triggers"); }
+
+}  // namespace
+
+BENCHMARK(BM_productivity_day)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(BM_timeline_day)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(BM_category_reports_day)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(BM_keyword_reports_day)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(BM_trigger_page_day)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(BM_uncategorized_page)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(BM_home_day)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(BM_productivity_30_days)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(BM_productivity_30_single_days)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_keyword_page)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_category_page)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_delete_all_data)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_match_past_triggers)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+int main(int argc, char** argv) {
+  setenv("TZ", "UTC", 1);
+  tzset();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  Year year;
+  g_year = &year;
+  build_year(year);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  g_year = nullptr;
+  year.app.reset();
+  std::error_code ec;
+  fs::remove_all(year.dir, ec);
+  return 0;
+}

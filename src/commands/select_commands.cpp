@@ -1,0 +1,594 @@
+// The report and listing commands. Each reads its arguments, holds the
+// connection lock for its statements and the row reading only, and writes
+// its JSON after the lock is released. Nothing here writes to the database.
+#include <string_view>
+
+#include "app/app.h"
+#include "commands/commands.h"
+#include "commands/select_records.h"
+
+namespace tamolu::commands {
+
+namespace {
+
+using db::Connection;
+using db::Statement;
+using db::StepResult;
+
+// Range statements over `triggers`, written so an index serves them.
+//
+// The rows wanted are those with date_from >= ?1 and date_to <= ?2 (stored
+// texts, compared as text). Either bound alone leaves a scan over everything
+// after, or before, the range. A span normally ends after it starts, and
+// then date_from <= date_to <= ?2 bounds date_from on both sides, which the
+// index on (date_from, date_to) answers directly. The other rows, spans that
+// end before they start (date_from > ?2 >= date_to), are rare and sit in a
+// partial index of their own; the unary + keeps the planner off the
+// date_from index there (which would scan every later span) and changes no
+// comparison, as the bounds are always stored-form texts. The two branches
+// are disjoint (date_from <= ?2 against date_from > ?2) and together give
+// exactly the rows of the plain condition.
+constexpr std::string_view kRangeIds =
+    "SELECT id FROM triggers WHERE date_from >= ?1 AND date_from <= ?2 AND date_to <= ?2 "
+    "UNION ALL "
+    "SELECT id FROM triggers WHERE date_from > date_to AND date_to <= ?2 AND +date_from > ?2 "
+    "AND +date_from >= ?1";
+
+std::string with_range(std::string_view head, std::string_view tail) {
+  std::string sql(head);
+  sql += kRangeIds;
+  sql += tail;
+  return sql;
+}
+
+// From this many keyword links on, the category page walks the links in
+// trigger order instead of sorting them (measured at a year of data: the
+// two ways cost about the same near here).
+constexpr int64_t kWalkCategoryFromLinks = 16384;
+
+constexpr const char* kTriggerKeywordsSql =
+    "SELECT trigger_keywords.keyword_id, keywords.keyword, keywords.check_in_title, "
+    "keywords.check_in_url, keywords.check_in_executable_name, keywords.is_productive, "
+    "keywords.is_disabled FROM trigger_keywords LEFT JOIN keywords ON trigger_keywords.keyword_id = "
+    "keywords.id WHERE trigger_keywords.trigger_id = ?1;";
+
+Json dump_list(const auto& rows) {
+  Json out = Json::array();
+  for (const auto& r : rows) out.push_back(to_json(r));
+  return out;
+}
+
+Result<int64_t> count_rows(Statement& s) {
+  TRY_ASSIGN(StepResult step, s.step());
+  if (step == StepResult::kDone) return make_error(db::kNoRows);
+  return s.get_int64(0);
+}
+
+template <class... Args>
+Result<int64_t> count_query(Connection& conn, std::string_view sql, const Args&... args) {
+  TRY_ASSIGN(Statement s, conn.prepare(sql));
+  TRY(s.bind_all(args...));
+  return count_rows(s);
+}
+
+// Columns first..first+5: title, url, bundle_identifier, executable_name,
+// date_from, date_to.
+Status read_trigger_columns(const Statement& s, int first, TriggerRow& r) {
+  TRY_ASSIGN(r.title, s.get_opt_text(first));
+  TRY_ASSIGN(r.url, s.get_opt_text(first + 1));
+  TRY_ASSIGN(r.bundle_identifier, s.get_opt_text(first + 2));
+  TRY_ASSIGN(r.executable_name, s.get_opt_text(first + 3));
+  TRY_ASSIGN(r.date_from, read_instant_column(s, first + 4));
+  TRY_ASSIGN(r.date_to, read_instant_column(s, first + 5));
+  return {};
+}
+
+Result<std::vector<KeywordRow>> keywords_of(Statement& keywords, int64_t trigger_id) {
+  TRY(keywords.reset());
+  TRY(keywords.bind(1, trigger_id));
+  return map_trigger_keyword_rows(keywords);
+}
+
+// Steps a bound page statement whose columns are id, title, url,
+// bundle_identifier, executable_name, date_from, date_to. With a keyword
+// statement, each trigger gets its keywords; without, an empty list.
+Result<std::vector<TriggerRow>> read_trigger_page(Statement& page, Statement* keywords) {
+  std::vector<TriggerRow> rows;
+  for (;;) {
+    TRY_ASSIGN(StepResult step, page.step());
+    if (step == StepResult::kDone) return rows;
+    TriggerRow r;
+    TRY_ASSIGN(r.id, page.get_int64(0));
+    if (keywords) {
+      TRY_ASSIGN(r.keywords, keywords_of(*keywords, r.id));
+    }
+    TRY(read_trigger_columns(page, 1, r));
+    rows.push_back(std::move(r));
+  }
+}
+
+// The first and last local day of a from/to argument pair.
+struct DayRange {
+  std::string first, last;
+};
+
+Result<DayRange> read_day_range(const Args& args) {
+  TRY_ASSIGN(db::Instant from, args.date_time("from"));
+  TRY_ASSIGN(db::Instant to, args.date_time("to"));
+  return DayRange{db::local_day(from), db::local_day(to)};
+}
+
+struct InstantRange {
+  std::string from, to;  // stored form
+};
+
+Result<InstantRange> read_instant_range(const Args& args) {
+  TRY_ASSIGN(db::Instant from, args.date_time("from"));
+  TRY_ASSIGN(db::Instant to, args.date_time("to"));
+  return InstantRange{db::format_stored_instant(from), db::format_stored_instant(to)};
+}
+
+// `select_keywords` and `select_keyword_by_id` list check_in_url before
+// check_in_title.
+Result<KeywordRow> read_keyword_url_first(const Statement& s) {
+  KeywordRow r;
+  TRY_ASSIGN(r.id, s.get_int64(0));
+  TRY_ASSIGN(r.keyword, s.get_text(1));
+  TRY_ASSIGN(r.check_in_url, s.get_bool(2));
+  TRY_ASSIGN(r.check_in_title, s.get_bool(3));
+  TRY_ASSIGN(r.check_in_executable_name, s.get_bool(4));
+  TRY_ASSIGN(r.is_productive, s.get_opt_bool(5));
+  TRY_ASSIGN(r.is_disabled, s.get_bool(6));
+  return r;
+}
+
+// A total over one id: the sum, or null when the GROUP BY yields no row.
+Result<Json> id_total(App& app, const Args& args, std::string_view sql) {
+  TRY_ASSIGN(int64_t id, args.i64("id"));
+  TRY_ASSIGN(DayRange days, read_day_range(args));
+  std::optional<int64_t> total;
+  {
+    auto conn = app.state->connection.lock();
+    TRY_ASSIGN(Statement s, conn->prepare(sql));
+    TRY(s.bind_all(id, days.first, days.last));
+    TRY_ASSIGN(StepResult step, s.step());
+    if (step == StepResult::kRow) {
+      TRY_ASSIGN(total, s.get_int64(0));
+    }
+  }
+  return total ? Json(*total) : Json(nullptr);
+}
+
+}  // namespace
+
+// --- keyword and category reads ---
+
+Result<Json> select_keywords(App& app, const Args&) {
+  std::vector<KeywordRow> rows;
+  {
+    auto conn = app.state->connection.lock();
+    TRY(db::query_each(*conn,
+                       "SELECT id, keyword, check_in_url, check_in_title, check_in_executable_name, "
+                       "is_productive, is_disabled FROM keywords ORDER BY keyword ASC;",
+                       [&](Statement& s) -> Status {
+                         TRY_ASSIGN(KeywordRow r, read_keyword_url_first(s));
+                         rows.push_back(std::move(r));
+                         return {};
+                       }));
+  }
+  return tamolu::to_json(rows);
+}
+
+Result<Json> select_keyword_by_id(App& app, const Args& args) {
+  TRY_ASSIGN(int64_t id, args.i64("keywordId"));
+  KeywordRow row;
+  {
+    auto conn = app.state->connection.lock();
+    TRY_ASSIGN(row, db::query_row(*conn,
+                                  "SELECT id, keyword, check_in_url, check_in_title, "
+                                  "check_in_executable_name, is_productive, is_disabled FROM "
+                                  "keywords WHERE id = ?1;",
+                                  read_keyword_url_first, id));
+  }
+  return tamolu::to_json(row);
+}
+
+Result<Json> select_category_keywords(App& app, const Args& args) {
+  TRY_ASSIGN(int64_t id, args.i64("categoryId"));
+  std::vector<KeywordRow> rows;
+  {
+    auto conn = app.state->connection.lock();
+    TRY_ASSIGN(Statement s,
+               conn->prepare("SELECT category_keywords.keyword_id, keywords.keyword, "
+                             "keywords.check_in_title, keywords.check_in_url, "
+                             "keywords.check_in_executable_name, keywords.is_productive, "
+                             "keywords.is_disabled FROM category_keywords INNER JOIN keywords ON "
+                             "category_keywords.keyword_id = keywords.id WHERE "
+                             "category_keywords.category_id = ?1"));
+    TRY(s.bind(1, id));
+    TRY_ASSIGN(rows, map_trigger_keyword_rows(s));
+  }
+  return tamolu::to_json(rows);
+}
+
+Result<Json> select_keyword_categories(App& app, const Args& args) {
+  TRY_ASSIGN(int64_t id, args.i64("keywordId"));
+  std::vector<CategoryRow> rows;
+  {
+    auto conn = app.state->connection.lock();
+    TRY_ASSIGN(Statement s,
+               conn->prepare("SELECT category_keywords.category_id as id, categories.name FROM "
+                             "category_keywords INNER JOIN categories ON categories.id = "
+                             "category_keywords.category_id WHERE category_keywords.keyword_id = "
+                             "?1;"));
+    TRY(s.bind(1, id));
+    TRY_ASSIGN(rows, map_category_rows(s));
+  }
+  return tamolu::to_json(rows);
+}
+
+Result<Json> select_categories(App& app, const Args& args) {
+  TRY_ASSIGN(std::optional<std::string> search, args.opt_text("search"));
+  std::vector<CategoryRow> rows;
+  {
+    auto conn = app.state->connection.lock();
+    Result<Statement> s =
+        search ? conn->prepare("SELECT id, name FROM categories WHERE LOWER(categories.name) LIKE "
+                               "LOWER(?1) AND id > 1;")
+               : conn->prepare("SELECT id, name FROM categories WHERE id > 1;");
+    if (!s) return s.error();
+    // The search text is a LIKE pattern as typed: its own % and _ match too.
+    if (search) TRY(s->bind(1, "%" + *search + "%"));
+    TRY_ASSIGN(rows, map_category_rows(*s));
+  }
+  return tamolu::to_json(rows);
+}
+
+Result<Json> select_category_by_id(App& app, const Args& args) {
+  TRY_ASSIGN(int64_t id, args.i64("id"));
+  CategoryRow row;
+  {
+    auto conn = app.state->connection.lock();
+    TRY_ASSIGN(row, db::query_row(*conn, "SELECT id, name FROM categories WHERE id = ?;",
+                                  [](Statement& s) { return read_category_columns(s); }, id));
+  }
+  return tamolu::to_json(row);
+}
+
+// --- day-range reports ---
+
+Result<Json> select_category_reports(App& app, const Args& args) {
+  return id_total(app, args,
+                  "SELECT SUM(seconds) FROM daily_category_reports WHERE "
+                  "daily_category_reports.category_id = ?1 AND daily_category_reports.date_created "
+                  ">= ?2 AND daily_category_reports.date_created <= ?3 GROUP BY "
+                  "daily_category_reports.category_id;");
+}
+
+Result<Json> select_keyword_reports(App& app, const Args& args) {
+  return id_total(app, args,
+                  "SELECT SUM(seconds) FROM daily_keyword_reports WHERE "
+                  "daily_keyword_reports.keyword_id = ?1 AND daily_keyword_reports.date_created >= "
+                  "?2 AND daily_keyword_reports.date_created <= ?3 GROUP BY "
+                  "daily_keyword_reports.keyword_id;");
+}
+
+Result<Json> select_daily_keyword_reports(App& app, const Args& args) {
+  TRY_ASSIGN(DayRange days, read_day_range(args));
+  std::vector<KeywordReportRow> rows;
+  {
+    auto conn = app.state->connection.lock();
+    TRY(db::query_each(
+        *conn,
+        "SELECT daily_keyword_reports.keyword_id, keywords.keyword, keywords.is_productive, "
+        "SUM(daily_keyword_reports.seconds) as seconds FROM daily_keyword_reports INNER JOIN "
+        "keywords ON keywords.id = daily_keyword_reports.keyword_id WHERE "
+        "daily_keyword_reports.date_created >= ?1 AND daily_keyword_reports.date_created <= ?2 "
+        "GROUP BY daily_keyword_reports.keyword_id ORDER BY seconds DESC;",
+        [&](Statement& s) -> Status {
+          KeywordReportRow r;
+          TRY_ASSIGN(r.id, s.get_int64(0));
+          TRY_ASSIGN(r.keyword, s.get_text(1));
+          TRY_ASSIGN(r.is_productive, s.get_opt_bool(2));
+          TRY_ASSIGN(r.seconds, s.get_int64(3));
+          rows.push_back(std::move(r));
+          return {};
+        },
+        days.first, days.last));
+  }
+  return dump_list(rows);
+}
+
+Result<Json> select_daily_category_reports(App& app, const Args& args) {
+  TRY_ASSIGN(DayRange days, read_day_range(args));
+  std::vector<CategoryReportRow> rows;
+  {
+    auto conn = app.state->connection.lock();
+    TRY(db::query_each(
+        *conn,
+        "SELECT daily_category_reports.category_id, categories.name, "
+        "SUM(daily_category_reports.seconds) as seconds FROM daily_category_reports LEFT JOIN "
+        "categories ON daily_category_reports.category_id = categories.id WHERE "
+        "daily_category_reports.category_id != 1 AND daily_category_reports.date_created >= ?1 "
+        "AND daily_category_reports.date_created <= ?2 GROUP BY "
+        "daily_category_reports.category_id ORDER BY seconds DESC;",
+        [&](Statement& s) -> Status {
+          CategoryReportRow r;
+          TRY_ASSIGN(r.id, s.get_opt_int64(0));
+          TRY_ASSIGN(r.name, s.get_opt_text(1));
+          TRY_ASSIGN(r.seconds, s.get_int64(2));
+          rows.push_back(std::move(r));
+          return {};
+        },
+        days.first, days.last));
+  }
+  return dump_list(rows);
+}
+
+Result<Json> select_daily_productivity_reports(App& app, const Args& args) {
+  TRY_ASSIGN(DayRange days, read_day_range(args));
+  int64_t productive = 0, unproductive = 0, neutral = 0, focused = 0;
+  {
+    auto conn = app.state->connection.lock();
+    auto sum = [&](const char* sql) -> Result<int64_t> {
+      return db::query_row(*conn, sql, [](Statement& s) { return s.get_int64(0); }, days.first,
+                           days.last);
+    };
+    TRY_ASSIGN(neutral, sum("SELECT COALESCE(SUM(seconds), 0) FROM daily_category_reports WHERE "
+                            "category_id = 0 AND date_created >= ?1 AND date_created <= ?2;"));
+    TRY_ASSIGN(focused, sum("SELECT COALESCE(SUM(seconds), 0) FROM daily_category_reports WHERE "
+                            "category_id = 1 AND date_created >= ?1 AND date_created <= ?2;"));
+    TRY(db::query_each(
+        *conn,
+        "SELECT daily_keyword_reports.seconds, keywords.is_productive FROM daily_keyword_reports "
+        "INNER JOIN keywords ON keywords.id = daily_keyword_reports.keyword_id WHERE date_created "
+        ">= ?1 AND date_created <= ?2;",
+        [&](Statement& s) -> Status {
+          TRY_ASSIGN(int64_t seconds, s.get_int64(0));
+          TRY_ASSIGN(std::optional<bool> mark, s.get_opt_bool(1));
+          int64_t& into = !mark ? neutral : (*mark ? productive : unproductive);
+          if (__builtin_add_overflow(into, seconds, &into)) return make_error("integer overflow");
+          return {};
+        },
+        days.first, days.last));
+  }
+  TRY_ASSIGN(ProductivityReport report,
+             make_productivity_report(productive, unproductive, neutral, focused));
+  return to_json(report);
+}
+
+// --- timeline ---
+
+Result<Json> select_timeline_triggers(App& app, const Args& args) {
+  TRY_ASSIGN(InstantRange range, read_instant_range(args));
+  Timeline timeline;
+  {
+    auto conn = app.state->connection.lock();
+    // Rows in trigger id order, one per linked keyword. The focus join
+    // compares against +triggers.id: focused_triggers.trigger_id has no
+    // declared type, and without the + the affinity rules keep its index out.
+    const std::string sql = with_range(
+        "SELECT triggers.date_from, triggers.date_to, focused_triggers.trigger_id, "
+        "keywords.is_productive FROM triggers LEFT JOIN focused_triggers ON +triggers.id = "
+        "focused_triggers.trigger_id LEFT JOIN trigger_keywords ON trigger_keywords.trigger_id = "
+        "triggers.id LEFT JOIN keywords ON keywords.id = trigger_keywords.keyword_id WHERE "
+        "triggers.id IN (",
+        ") ORDER BY triggers.id;");
+    std::vector<TimelineRow> rows;
+    TRY(db::query_each(
+        *conn, sql,
+        [&](Statement& s) -> Status {
+          TimelineRow r;
+          TRY_ASSIGN(r.date_from, read_instant_column(s, 0));
+          TRY_ASSIGN(r.date_to, read_instant_column(s, 1));
+          r.seconds = db::whole_seconds_between(r.date_from, r.date_to);
+          r.is_focused = !s.is_null(2);
+          TRY_ASSIGN(std::optional<bool> mark, s.get_opt_bool(3));
+          if (!r.is_focused) r.productivity = mark;
+          rows.push_back(r);
+          return {};
+        },
+        range.from, range.to));
+    TRY_ASSIGN(timeline, build_timeline(rows));
+  }
+  return to_json(timeline);
+}
+
+// --- trigger pages ---
+
+Result<Json> select_triggers_with_pagination(App& app, const Args& args) {
+  TRY_ASSIGN(InstantRange range, read_instant_range(args));
+  TRY_ASSIGN(int64_t current_page, args.i64("currentPage"));
+  TRY_ASSIGN(int64_t limit, args.i64("limit"));
+  TRY(check_limit(limit));
+  int64_t pages = 0;
+  std::vector<TriggerRow> rows;
+  {
+    auto conn = app.state->connection.lock();
+    TRY_ASSIGN(int64_t count,
+               count_query(*conn, with_range("SELECT COUNT(*) FROM (", ");"), range.from, range.to));
+    TRY_ASSIGN(pages, page_count(count, limit));
+    TRY_ASSIGN(int64_t offset, page_offset(limit, current_page));
+    TRY_ASSIGN(Statement page,
+               conn->prepare(with_range("SELECT id, title, url, bundle_identifier, "
+                                        "executable_name, date_from, date_to FROM triggers WHERE "
+                                        "id IN (",
+                                        ") ORDER BY id DESC LIMIT ?3 OFFSET ?4;")));
+    TRY_ASSIGN(Statement keywords, conn->prepare(kTriggerKeywordsSql));
+    TRY(page.bind_all(range.from, range.to, limit, offset));
+    TRY_ASSIGN(rows, read_trigger_page(page, &keywords));
+  }
+  return trigger_page_json(pages, rows);
+}
+
+Result<Json> select_keyword_triggers_with_pagination(App& app, const Args& args) {
+  TRY_ASSIGN(int64_t keyword_id, args.i64("keywordId"));
+  TRY_ASSIGN(int64_t current_page, args.i64("currentPage"));
+  TRY_ASSIGN(int64_t limit, args.i64("limit"));
+  TRY(check_limit(limit));
+  int64_t pages = 0;
+  std::vector<TriggerRow> rows;
+  {
+    auto conn = app.state->connection.lock();
+    TRY_ASSIGN(int64_t count,
+               count_query(*conn, "SELECT COUNT(*) FROM trigger_keywords WHERE keyword_id = ?1;",
+                           keyword_id));
+    TRY_ASSIGN(pages, page_count(count, limit));
+    TRY_ASSIGN(int64_t offset, page_offset(limit, current_page));
+    TRY_ASSIGN(Statement page,
+               conn->prepare("SELECT trigger_keywords.trigger_id, triggers.title, triggers.url, "
+                             "triggers.bundle_identifier, triggers.executable_name, "
+                             "triggers.date_from, triggers.date_to FROM trigger_keywords INNER JOIN "
+                             "triggers ON triggers.id = trigger_keywords.trigger_id WHERE "
+                             "trigger_keywords.keyword_id = ?1 ORDER BY triggers.date_to DESC "
+                             "LIMIT ?2 OFFSET ?3;"));
+    TRY_ASSIGN(Statement keywords, conn->prepare(kTriggerKeywordsSql));
+    TRY(page.bind_all(keyword_id, limit, offset));
+    TRY_ASSIGN(rows, read_trigger_page(page, &keywords));
+  }
+  return trigger_page_json(pages, rows);
+}
+
+Result<Json> select_category_triggers_with_pagination(App& app, const Args& args) {
+  TRY_ASSIGN(std::optional<int64_t> category_id, args.opt_i64("categoryId"));
+  TRY_ASSIGN(int64_t current_page, args.i64("currentPage"));
+  TRY_ASSIGN(int64_t limit, args.i64("limit"));
+  TRY(check_limit(limit));
+  int64_t pages = 0;
+  std::vector<TriggerRow> rows;
+  {
+    auto conn = app.state->connection.lock();
+    // The plain statements sort every link of the category to find one
+    // page: well over a second for a busy category at a year of data. For a
+    // category with many links, walking the links in trigger order (newest
+    // first) finds a page at once and counts without a sort; for a category
+    // with few links the plain statements are quicker. Both give the same
+    // numbers and rows.
+    TRY_ASSIGN(int64_t links,
+               count_query(*conn,
+                           "SELECT COUNT(*) FROM trigger_keywords WHERE keyword_id IN (SELECT "
+                           "keyword_id FROM category_keywords WHERE category_id = ?1);",
+                           category_id));
+    const bool walk = links >= kWalkCategoryFromLinks;
+    TRY_ASSIGN(int64_t count,
+               count_query(*conn,
+                           walk ? "SELECT COUNT(*) FROM (SELECT trigger_id FROM trigger_keywords "
+                                  "INDEXED BY trigger_keywords_by_trigger WHERE trigger_id IS NOT "
+                                  "NULL AND keyword_id IN (SELECT keyword_id FROM "
+                                  "category_keywords WHERE category_id = ?1) GROUP BY trigger_id);"
+                                : "SELECT COUNT(DISTINCT trigger_keywords.trigger_id) FROM "
+                                  "trigger_keywords INNER JOIN category_keywords ON "
+                                  "category_keywords.keyword_id = trigger_keywords.keyword_id "
+                                  "WHERE category_keywords.category_id = ?1;",
+                           category_id));
+    TRY_ASSIGN(pages, page_count(count, limit));
+    TRY_ASSIGN(int64_t offset, page_offset(limit, current_page));
+    TRY_ASSIGN(Statement keywords, conn->prepare(kTriggerKeywordsSql));
+    TRY_ASSIGN(Statement trigger,
+               conn->prepare("SELECT title, url, bundle_identifier, executable_name, date_from, "
+                             "date_to FROM triggers WHERE id = ?1;"));
+    TRY_ASSIGN(Statement ids,
+               conn->prepare(
+                   walk ? "SELECT trigger_keywords.trigger_id FROM trigger_keywords INDEXED BY "
+                          "trigger_keywords_by_trigger WHERE trigger_keywords.keyword_id IN "
+                          "(SELECT keyword_id FROM category_keywords WHERE category_id = ?1) AND "
+                          "EXISTS (SELECT 1 FROM triggers WHERE triggers.id = "
+                          "trigger_keywords.trigger_id) GROUP BY trigger_keywords.trigger_id "
+                          "ORDER BY trigger_keywords.trigger_id DESC LIMIT ?2 OFFSET ?3;"
+                        : "SELECT DISTINCT trigger_keywords.trigger_id FROM trigger_keywords "
+                          "INNER JOIN triggers ON triggers.id = trigger_keywords.trigger_id "
+                          "INNER JOIN category_keywords ON category_keywords.keyword_id = "
+                          "trigger_keywords.keyword_id WHERE category_keywords.category_id = ?1 "
+                          "ORDER BY trigger_keywords.trigger_id DESC LIMIT ?2 OFFSET ?3;"));
+    TRY(ids.bind_all(category_id, limit, offset));
+    for (;;) {
+      TRY_ASSIGN(StepResult step, ids.step());
+      if (step == StepResult::kDone) break;
+      TriggerRow r;
+      TRY_ASSIGN(r.id, ids.get_int64(0));
+      TRY(trigger.reset());
+      TRY(trigger.bind(1, r.id));
+      TRY_ASSIGN(StepResult found, trigger.step());
+      if (found == StepResult::kDone) return make_error(db::kNoRows);
+      TRY_ASSIGN(r.keywords, keywords_of(keywords, r.id));
+      TRY(read_trigger_columns(trigger, 0, r));
+      rows.push_back(std::move(r));
+    }
+  }
+  return trigger_page_json(pages, rows);
+}
+
+// --- uncategorized lists ---
+
+Result<Json> select_all_uncategorized_triggers_with_pagination(App& app, const Args& args) {
+  TRY_ASSIGN(int64_t current_page, args.i64("currentPage"));
+  TRY_ASSIGN(int64_t limit, args.i64("limit"));
+  int64_t count = 0;
+  std::vector<TriggerRow> rows;
+  {
+    auto conn = app.state->connection.lock();
+    // trigger_id is the table's integer primary key, never NULL, so
+    // COUNT(*) counts the same rows and lets SQLite count the b-tree.
+    TRY_ASSIGN(count, count_query(*conn, "SELECT COUNT(*) FROM uncategorized_triggers;"));
+    // The limit goes to the database unchanged here (0 lists nothing, a
+    // negative one everything); only the offset's product can fail.
+    TRY_ASSIGN(int64_t offset, page_offset(limit, current_page));
+    TRY_ASSIGN(Statement page,
+               conn->prepare("SELECT uncategorized_triggers.trigger_id, title, url, "
+                             "bundle_identifier, executable_name, date_from, date_to FROM "
+                             "uncategorized_triggers INNER JOIN triggers ON "
+                             "uncategorized_triggers.trigger_id = triggers.id ORDER BY "
+                             "uncategorized_triggers.trigger_id DESC LIMIT ?1 OFFSET ?2;"));
+    TRY(page.bind_all(limit, offset));
+    TRY_ASSIGN(rows, read_trigger_page(page, nullptr));
+  }
+  return trigger_page_json(count, rows);
+}
+
+Result<Json> select_all_uncategorized_triggers_with_limit(App& app, const Args& args) {
+  TRY_ASSIGN(int64_t limit, args.i64("limit"));
+  std::vector<TriggerRow> rows;
+  {
+    auto conn = app.state->connection.lock();
+    TRY_ASSIGN(Statement page,
+               conn->prepare("SELECT uncategorized_triggers.trigger_id, title, url, "
+                             "bundle_identifier, executable_name, date_from, date_to FROM "
+                             "uncategorized_triggers INNER JOIN triggers ON "
+                             "uncategorized_triggers.trigger_id = triggers.id ORDER BY "
+                             "uncategorized_triggers.trigger_id DESC LIMIT ?1;"));
+    TRY(page.bind(1, limit));
+    TRY_ASSIGN(rows, read_trigger_page(page, nullptr));
+  }
+  return dump_list(rows);
+}
+
+Result<Json> select_uncategorized_triggers_with_pagination(App& app, const Args& args) {
+  TRY_ASSIGN(InstantRange range, read_instant_range(args));
+  TRY_ASSIGN(int64_t current_page, args.i64("currentPage"));
+  TRY_ASSIGN(int64_t limit, args.i64("limit"));
+  TRY(check_limit(limit));
+  int64_t pages = 0;
+  std::vector<TriggerRow> rows;
+  {
+    auto conn = app.state->connection.lock();
+    TRY_ASSIGN(int64_t count,
+               count_query(*conn,
+                           with_range("SELECT COUNT(*) FROM uncategorized_triggers WHERE "
+                                      "uncategorized_triggers.trigger_id IN (",
+                                      ");"),
+                           range.from, range.to));
+    TRY_ASSIGN(pages, page_count(count, limit));
+    TRY_ASSIGN(int64_t offset, page_offset(limit, current_page));
+    TRY_ASSIGN(Statement page,
+               conn->prepare(with_range(
+                   "SELECT triggers.id, title, url, bundle_identifier, executable_name, "
+                   "date_from, date_to FROM uncategorized_triggers INNER JOIN triggers ON "
+                   "triggers.id = uncategorized_triggers.trigger_id WHERE triggers.id IN (",
+                   ") ORDER BY uncategorized_triggers.trigger_id DESC LIMIT ?3 OFFSET ?4;")));
+    TRY(page.bind_all(range.from, range.to, limit, offset));
+    TRY_ASSIGN(rows, read_trigger_page(page, nullptr));
+  }
+  return trigger_page_json(pages, rows);
+}
+
+}  // namespace tamolu::commands

@@ -1,0 +1,193 @@
+#include "commands/select_records.h"
+
+#include <cmath>
+#include <limits>
+
+namespace tamolu::commands {
+
+namespace {
+
+Json opt(const std::optional<std::string>& v) { return v ? Json(*v) : Json(nullptr); }
+Json opt(const std::optional<bool>& v) { return v ? Json(*v) : Json(nullptr); }
+Json opt(const std::optional<int64_t>& v) { return v ? Json(*v) : Json(nullptr); }
+
+Error overflow() { return make_error("integer overflow"); }
+
+}  // namespace
+
+Json to_json(const TriggerRow& r) {
+  Json o = Json::object();
+  o["id"] = r.id;
+  o["title"] = opt(r.title);
+  o["url"] = opt(r.url);
+  o["bundleIdentifier"] = opt(r.bundle_identifier);
+  o["executableName"] = opt(r.executable_name);
+  o["keywords"] = tamolu::to_json(r.keywords);
+  o["dateFrom"] = db::format_answer_instant(r.date_from);
+  o["dateTo"] = db::format_answer_instant(r.date_to);
+  return o;
+}
+
+Json trigger_page_json(int64_t first, const std::vector<TriggerRow>& rows) {
+  Json list = Json::array();
+  for (const auto& r : rows) list.push_back(to_json(r));
+  return Json::array({first, std::move(list)});
+}
+
+Json to_json(const CategoryReportRow& r) {
+  Json o = Json::object();
+  o["id"] = opt(r.id);
+  o["name"] = opt(r.name);
+  o["seconds"] = r.seconds;
+  return o;
+}
+
+Json to_json(const KeywordReportRow& r) {
+  Json o = Json::object();
+  o["id"] = r.id;
+  o["keyword"] = r.keyword;
+  o["isProductive"] = opt(r.is_productive);
+  o["seconds"] = r.seconds;
+  return o;
+}
+
+Json to_json(const ProductivityReport& p) {
+  Json o = Json::object();
+  o["totalSeconds"] = p.total_seconds;
+  o["productivePercentage"] = p.productive_percentage;
+  o["unproductivePercentage"] = p.unproductive_percentage;
+  o["neutralPercentage"] = p.neutral_percentage;
+  o["productiveSeconds"] = p.productive_seconds;
+  o["unproductiveSeconds"] = p.unproductive_seconds;
+  o["focusedSeconds"] = p.focused_seconds;
+  o["focusedPercentage"] = p.focused_percentage;
+  o["neutralSeconds"] = p.neutral_seconds;
+  return o;
+}
+
+int64_t saturating_i64(double v) {
+  if (std::isnan(v)) return 0;
+  // 2^63 is exactly representable; every double below it converts safely.
+  constexpr double kTwo63 = 9223372036854775808.0;
+  if (v >= kTwo63) return std::numeric_limits<int64_t>::max();
+  if (v < -kTwo63) return std::numeric_limits<int64_t>::min();
+  return static_cast<int64_t>(v);
+}
+
+int64_t percentage(int64_t part, int64_t total) {
+  return saturating_i64(std::ceil(static_cast<double>(part) / static_cast<double>(total) * 100.0));
+}
+
+Result<ProductivityReport> make_productivity_report(int64_t productive, int64_t unproductive,
+                                                    int64_t neutral, int64_t focused) {
+  ProductivityReport p;
+  int64_t partial = 0;
+  if (__builtin_add_overflow(productive, unproductive, &partial) ||
+      __builtin_add_overflow(partial, neutral, &p.total_seconds))
+    return overflow();
+  p.productive_seconds = productive;
+  p.unproductive_seconds = unproductive;
+  p.neutral_seconds = neutral;
+  p.focused_seconds = focused;
+  p.productive_percentage = percentage(productive, p.total_seconds);
+  p.unproductive_percentage = percentage(unproductive, p.total_seconds);
+  p.neutral_percentage = percentage(neutral, p.total_seconds);
+  p.focused_percentage = percentage(focused, p.total_seconds);
+  return p;
+}
+
+Status check_limit(int64_t limit) {
+  if (limit < 1) return make_error("limit must be 1 or more, got " + std::to_string(limit));
+  return {};
+}
+
+Result<int64_t> page_count(int64_t count, int64_t limit) {
+  TRY(check_limit(limit));
+  // Equal to (count + limit - 1) / limit for count >= 0, without the sum
+  // that overflows for a large limit.
+  if (count <= 0) return int64_t{0};
+  return (count - 1) / limit + 1;
+}
+
+Result<int64_t> page_offset(int64_t limit, int64_t current_page) {
+  int64_t before = 0, offset = 0;
+  if (__builtin_sub_overflow(current_page, int64_t{1}, &before) ||
+      __builtin_mul_overflow(limit, before, &offset))
+    return make_error("page out of range: limit " + std::to_string(limit) + " times page " +
+                      std::to_string(current_page) + " overflows");
+  return offset;
+}
+
+Json to_json(const TimelineEntry& e) {
+  Json o = Json::object();
+  o["dateFrom"] = db::format_answer_instant(e.date_from);
+  o["dateTo"] = db::format_answer_instant(e.date_to);
+  o["seconds"] = e.seconds;
+  o["isProductive"] = opt(e.productivity);
+  o["isFocused"] = e.is_focused;
+  return o;
+}
+
+Json to_json(const Timeline& t) {
+  Json list = Json::array();
+  for (const auto& e : t.entries) list.push_back(to_json(e));
+  return Json::array({t.total_seconds, t.max_seconds, std::move(list)});
+}
+
+Result<Timeline> build_timeline(const std::vector<TimelineRow>& rows) {
+  Timeline out;
+  // Pass 1: consecutive rows of equal productivity form one group; a group
+  // takes the end and the focus mark of its latest row.
+  std::vector<TimelineEntry> groups;
+  std::optional<TimelineEntry> open;
+  auto close = [&]() -> Status {
+    if (open->seconds > out.max_seconds) out.max_seconds = open->seconds;
+    if (__builtin_add_overflow(out.total_seconds, open->seconds, &out.total_seconds))
+      return overflow();
+    groups.push_back(*open);
+    return {};
+  };
+  for (const auto& r : rows) {
+    if (open && open->productivity == r.productivity) {
+      if (__builtin_add_overflow(open->seconds, r.seconds, &open->seconds)) return overflow();
+      open->date_to = r.date_to;
+      open->is_focused = r.is_focused;
+      continue;
+    }
+    if (open) TRY(close());
+    open = TimelineEntry{r.date_from, r.date_to, r.seconds, r.productivity, r.is_focused};
+  }
+  if (open) TRY(close());
+
+  // Pass 2: keep groups of at least a fifth of the longest, compared in
+  // single precision as the bar is drawn; 0 / 0 is NaN and never passes.
+  const float max = static_cast<float>(out.max_seconds);
+  const float threshold = 0.2f;
+  // Pass 3: neighbours of equal productivity that the dropping made merge.
+  std::optional<TimelineEntry> block;
+  for (const auto& g : groups) {
+    const float q = static_cast<float>(g.seconds) / max;
+    if (!(q >= threshold)) continue;
+    if (block && block->productivity == g.productivity) {
+      if (__builtin_add_overflow(block->seconds, g.seconds, &block->seconds)) return overflow();
+      block->date_to = g.date_to;
+      block->is_focused = g.is_focused;
+      continue;
+    }
+    if (block) out.entries.push_back(*block);
+    block = g;
+  }
+  if (block) out.entries.push_back(*block);
+  return out;
+}
+
+Result<db::Instant> read_instant_column(const db::Statement& s, int col) {
+  TRY_ASSIGN(std::string text, s.get_text(col));
+  auto t = db::parse_stored_instant(text);
+  if (!t)
+    return make_error("Conversion error from type Text at index: " + std::to_string(col) + ", " +
+                      t.error_text());
+  return *t;
+}
+
+}  // namespace tamolu::commands

@@ -1,0 +1,823 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "commands/router.h"
+#include "commands/select_records.h"
+#include "support/test_support.h"
+
+namespace tamolu::commands {
+namespace {
+
+using testing::exec_or_fail;
+using testing::ScopedTimeZone;
+using testing::TestApp;
+
+constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+
+std::string answer_text(const Result<Json>& r) {
+  return r ? "ok:" + r->dump(-1, ' ', false, Json::error_handler_t::replace)
+           : "err:" + r.error_text();
+}
+
+std::string kw(int64_t id, const char* keyword, bool title, bool url, bool exe, const char* prod,
+               bool disabled) {
+  auto b = [](bool v) { return v ? "true" : "false"; };
+  return "{\"id\":" + std::to_string(id) + ",\"keyword\":\"" + keyword + "\",\"checkInTitle\":" +
+         b(title) + ",\"checkInUrl\":" + b(url) + ",\"checkInExecutableName\":" + b(exe) +
+         ",\"isProductive\":" + prod + ",\"isDisabled\":" + b(disabled) + "}";
+}
+
+// The small catalogue most tests use, in place of the seeded one:
+//   Work(2): Zed(10, productive), alpha(11, neutral, disabled)
+//   Play(3): Beta(12, unproductive)
+const std::string kZed = kw(10, "Zed", true, false, true, "true", false);
+const std::string kAlpha = kw(11, "alpha", false, true, false, "null", true);
+const std::string kBeta = kw(12, "Beta", true, true, false, "false", false);
+
+class SelectTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    exec("DELETE FROM category_keywords; DELETE FROM keywords; DELETE FROM categories WHERE id > 1;"
+         "INSERT INTO categories(id, name) VALUES (2, 'Work'), (3, 'Play');"
+         "INSERT INTO keywords(id, keyword, check_in_title, check_in_url, check_in_executable_name,"
+         " is_productive, is_disabled) VALUES (10, 'Zed', 1, 0, 1, 1, 0),"
+         " (11, 'alpha', 0, 1, 0, NULL, 1), (12, 'Beta', 1, 1, 0, 0, 0);"
+         "INSERT INTO category_keywords(category_id, keyword_id) VALUES (2, 10), (2, 11), (3, 12);");
+  }
+
+  void exec(const std::string& sql) { exec_or_fail(t.unlocked_connection(), sql); }
+
+  std::string ask(const std::string& name, const std::string& args = "{}") {
+    return answer_text(run_command(*t.app, name, Json::parse(args)));
+  }
+  Json ask_json(const std::string& name, const std::string& args) {
+    auto r = run_command(*t.app, name, Json::parse(args));
+    EXPECT_TRUE(r.ok()) << r.error_text();
+    return r ? *r : Json();
+  }
+
+  // A trigger with stored texts as given.
+  void trigger(int64_t id, const std::string& from, const std::string& to,
+               const std::string& title = "'t'") {
+    exec("INSERT INTO triggers(id, title, url, executable_name, date_from, date_to) VALUES (" +
+         std::to_string(id) + ", " + title + ", NULL, '/usr/bin/app', '" + from + "', '" + to +
+         "');");
+  }
+  void link(int64_t trigger_id, int64_t keyword_id) {
+    exec("INSERT INTO trigger_keywords(trigger_id, keyword_id) VALUES (" +
+         std::to_string(trigger_id) + ", " + std::to_string(keyword_id) + ");");
+  }
+
+  TestApp t;
+};
+
+// ---------------------------------------------------------------------------
+// Keyword and category reads
+
+TEST_F(SelectTest, KeywordReadsMapTheirColumnsByPosition) {
+  // Byte order: upper-case letters before lower-case ones.
+  EXPECT_EQ(ask("select_keywords"), "ok:[" + kBeta + "," + kZed + "," + kAlpha + "]");
+  EXPECT_EQ(ask("select_keyword_by_id", R"({"keywordId":10})"), "ok:" + kZed);
+  EXPECT_EQ(ask("select_keyword_by_id", R"({"keywordId":99})"), "err:Query returned no rows");
+  EXPECT_EQ(ask("select_category_keywords", R"({"categoryId":2})"),
+            "ok:[" + kZed + "," + kAlpha + "]");
+  EXPECT_EQ(ask("select_category_keywords", R"({"categoryId":99})"), "ok:[]");
+  EXPECT_EQ(ask("select_keyword_categories", R"({"keywordId":12})"),
+            R"(ok:[{"id":3,"name":"Play"}])");
+  exec("DELETE FROM category_keywords WHERE keyword_id = 12;");
+  EXPECT_EQ(ask("select_keyword_categories", R"({"keywordId":12})"), "ok:[]");
+}
+
+TEST_F(SelectTest, AStoredValueOfTheWrongTypeEndsTheList) {
+  exec("UPDATE keywords SET check_in_title = 'yes' WHERE id = 12;");
+  EXPECT_EQ(ask("select_keywords"), "err:Invalid column type Text at index: 3, name: check_in_title");
+  EXPECT_EQ(ask("select_category_keywords", R"({"categoryId":3})"),
+            "err:Invalid column type Text at index: 2, name: check_in_title");
+}
+
+TEST_F(SelectTest, CategoryReads) {
+  const std::string both = R"(ok:[{"id":2,"name":"Work"},{"id":3,"name":"Play"}])";
+  struct Case {
+    const char* args;
+    std::string expected;
+  } cases[] = {
+      {R"({})", both},
+      {R"({"search":null})", both},
+      {R"({"search":""})", both},
+      {R"({"search":"_"})", both},
+      {R"({"search":"WOR"})", R"(ok:[{"id":2,"name":"Work"}])"},
+      {R"({"search":"a"})", R"(ok:[{"id":3,"name":"Play"}])"},
+      {R"({"search":"p%y"})", R"(ok:[{"id":3,"name":"Play"}])"},
+      {R"({"search":"focus"})", "ok:[]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    EXPECT_EQ(ask("select_categories", c.args), c.expected);
+  }
+  EXPECT_EQ(ask("select_category_by_id", R"({"id":0})"), R"(ok:{"id":0,"name":"Uncategorized"})");
+  EXPECT_EQ(ask("select_category_by_id", R"({"id":1})"), R"(ok:{"id":1,"name":"Focus"})");
+  EXPECT_EQ(ask("select_category_by_id", R"({"id":4})"), "err:Query returned no rows");
+  exec("DELETE FROM categories WHERE id > 1;");
+  EXPECT_EQ(ask("select_categories"), "ok:[]");
+}
+
+TEST(SeededCatalogueTest, OrderAndSearchOverTheSeeds) {
+  TestApp t;
+  auto keywords = run_command(*t.app, "select_keywords", Json::object());
+  ASSERT_TRUE(keywords.ok()) << keywords.error_text();
+  std::vector<std::string> names;
+  for (const auto& k : *keywords) names.push_back(k["keyword"].get<std::string>());
+  auto at = [&](const char* n) { return std::find(names.begin(), names.end(), n) - names.begin(); };
+  ASSERT_LT(at("Zeplin"), static_cast<long>(names.size()));
+  EXPECT_LT(at("Zeplin"), at("airbnb.com"));
+  EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+  for (const char* search : {"prod", "PROD", "pRoD"}) {
+    EXPECT_EQ(answer_text(run_command(*t.app, "select_categories", Json{{"search", search}})),
+              R"(ok:[{"id":16,"name":"Product"},{"id":17,"name":"Productivity"}])");
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Day-range reports
+
+class ReportTest : public SelectTest {
+ protected:
+  void SetUp() override {
+    SelectTest::SetUp();
+    exec("INSERT INTO daily_keyword_reports(keyword_id, seconds, date_created) VALUES"
+         " (10, 100, '2025-03-29'), (10, 200, '2025-03-30'), (12, 50, '2025-03-30'),"
+         " (11, 150, '2025-03-30');"
+         "INSERT INTO daily_category_reports(category_id, seconds, date_created) VALUES"
+         " (2, 300, '2025-03-30'), (0, 40, '2025-03-30'), (1, 70, '2025-03-30'),"
+         " (3, 10, '2025-03-29'), (1, 30, '2025-04-01');");
+  }
+  static std::string range(const char* from, const char* to) {
+    return std::string("\"from\":\"") + from + "\",\"to\":\"" + to + "\"";
+  }
+};
+
+TEST_F(ReportTest, TotalsOfOneIdOrNull) {
+  ScopedTimeZone tz("UTC");
+  const std::string day = range("2025-03-30T00:00:00Z", "2025-03-30T23:59:59Z");
+  const std::string both = range("2025-03-29T00:00:00Z", "2025-03-30T23:59:59Z");
+  EXPECT_EQ(ask("select_category_reports", "{\"id\":2," + day + "}"), "ok:300");
+  EXPECT_EQ(ask("select_category_reports", "{\"id\":3," + day + "}"), "ok:null");
+  EXPECT_EQ(ask("select_keyword_reports", "{\"id\":10," + day + "}"), "ok:200");
+  EXPECT_EQ(ask("select_keyword_reports", "{\"id\":10," + both + "}"), "ok:300");
+  EXPECT_EQ(ask("select_keyword_reports",
+                "{\"id\":10," + range("2025-03-30T00:00:00Z", "2025-03-29T00:00:00Z") + "}"),
+            "ok:null");
+  // A year beyond what an instant holds is refused, not wrapped.
+  EXPECT_EQ(ask("select_keyword_reports",
+                "{\"id\":10," + range("9999-12-31T00:00:00Z", "9999-12-31T23:59:59Z") + "}"),
+            "err:invalid args `from` for command `select_keyword_reports`: input is out of range");
+  EXPECT_EQ(ask("select_keyword_reports", "{" + day + "}"),
+            "err:invalid args `id` for command `select_keyword_reports`: command "
+            "select_keyword_reports missing required key id");
+}
+
+TEST_F(ReportTest, DayRangesFollowTheLocalZoneIncludingADstDay) {
+  // 30 March 2025 is the spring-forward day in Berlin: its local midnights
+  // are 23:00Z the evening before and 22:00Z that evening.
+  struct Case {
+    const char* tz;
+    const char* from;
+    const char* to;
+    const char* keyword10;
+  } cases[] = {
+      {"Europe/Berlin", "2025-03-29T23:00:00Z", "2025-03-30T21:59:59Z", "ok:200"},
+      {"Europe/Berlin", "2025-03-29T22:59:59Z", "2025-03-29T22:59:59Z", "ok:100"},
+      {"Europe/Berlin", "2025-03-30T22:00:00Z", "2025-03-30T22:00:00Z", "ok:null"},
+      {"America/New_York", "2025-03-29T23:00:00Z", "2025-03-30T21:59:59Z", "ok:300"},
+      {"America/New_York", "2025-03-31T03:59:59Z", "2025-03-31T03:59:59Z", "ok:200"},
+      {"UTC", "2025-03-29T23:00:00Z", "2025-03-29T23:59:59Z", "ok:100"},
+      {"UTC", "2025-03-30T00:00:00+02:00", "2025-03-30T00:00:00+02:00", "ok:100"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.tz) + " " + c.from + " " + c.to);
+    ScopedTimeZone tz(c.tz);
+    EXPECT_EQ(ask("select_keyword_reports", "{\"id\":10," + range(c.from, c.to) + "}"),
+              c.keyword10);
+  }
+}
+
+TEST_F(ReportTest, DailyListsLargestFirst) {
+  ScopedTimeZone tz("Europe/Berlin");
+  const std::string day = "{" + range("2025-03-29T23:00:00Z", "2025-03-30T21:59:59Z") + "}";
+  EXPECT_EQ(ask("select_daily_keyword_reports", day),
+            R"(ok:[{"id":10,"keyword":"Zed","isProductive":true,"seconds":200},)"
+            R"({"id":11,"keyword":"alpha","isProductive":null,"seconds":150},)"
+            R"({"id":12,"keyword":"Beta","isProductive":false,"seconds":50}])");
+  // Focus (1) never; a vanished category with a null name; a NULL id fails
+  // the "!= 1" test and is left out.
+  exec("PRAGMA foreign_keys = OFF;"
+       "INSERT INTO daily_category_reports(category_id, seconds, date_created) VALUES"
+       " (77, 5, '2025-03-30'), (NULL, 999, '2025-03-30');"
+       "INSERT INTO daily_keyword_reports(keyword_id, seconds, date_created) VALUES"
+       " (78, 999, '2025-03-30');"
+       "PRAGMA foreign_keys = ON;");
+  EXPECT_EQ(ask("select_daily_category_reports", day),
+            R"(ok:[{"id":2,"name":"Work","seconds":300},{"id":0,"name":"Uncategorized","seconds":40},)"
+            R"({"id":77,"name":null,"seconds":5}])");
+  // The keyword that no longer exists is dropped by the inner join.
+  EXPECT_EQ(ask("select_daily_keyword_reports", day).find("999"), std::string::npos);
+  const std::string empty = "{" + range("2025-05-01T00:00:00Z", "2025-05-01T23:59:59Z") + "}";
+  EXPECT_EQ(ask("select_daily_keyword_reports", empty), "ok:[]");
+  EXPECT_EQ(ask("select_daily_category_reports", empty), "ok:[]");
+}
+
+TEST_F(ReportTest, ProductivityReport) {
+  ScopedTimeZone tz("UTC");
+  auto report = [&](const char* from, const char* to) {
+    return ask("select_daily_productivity_reports", "{" + range(from, to) + "}");
+  };
+  // productive 200, unproductive 50, neutral 150 + 40 uncategorized; focus 70
+  EXPECT_EQ(report("2025-03-30T00:00:00Z", "2025-03-30T23:59:59Z"),
+            R"(ok:{"totalSeconds":440,"productivePercentage":46,"unproductivePercentage":12,)"
+            R"("neutralPercentage":44,"productiveSeconds":200,"unproductiveSeconds":50,)"
+            R"("focusedSeconds":70,"focusedPercentage":16,"neutralSeconds":190})");
+  // Focused time alone: 30 / 0 is +inf, which saturates.
+  EXPECT_EQ(report("2025-04-01T00:00:00Z", "2025-04-01T23:59:59Z"),
+            R"(ok:{"totalSeconds":0,"productivePercentage":0,"unproductivePercentage":0,)"
+            R"("neutralPercentage":0,"productiveSeconds":0,"unproductiveSeconds":0,)"
+            R"("focusedSeconds":30,"focusedPercentage":9223372036854775807,"neutralSeconds":0})");
+  const std::string zeros =
+      R"(ok:{"totalSeconds":0,"productivePercentage":0,"unproductivePercentage":0,)"
+      R"("neutralPercentage":0,"productiveSeconds":0,"unproductiveSeconds":0,)"
+      R"("focusedSeconds":0,"focusedPercentage":0,"neutralSeconds":0})";
+  EXPECT_EQ(report("2025-05-01T00:00:00Z", "2025-05-01T23:59:59Z"), zeros);
+  EXPECT_EQ(report("2025-03-31T00:00:00Z", "2025-03-29T00:00:00Z"), zeros);
+
+  exec("INSERT INTO daily_keyword_reports(keyword_id, seconds, date_created) VALUES"
+       " (10, 9223372036854775807, '2025-06-01'), (12, 1, '2025-06-01');");
+  EXPECT_EQ(report("2025-06-01T00:00:00Z", "2025-06-01T23:59:59Z"), "err:integer overflow");
+  exec("UPDATE daily_keyword_reports SET seconds = 1.5 WHERE date_created = '2025-06-01';");
+  EXPECT_EQ(report("2025-06-01T00:00:00Z", "2025-06-01T23:59:59Z"),
+            "err:Invalid column type Real at index: 0, name: seconds");
+}
+
+TEST(ProductivityArithmeticTest, PercentagesRoundUpIndependentlyAndSaturate) {
+  auto p = make_productivity_report(10, 10, 10, 0);
+  ASSERT_TRUE(p.ok());
+  EXPECT_EQ(p->productive_percentage, 34);
+  EXPECT_EQ(p->unproductive_percentage, 34);
+  EXPECT_EQ(p->neutral_percentage, 34);
+  EXPECT_EQ(percentage(30, 10), 300);  // focus can exceed the total
+  EXPECT_EQ(percentage(0, 0), 0);
+  EXPECT_EQ(percentage(5, 0), kMax);
+  EXPECT_EQ(percentage(-5, 0), kMin);
+  EXPECT_EQ(percentage(1, 3), 34);
+  EXPECT_EQ(percentage(-1, 3), -33);
+  EXPECT_EQ(saturating_i64(1e300), kMax);
+  EXPECT_EQ(saturating_i64(9223372036854775808.0), kMax);
+  EXPECT_EQ(saturating_i64(-9223372036854775808.0), kMin);
+  EXPECT_EQ(saturating_i64(-1e300), kMin);
+  EXPECT_FALSE(make_productivity_report(kMax, 1, 0, 0).ok());
+  EXPECT_FALSE(make_productivity_report(0, kMin, -1, 0).ok());
+}
+
+// ---------------------------------------------------------------------------
+// Timeline
+
+db::Instant at(int64_t seconds) { return db::Instant(std::chrono::seconds(1735689600 + seconds)); }
+
+TimelineRow row(int64_t start, int64_t seconds, std::optional<bool> productivity,
+                bool focused = false) {
+  return TimelineRow{at(start), at(start + seconds), seconds, productivity, focused};
+}
+
+std::string timeline_text(const std::vector<TimelineRow>& rows) {
+  auto t = build_timeline(rows);
+  return t ? to_json(*t).dump() : "err:" + t.error_text();
+}
+
+TEST(TimelinePassesTest, GroupDropAndMerge) {
+  const auto P = std::optional<bool>(true), U = std::optional<bool>(false);
+  const std::optional<bool> N;
+  struct Case {
+    const char* what;
+    std::vector<TimelineRow> rows;
+    std::string expected;
+  } cases[] = {
+      {"no rows", {}, "[0,0,[]]"},
+      {"one row",
+       {row(0, 100, P)},
+       R"([100,100,[{"dateFrom":"2025-01-01T00:00:00Z","dateTo":"2025-01-01T00:01:40Z",)"
+       R"("seconds":100,"isProductive":true,"isFocused":false}]])"},
+      {"a short group drops and its neighbours merge",
+       {row(0, 100, P), row(100, 10, U), row(110, 50, P)},
+       R"([160,100,[{"dateFrom":"2025-01-01T00:00:00Z","dateTo":"2025-01-01T00:02:40Z",)"
+       R"("seconds":150,"isProductive":true,"isFocused":false}]])"},
+      {"exactly a fifth passes",
+       {row(0, 100, P), row(100, 20, U)},
+       R"([120,100,[{"dateFrom":"2025-01-01T00:00:00Z","dateTo":"2025-01-01T00:01:40Z",)"
+       R"("seconds":100,"isProductive":true,"isFocused":false},)"
+       R"({"dateFrom":"2025-01-01T00:01:40Z","dateTo":"2025-01-01T00:02:00Z","seconds":20,)"
+       R"("isProductive":false,"isFocused":false}]])"},
+      {"equal rows group, the latest row's end",
+       {row(0, 10, P), row(10, 10, P), row(20, 10, P)},
+       R"([30,30,[{"dateFrom":"2025-01-01T00:00:00Z","dateTo":"2025-01-01T00:00:30Z",)"
+       R"("seconds":30,"isProductive":true,"isFocused":false}]])"},
+      {"every row 0 seconds", {row(0, 0, P), row(0, 0, U)}, "[0,0,[]]"},
+      {"neutral then focused: one group, focused",
+       {row(0, 10, N), row(10, 10, N, true)},
+       R"([20,20,[{"dateFrom":"2025-01-01T00:00:00Z","dateTo":"2025-01-01T00:00:20Z",)"
+       R"("seconds":20,"isProductive":null,"isFocused":true}]])"},
+      {"focused then neutral: one group, not focused",
+       {row(0, 10, N, true), row(10, 10, N)},
+       R"([20,20,[{"dateFrom":"2025-01-01T00:00:00Z","dateTo":"2025-01-01T00:00:20Z",)"
+       R"("seconds":20,"isProductive":null,"isFocused":false}]])"},
+      {"a span ending before its start counts negative",
+       {row(0, 100, P), row(100, -30, U)},
+       R"([70,100,[{"dateFrom":"2025-01-01T00:00:00Z","dateTo":"2025-01-01T00:01:40Z",)"
+       R"("seconds":100,"isProductive":true,"isFocused":false}]])"},
+      {"overflowing seconds", {row(0, kMax, P), row(0, 1, P)}, "err:integer overflow"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(timeline_text(c.rows), c.expected);
+  }
+}
+
+TEST_F(SelectTest, TimelineOverStoredSpans) {
+  trigger(1, "2025-05-01 07:59:59+00:00", "2025-05-01 08:05:00+00:00");  // starts before
+  trigger(2, "2025-05-01 08:00:00+00:00", "2025-05-01 08:01:40+00:00");
+  link(2, 10);
+  trigger(3, "2025-05-01 08:01:40+00:00", "2025-05-01 08:01:50+00:00");
+  link(3, 12);
+  trigger(4, "2025-05-01 08:01:50.500+00:00", "2025-05-01 08:02:40.750+00:00");  // 50.25 s
+  link(4, 10);
+  trigger(5, "2025-05-01 11:59:00+00:00", "2025-05-01 12:00:01+00:00");  // ends after
+  const std::string range = R"({"from":"2025-05-01T08:00:00Z","to":"2025-05-01T12:00:00Z"})";
+  EXPECT_EQ(ask("select_timeline_triggers", range),
+            R"(ok:[160,100,[{"dateFrom":"2025-05-01T08:00:00Z","dateTo":"2025-05-01T08:02:40.750Z",)"
+            R"("seconds":150,"isProductive":true,"isFocused":false}]])");
+
+  // A focused span counts as neutral whatever its keyword; a span with two
+  // keywords gives two rows and counts twice.
+  trigger(6, "2025-05-01 09:00:00+00:00", "2025-05-01 09:00:30+00:00");
+  link(6, 11);
+  trigger(7, "2025-05-01 09:00:30+00:00", "2025-05-01 09:01:00+00:00");
+  link(7, 10);
+  exec("INSERT INTO focused_triggers(trigger_id) VALUES (7);");
+  const std::string later = R"({"from":"2025-05-01T09:00:00Z","to":"2025-05-01T09:30:00Z"})";
+  EXPECT_EQ(ask("select_timeline_triggers", later),
+            R"(ok:[60,60,[{"dateFrom":"2025-05-01T09:00:00Z","dateTo":"2025-05-01T09:01:00Z",)"
+            R"("seconds":60,"isProductive":null,"isFocused":true}]])");
+  trigger(8, "2025-05-01 09:01:00+00:00", "2025-05-01 09:02:00+00:00");
+  link(8, 10);
+  link(8, 12);
+  Json t = ask_json("select_timeline_triggers", later);
+  EXPECT_EQ(t[0], 180);
+
+  // A text in neither stored form ends the command; as text it sorts after
+  // every date, and the span still ends inside the range, so it is read.
+  exec("UPDATE triggers SET date_from = 'soon' WHERE id = 8;");
+  EXPECT_EQ(ask("select_timeline_triggers", later),
+            "err:Conversion error from type Text at index: 0, input contains invalid characters");
+  EXPECT_EQ(ask("select_timeline_triggers", R"({"from":"2025-05-01T09:00:00Z","to":"zzz"})"),
+            "err:invalid args `to` for command `select_timeline_triggers`: input contains invalid "
+            "characters");
+
+  // Whole seconds between instants centuries apart, truncated toward zero.
+  exec("DELETE FROM triggers;");
+  trigger(9, "1700-01-01 00:00:00.750+00:00", "2250-01-01 00:00:00.500+00:00");
+  EXPECT_EQ(ask("select_timeline_triggers",
+                R"({"from":"1700-01-01T00:00:00Z","to":"2250-01-01T00:00:01Z"})"),
+            R"(ok:[17356291199,17356291199,[{"dateFrom":"1700-01-01T00:00:00.750Z",)"
+            R"("dateTo":"2250-01-01T00:00:00.500Z","seconds":17356291199,"isProductive":null,)"
+            R"("isFocused":false}]])");
+}
+
+// ---------------------------------------------------------------------------
+// Range queries written for speed give the rows of the plain statements.
+
+class RangeEquivalenceTest : public SelectTest {
+ protected:
+  void SetUp() override {
+    SelectTest::SetUp();
+    // A deterministic day of spans: mostly forward, some ending before they
+    // start, fractions of 0, 3, 6 and 9 digits, some of them uncategorized,
+    // focused or linked to one keyword.
+    uint64_t x = 12345;
+    auto next = [&] {
+      x = x * 6364136223846793005ULL + 1442695040888963407ULL;
+      return x >> 33;
+    };
+    const char* fractions[] = {"", ".250", ".000125", ".000000001", ".500"};
+    auto stamp = [&](int64_t s) {
+      db::Instant i = at(120 * 86400 + s);
+      std::string text = db::format_stored_instant(i);
+      return text.substr(0, 19) + fractions[next() % 5] + "+00:00";
+    };
+    std::string sql = "BEGIN;";
+    for (int id = 1; id <= 400; ++id) {
+      int64_t start = static_cast<int64_t>(next() % 86400);
+      int64_t length = static_cast<int64_t>(next() % 1800);
+      if (next() % 8 == 0) length = -length * 10;  // ends before it starts
+      sql += "INSERT INTO triggers(id, title, date_from, date_to) VALUES (" + std::to_string(id) +
+             ", 'w', '" + stamp(start) + "', '" + stamp(start + length) + "');";
+      switch (next() % 4) {
+        case 0: sql += "INSERT INTO uncategorized_triggers VALUES (" + std::to_string(id) + ");"; break;
+        case 1: sql += "INSERT INTO focused_triggers VALUES (" + std::to_string(id) + ");"; [[fallthrough]];
+        default:
+          sql += "INSERT INTO trigger_keywords(trigger_id, keyword_id) VALUES (" +
+                 std::to_string(id) + ", " + std::to_string(10 + next() % 3) + ");";
+      }
+    }
+    exec(sql + "COMMIT;");
+  }
+
+  std::vector<int64_t> plain_ids(const std::string& sql, const std::string& from,
+                                 const std::string& to) {
+    std::vector<int64_t> ids;
+    auto s = db::query_each(
+        t.unlocked_connection(), sql,
+        [&](db::Statement& st) -> Status {
+          ids.push_back(*st.get_int64(0));
+          return {};
+        },
+        from, to);
+    EXPECT_TRUE(s.ok()) << s.error_text();
+    return ids;
+  }
+
+  static std::vector<int64_t> ids_of(const Json& page) {
+    std::vector<int64_t> ids;
+    for (const auto& r : page[1]) ids.push_back(r["id"].get<int64_t>());
+    return ids;
+  }
+};
+
+TEST_F(RangeEquivalenceTest, PagesAndTimelineMatchThePlainStatements) {
+  // Bounds on stored values themselves, between them, and reversed.
+  std::vector<std::pair<std::string, std::string>> ranges;
+  {
+    auto& conn = t.unlocked_connection();
+    auto pick = [&](const char* sql) {
+      return *db::query_row(conn, sql, [](db::Statement& s) { return s.get_text(0); });
+    };
+    ranges.push_back({pick("SELECT date_from FROM triggers WHERE id = 7"),
+                      pick("SELECT date_to FROM triggers WHERE id = 300")});
+    ranges.push_back({pick("SELECT MIN(date_from) FROM triggers"),
+                      pick("SELECT MAX(date_to) FROM triggers")});
+    ranges.push_back({pick("SELECT date_to FROM triggers WHERE id = 9"),
+                      pick("SELECT date_from FROM triggers WHERE id = 9")});
+  }
+  ranges.push_back({"2025-05-01 06:00:00+00:00", "2025-05-01 09:30:00+00:00"});
+  ranges.push_back({"2025-05-01 12:00:00+00:00", "2025-05-01 11:00:00+00:00"});
+  ranges.push_back({"2025-05-01 10:00:00+00:00", "2025-05-01 10:20:00+00:00"});
+
+  for (const auto& [from, to] : ranges) {
+    SCOPED_TRACE(from + " .. " + to);
+    // As the page receives them: RFC 3339 texts that read back to `from`/`to`.
+    auto from_arg = db::format_answer_instant(*db::parse_stored_instant(from));
+    auto to_arg = db::format_answer_instant(*db::parse_stored_instant(to));
+    Json args = {{"from", from_arg}, {"to", to_arg}, {"currentPage", 1}, {"limit", 1}};
+    // (The bounds travel in stored form; check the round trip first.)
+    ASSERT_EQ(db::format_stored_instant(*db::parse_rfc3339(from_arg)), from);
+
+    auto all = plain_ids(
+        "SELECT id FROM triggers WHERE date_from >= ?1 AND date_to <= ?2 ORDER BY id DESC;", from,
+        to);
+    auto counted = run_command(*t.app, "select_triggers_with_pagination", args);
+    ASSERT_TRUE(counted.ok()) << counted.error_text();
+    EXPECT_EQ((*counted)[0].get<int64_t>(), static_cast<int64_t>(all.size()));
+    args["limit"] = 1000;
+    EXPECT_EQ(ids_of(*run_command(*t.app, "select_triggers_with_pagination", args)), all);
+    args["limit"] = 7;
+    args["currentPage"] = 2;
+    std::vector<int64_t> second(all.begin() + std::min<size_t>(7, all.size()),
+                                all.begin() + std::min<size_t>(14, all.size()));
+    EXPECT_EQ(ids_of(*run_command(*t.app, "select_triggers_with_pagination", args)), second);
+
+    args["currentPage"] = 1;
+    args["limit"] = 1000;
+    EXPECT_EQ(ids_of(*run_command(*t.app, "select_uncategorized_triggers_with_pagination", args)),
+              plain_ids("SELECT triggers.id FROM uncategorized_triggers INNER JOIN triggers ON "
+                        "triggers.id = uncategorized_triggers.trigger_id WHERE date_from >= ?1 AND "
+                        "date_to <= ?2 ORDER BY uncategorized_triggers.trigger_id DESC;",
+                        from, to));
+
+    // The timeline from the plain statement, through the same passes. Its
+    // rows come in trigger id order because it scans `triggers` whole; with
+    // the date index in place the planner would walk that index instead,
+    // hence NOT INDEXED here (and an explicit order in the command).
+    std::vector<TimelineRow> rows;
+    auto s = db::query_each(
+        t.unlocked_connection(),
+        "SELECT date_from, date_to, focused_triggers.trigger_id, keywords.is_productive FROM "
+        "triggers NOT INDEXED LEFT JOIN focused_triggers ON triggers.id = focused_triggers.trigger_id LEFT "
+        "JOIN trigger_keywords ON trigger_keywords.trigger_id = triggers.id LEFT JOIN keywords ON "
+        "keywords.id = trigger_keywords.keyword_id WHERE date_from >= ?1 AND date_to <= ?2;",
+        [&](db::Statement& st) -> Status {
+          TimelineRow r;
+          r.date_from = *read_instant_column(st, 0);
+          r.date_to = *read_instant_column(st, 1);
+          r.seconds = db::whole_seconds_between(r.date_from, r.date_to);
+          r.is_focused = !st.is_null(2);
+          if (!r.is_focused) r.productivity = *st.get_opt_bool(3);
+          rows.push_back(r);
+          return {};
+        },
+        from, to);
+    ASSERT_TRUE(s.ok()) << s.error_text();
+    Json timeline_args = {{"from", from_arg}, {"to", to_arg}};
+    EXPECT_EQ(answer_text(run_command(*t.app, "select_timeline_triggers", timeline_args)),
+              "ok:" + to_json(*build_timeline(rows)).dump());
+  }
+}
+
+TEST_F(SelectTest, CategoryPagesMatchThePlainStatementsOnBothWays) {
+  // Work (2) gets 21,000 links, which the command walks in trigger order;
+  // Play (3) about 4,300, which it pages with the plain statements. A link
+  // to a vanished span and one without a span test the edges of each.
+  exec("BEGIN;"
+       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30000)"
+       " INSERT INTO triggers(id, title, date_from, date_to) SELECT i, 'w',"
+       " '2025-05-01 08:00:00+00:00', '2025-05-01 08:00:10+00:00' FROM n;"
+       "INSERT INTO trigger_keywords(trigger_id, keyword_id) SELECT id, 10 FROM triggers"
+       " WHERE id % 2 = 0;"
+       "INSERT INTO trigger_keywords(trigger_id, keyword_id) SELECT id, 11 FROM triggers"
+       " WHERE id % 5 = 0;"
+       "INSERT INTO trigger_keywords(trigger_id, keyword_id) SELECT id, 12 FROM triggers"
+       " WHERE id % 7 = 0;"
+       "COMMIT;"
+       "PRAGMA foreign_keys = OFF;"
+       "INSERT INTO trigger_keywords(trigger_id, keyword_id) VALUES (40000, 10), (NULL, 10),"
+       " (40001, 12), (NULL, 12);"
+       "PRAGMA foreign_keys = ON;");
+  auto& conn = t.unlocked_connection();
+  for (int64_t category : {2, 3}) {
+    SCOPED_TRACE(category);
+    auto plain_count = *db::query_row(
+        conn,
+        "SELECT COUNT(DISTINCT trigger_keywords.trigger_id) FROM trigger_keywords INNER JOIN "
+        "category_keywords ON category_keywords.keyword_id = trigger_keywords.keyword_id WHERE "
+        "category_keywords.category_id = ?1;",
+        [](db::Statement& st) { return st.get_int64(0); }, category);
+    Json args = {{"categoryId", category}, {"currentPage", 1}, {"limit", 1}};
+    EXPECT_EQ(ask_json("select_category_triggers_with_pagination", args.dump())[0], plain_count);
+    for (int64_t page : {1, 2, 90}) {
+      SCOPED_TRACE(page);
+      std::vector<int64_t> plain;
+      ASSERT_TRUE(db::query_each(
+                      conn,
+                      "SELECT DISTINCT trigger_keywords.trigger_id FROM trigger_keywords INNER JOIN "
+                      "triggers ON triggers.id = trigger_keywords.trigger_id INNER JOIN "
+                      "category_keywords ON category_keywords.keyword_id = "
+                      "trigger_keywords.keyword_id WHERE category_keywords.category_id = ?1 "
+                      "ORDER BY trigger_keywords.trigger_id DESC LIMIT ?2 OFFSET ?3;",
+                      [&](db::Statement& st) -> Status {
+                        plain.push_back(*st.get_int64(0));
+                        return {};
+                      },
+                      category, int64_t{50}, 50 * (page - 1))
+                      .ok());
+      args["currentPage"] = page;
+      args["limit"] = 50;
+      Json got = ask_json("select_category_triggers_with_pagination", args.dump());
+      std::vector<int64_t> ids;
+      for (const auto& r : got[1]) ids.push_back(r["id"].get<int64_t>());
+      EXPECT_EQ(ids, plain);
+      EXPECT_EQ(got[0], (plain_count + 49) / 50);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Trigger pages
+
+class PageTest : public SelectTest {
+ protected:
+  void SetUp() override {
+    SelectTest::SetUp();
+    // 35 spans of 30 s, one a minute from 10:00; id 35 is the newest.
+    std::string sql = "BEGIN;";
+    for (int i = 1; i <= 35; ++i) {
+      auto from = db::format_stored_instant(at(151 * 86400 + 36000 + (i - 1) * 60));
+      auto to = db::format_stored_instant(at(151 * 86400 + 36000 + (i - 1) * 60 + 30));
+      sql += "INSERT INTO triggers(id, title, url, executable_name, date_from, date_to) VALUES (" +
+             std::to_string(i) + ", 'T" + std::to_string(i) + "', 'https://x.test/" +
+             std::to_string(i) + "', '/usr/bin/app', '" + from + "', '" + to + "');";
+    }
+    exec(sql + "COMMIT;");
+  }
+  std::string page(int64_t current, int64_t limit) {
+    return ask("select_triggers_with_pagination",
+               Json{{"from", "2025-06-01T10:00:00Z"},
+                    {"to", "2025-06-01T11:00:00Z"},
+                    {"currentPage", current},
+                    {"limit", limit}}
+                   .dump());
+  }
+  Json page_json(int64_t current, int64_t limit) {
+    return Json::parse(page(current, limit).substr(3));
+  }
+};
+
+TEST_F(PageTest, OneTriggerRowInFull) {
+  exec("UPDATE triggers SET title = NULL, date_from = '2025-06-01 10:34:00.123456+00:00' "
+       "WHERE id = 35;");
+  link(35, 12);
+  Json first = page_json(1, 17)[1][0];
+  EXPECT_EQ(first.dump(),
+            R"({"id":35,"title":null,"url":"https://x.test/35","bundleIdentifier":null,)"
+            R"("executableName":"/usr/bin/app","keywords":[)" +
+                kBeta +
+                R"(],"dateFrom":"2025-06-01T10:34:00.123456Z","dateTo":"2025-06-01T10:34:30Z"})");
+  EXPECT_EQ(page_json(1, 17)[1][1]["keywords"].dump(), "[]");
+}
+
+TEST_F(PageTest, PageArithmetic) {
+  auto ids = [&](int64_t current, int64_t limit) {
+    Json p = page_json(current, limit);
+    std::vector<int64_t> out{p[0].get<int64_t>()};
+    for (const auto& r : p[1]) out.push_back(r["id"].get<int64_t>());
+    return out;
+  };
+  EXPECT_EQ(ids(3, 17), (std::vector<int64_t>{3, 1}));
+  EXPECT_EQ(ids(4, 17), (std::vector<int64_t>{3}));
+  EXPECT_EQ(ids(2, 17).size(), 18u);
+  EXPECT_EQ(ids(2, 17)[1], 18);
+  EXPECT_EQ(ids(0, 17), ids(1, 17));
+  EXPECT_EQ(ids(-5, 17), ids(1, 17));
+  EXPECT_EQ(ids(1, kMax).size(), 36u);
+  EXPECT_EQ(ids(1, kMax)[0], 1);
+  exec("DELETE FROM triggers WHERE id = 1;");
+  EXPECT_EQ(ids(1, 17)[0], 2);  // 34 rows
+
+  EXPECT_EQ(page(1, 0), "err:limit must be 1 or more, got 0");
+  EXPECT_EQ(page(1, -1), "err:limit must be 1 or more, got -1");
+  EXPECT_EQ(page(kMax, 17),
+            "err:page out of range: limit 17 times page 9223372036854775807 overflows");
+  EXPECT_EQ(page(kMin, 1),
+            "err:page out of range: limit 1 times page -9223372036854775808 overflows");
+}
+
+TEST_F(PageTest, RangeBoundsAreInclusiveAndSpansAreNotClipped) {
+  auto count = [&](const char* from, const char* to) {
+    return ask("select_triggers_with_pagination",
+               Json{{"from", from}, {"to", to}, {"currentPage", 1}, {"limit", 1}}.dump());
+  };
+  // Span 1 is 10:00:00..10:00:30.
+  EXPECT_EQ(count("2025-06-01T10:00:00Z", "2025-06-01T10:00:30Z").substr(0, 6), "ok:[1,");
+  EXPECT_EQ(count("2025-06-01T10:00:01Z", "2025-06-01T10:00:30Z"), "ok:[0,[]]");
+  EXPECT_EQ(count("2025-06-01T10:00:00Z", "2025-06-01T10:00:29Z"), "ok:[0,[]]");
+  EXPECT_EQ(count("2025-06-01T12:00:00+02:00", "2025-06-01T12:00:30+02:00").substr(0, 6),
+            "ok:[1,");
+  EXPECT_EQ(count("2025-06-01T11:00:00Z", "2025-06-01T10:00:00Z"), "ok:[0,[]]");
+}
+
+TEST_F(PageTest, KeywordAndCategoryPages) {
+  // Keyword 10 on spans 5, 20 and 30; span 20 ends last.
+  link(5, 10);
+  link(20, 10);
+  link(30, 10);
+  exec("UPDATE triggers SET date_to = '2025-06-01 23:00:00+00:00' WHERE id = 20;");
+  Json p = ask_json("select_keyword_triggers_with_pagination",
+                    R"({"keywordId":10,"currentPage":1,"limit":17})");
+  ASSERT_EQ(p[1].size(), 3u);
+  EXPECT_EQ(p[0], 1);
+  EXPECT_EQ(p[1][0]["id"], 20);
+  EXPECT_EQ(p[1][1]["id"], 30);
+  EXPECT_EQ(p[1][2]["id"], 5);
+  EXPECT_EQ(ask("select_keyword_triggers_with_pagination",
+                R"({"keywordId":10,"currentPage":1,"limit":0})"),
+            "err:limit must be 1 or more, got 0");
+  EXPECT_EQ(ask("select_keyword_triggers_with_pagination",
+                R"({"keywordId":11,"currentPage":1,"limit":17})"),
+            "ok:[0,[]]");
+
+  // Work holds Zed and alpha: span 30 with both is one row listing both, span
+  // 5 with Zed and Beta (Play) lists both as well.
+  link(30, 11);
+  link(5, 12);
+  Json c = ask_json("select_category_triggers_with_pagination",
+                    R"({"categoryId":2,"currentPage":1,"limit":2})");
+  EXPECT_EQ(c[0], 2);  // 3 distinct spans, 2 a page
+  ASSERT_EQ(c[1].size(), 2u);
+  EXPECT_EQ(c[1][0]["id"], 30);
+  EXPECT_EQ(c[1][1]["id"], 20);
+  auto keyword_ids = [](const Json& r) {
+    std::vector<int64_t> ids;
+    for (const auto& k : r["keywords"]) ids.push_back(k["id"].get<int64_t>());
+    std::sort(ids.begin(), ids.end());
+    return ids;
+  };
+  EXPECT_EQ(keyword_ids(c[1][0]), (std::vector<int64_t>{10, 11}));
+  Json c2 = ask_json("select_category_triggers_with_pagination",
+                     R"({"categoryId":2,"currentPage":2,"limit":2})");
+  ASSERT_EQ(c2[1].size(), 1u);
+  EXPECT_EQ(c2[1][0]["id"], 5);
+  EXPECT_EQ(keyword_ids(c2[1][0]), (std::vector<int64_t>{10, 12}));
+  EXPECT_EQ(c2[1][0]["title"], "T5");
+  EXPECT_EQ(ask("select_category_triggers_with_pagination",
+                R"({"categoryId":3,"currentPage":1,"limit":-3})"),
+            "err:limit must be 1 or more, got -3");
+}
+
+TEST_F(PageTest, ABrokenStoredValueIsAnErrorNotAPartialPage) {
+  exec("UPDATE triggers SET date_from = 'noon' WHERE id = 34;");
+  // 'noon' sorts after every digit, so the range still finds it (its end is
+  // inside), and reading it fails.
+  EXPECT_EQ(page(1, 17), "err:Conversion error from type Text at index: 5, input contains "
+                         "invalid characters");
+  exec("UPDATE triggers SET date_from = '2025-06-01 10:33:00+00:00', date_to = 5 WHERE id = 34;");
+  link(35, 10);
+  exec("PRAGMA foreign_keys = OFF; INSERT INTO trigger_keywords(trigger_id, keyword_id) VALUES "
+       "(35, 404); PRAGMA foreign_keys = ON;");
+  // A link to a keyword that is gone maps a NULL keyword text.
+  EXPECT_EQ(page(1, 17), "err:Invalid column type Null at index: 1, name: keyword");
+}
+
+// ---------------------------------------------------------------------------
+// Uncategorized lists
+
+class UncategorizedTest : public SelectTest {
+ protected:
+  void SetUp() override {
+    SelectTest::SetUp();
+    std::string sql = "BEGIN;";
+    for (int i = 1; i <= 150; ++i) {
+      auto from = db::format_stored_instant(at(200 * 86400 + i * 60));
+      auto to = db::format_stored_instant(at(200 * 86400 + i * 60 + 30));
+      sql += "INSERT INTO triggers(id, title, date_from, date_to) VALUES (" + std::to_string(i) +
+             ", 'U', '" + from + "', '" + to + "'); INSERT INTO uncategorized_triggers VALUES (" +
+             std::to_string(i) + ");";
+    }
+    exec(sql + "COMMIT;");
+  }
+  Json all(int64_t current, int64_t limit) {
+    return ask_json("select_all_uncategorized_triggers_with_pagination",
+                    Json{{"currentPage", current}, {"limit", limit}}.dump());
+  }
+};
+
+TEST_F(UncategorizedTest, AllWithPaginationAnswersTheRowCount) {
+  Json p = all(2, 100);
+  EXPECT_EQ(p[0], 150);
+  ASSERT_EQ(p[1].size(), 50u);
+  EXPECT_EQ(p[1][0]["id"], 50);
+  EXPECT_EQ(p[1][49]["id"], 1);
+  EXPECT_EQ(p[1][0]["keywords"].dump(), "[]");
+  EXPECT_EQ(all(0, 100), all(1, 100));
+  EXPECT_EQ(all(1, 0).dump(), "[150,[]]");
+  EXPECT_EQ(all(1, -1)[1].size(), 150u);  // a negative limit is no limit here
+  EXPECT_EQ(ask("select_all_uncategorized_triggers_with_pagination",
+                R"({"currentPage":9223372036854775807,"limit":100})"),
+            "err:page out of range: limit 100 times page 9223372036854775807 overflows");
+  // A trigger deleted with its mark leaves both the number and the list.
+  exec("DELETE FROM triggers WHERE id = 150;");
+  EXPECT_EQ(all(1, 1).dump().substr(0, 15), R"([149,[{"id":149)");
+  exec("DELETE FROM triggers;");
+  EXPECT_EQ(all(1, 100).dump(), "[0,[]]");
+}
+
+TEST_F(UncategorizedTest, WithLimitAndStoredForms) {
+  // Stored forms other than the tracker's own still read back as instants.
+  exec("UPDATE triggers SET date_from = '2025-07-20 10:00:00', "
+       "date_to = '2025-07-20T12:00:00.5-02:00' WHERE id = 150;");
+  EXPECT_EQ(ask("select_all_uncategorized_triggers_with_limit", R"({"limit":1})"),
+            R"(ok:[{"id":150,"title":"U","url":null,"bundleIdentifier":null,"executableName":null,)"
+            R"("keywords":[],"dateFrom":"2025-07-20T10:00:00Z","dateTo":"2025-07-20T14:00:00.500Z"}])");
+  Json three = ask_json("select_all_uncategorized_triggers_with_limit", R"({"limit":3})");
+  ASSERT_EQ(three.size(), 3u);
+  EXPECT_EQ(three[2]["id"], 148);
+  EXPECT_EQ(ask("select_all_uncategorized_triggers_with_limit", R"({"limit":0})"), "ok:[]");
+  EXPECT_EQ(ask_json("select_all_uncategorized_triggers_with_limit", R"({"limit":-1})").size(),
+            150u);
+  exec("UPDATE triggers SET date_to = x'00' WHERE id = 149;");
+  EXPECT_EQ(ask("select_all_uncategorized_triggers_with_limit", R"({"limit":3})"),
+            "err:Invalid column type Blob at index: 6, name: date_to");
+}
+
+TEST_F(UncategorizedTest, RangePages) {
+  // Spans 1..150 start at i minutes past midnight of day 200 (20 July).
+  auto range_page = [&](int64_t current, int64_t limit) {
+    return ask("select_uncategorized_triggers_with_pagination",
+               Json{{"from", "2025-07-20T00:01:00Z"},
+                    {"to", "2025-07-20T01:41:30Z"},  // span 101 ends here
+                    {"currentPage", current},
+                    {"limit", limit}}
+                   .dump());
+  };
+  Json second = Json::parse(range_page(2, 100).substr(3));
+  EXPECT_EQ(second[0], 2);
+  ASSERT_EQ(second[1].size(), 1u);
+  EXPECT_EQ(second[1][0]["id"], 1);
+  EXPECT_EQ(second[1][0]["keywords"].dump(), "[]");
+  EXPECT_EQ(range_page(1, 0), "err:limit must be 1 or more, got 0");
+  EXPECT_EQ(ask("select_uncategorized_triggers_with_pagination",
+                R"({"from":"2026-01-01T00:00:00Z","to":"2026-01-02T00:00:00Z","currentPage":1,"limit":5})"),
+            "ok:[0,[]]");
+}
+
+}  // namespace
+}  // namespace tamolu::commands
