@@ -1,6 +1,7 @@
 #include "db/time_format.h"
 
 #include <ctime>
+#include <optional>
 
 namespace tamolu::db {
 
@@ -112,6 +113,42 @@ Result<Instant> parse_instant(std::string_view s, OffsetRule rule) {
   return t;
 }
 
+// The first instant whose local date is `date`. mktime alone is not enough
+// where a zone moves its clock at midnight: it resolves an ambiguous 00:00 by
+// a hint that glibc keeps from earlier calls, so the same day could start at
+// either of two instants, and a skipped 00:00 to either side of the gap.
+// Both readings of 00:00 are tried; of those that fall on that date the
+// earliest wins (where 00:00 was skipped, that is the moment of the change).
+Instant first_instant_of_day(year_month_day date) {
+  const int y = static_cast<int>(date.year()) - 1900;
+  const int mon = static_cast<int>(static_cast<unsigned>(date.month())) - 1;
+  const int mday = static_cast<int>(static_cast<unsigned>(date.day()));
+  std::optional<time_t> best;
+  for (int dst : {-1, 0, 1}) {
+    struct tm tm {};
+    tm.tm_year = y;
+    tm.tm_mon = mon;
+    tm.tm_mday = mday;
+    tm.tm_isdst = dst;
+    time_t r = mktime(&tm);  // rewrites tm
+    struct tm back {};
+    if (!localtime_r(&r, &back)) continue;
+    if (back.tm_year != y || back.tm_mon != mon || back.tm_mday != mday) continue;
+    if (!best || r < *best) best = r;
+  }
+  if (!best) {
+    // No reading lands on the date (cannot happen in a real zone); keep
+    // mktime's own answer.
+    struct tm tm {};
+    tm.tm_year = y;
+    tm.tm_mon = mon;
+    tm.tm_mday = mday;
+    tm.tm_isdst = -1;
+    best = mktime(&tm);
+  }
+  return Instant(seconds(*best));
+}
+
 }  // namespace
 
 std::string format_stored_instant(Instant t) { return format_with(t, ' ', "+00:00"); }
@@ -145,15 +182,11 @@ Instant next_local_midnight(Instant t) {
   time_t secs = static_cast<time_t>(floor<seconds>(t).time_since_epoch().count());
   struct tm tm {};
   localtime_r(&secs, &tm);
-  tm.tm_mday += 1;
-  tm.tm_hour = 0;
-  tm.tm_min = 0;
-  tm.tm_sec = 0;
-  tm.tm_isdst = -1;
-  time_t next = mktime(&tm);
-  // Where a zone skips midnight itself, mktime lands on the first existing
-  // instant of the new day, which is the boundary we want.
-  return Instant(seconds(next));
+  year_month_day next{sys_days{year_month_day{year{tm.tm_year + 1900},
+                                              month{static_cast<unsigned>(tm.tm_mon + 1)},
+                                              day{static_cast<unsigned>(tm.tm_mday)}}} +
+                      days{1}};
+  return first_instant_of_day(next);
 }
 
 Result<Instant> local_day_start(std::string_view day) {
@@ -161,13 +194,17 @@ Result<Instant> local_day_start(std::string_view day) {
   if (day.size() != 10 || !digits_at(day, 0, 4, y) || day[4] != '-' || !digits_at(day, 5, 2, mo) ||
       day[7] != '-' || !digits_at(day, 8, 2, d))
     return make_error("invalid day text");
+  // Out-of-range fields roll over as mktime rolls them ("2024-02-30" is
+  // 1 March).
   struct tm tm {};
   tm.tm_year = y - 1900;
   tm.tm_mon = mo - 1;
   tm.tm_mday = d;
-  tm.tm_isdst = -1;
-  time_t start = mktime(&tm);
-  return Instant(seconds(start));
+  tm.tm_hour = 12;
+  timegm(&tm);
+  return first_instant_of_day(year_month_day{year{tm.tm_year + 1900},
+                                             month{static_cast<unsigned>(tm.tm_mon + 1)},
+                                             std::chrono::day{static_cast<unsigned>(tm.tm_mday)}});
 }
 
 int64_t whole_seconds_between(Instant from, Instant to) {

@@ -79,6 +79,12 @@ Status rebuild_matcher(App& app) {
 
 std::optional<KeywordEntry> choose_keyword(const std::vector<Haystack>& haystacks,
                                            const KeywordMap& entries, const HitHook& on_hit) {
+  if (const KeywordEntry* chosen = choose_keyword_entry(haystacks, entries, on_hit)) return *chosen;
+  return std::nullopt;
+}
+
+const KeywordEntry* choose_keyword_entry(std::span<const Haystack> haystacks,
+                                         const KeywordMap& entries, const HitHook& on_hit) {
   const KeywordEntry* chosen = nullptr;
   for (const auto& h : haystacks) {
     if (!h.text || !h.text->has_value()) continue;
@@ -90,13 +96,11 @@ std::optional<KeywordEntry> choose_keyword(const std::vector<Haystack>& haystack
       if (it == entries.end()) break;
       const KeywordEntry& entry = it->second;
       if (on_hit) on_hit(entry);
-      if (entry.is_productive == true) return entry;
+      if (entry.is_productive == true) return &entry;
       if (!chosen) chosen = &entry;
-      if (m->end == m->start) break;
     }
   }
-  if (chosen) return *chosen;
-  return std::nullopt;
+  return chosen;
 }
 
 }  // namespace tamolu::matcher

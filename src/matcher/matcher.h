@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -34,5 +35,10 @@ using HitHook = std::function<void(const KeywordEntry&)>;
 // A hit whose folded text has no entry ends the search of its haystack.
 std::optional<KeywordEntry> choose_keyword(const std::vector<Haystack>& haystacks,
                                            const KeywordMap& entries, const HitHook& on_hit = {});
+
+// The same choice without copying the entry: the answer points into
+// `entries` and is valid while the caller holds the map's read lock.
+const KeywordEntry* choose_keyword_entry(std::span<const Haystack> haystacks,
+                                         const KeywordMap& entries, const HitHook& on_hit = {});
 
 }  // namespace tamolu::matcher

@@ -4,7 +4,7 @@
 //
 // Empty patterns are never built into a searcher: they would match
 // everywhere. A Searcher is immutable once built and safe to share between
-// threads.
+// threads; copies share one automaton.
 #pragma once
 
 #include <cstddef>
@@ -27,13 +27,20 @@ class Searcher {
  public:
   struct Impl;
 
+  // The automaton's table may hold at most this many transitions; a larger
+  // pattern list is refused with an error instead of exhausting memory.
+  static constexpr size_t kMaxTransitions = size_t{1} << 28;
+
   // A searcher that finds nothing.
   Searcher();
   static Result<Searcher> build(const std::vector<std::string>& patterns);
 
   // The leftmost-longest match that starts at or after `from`.
   std::optional<Match> find(std::string_view haystack, size_t from = 0) const;
+  // The number of non-empty patterns it was built from, duplicates included.
   size_t pattern_count() const;
+  // Bytes held by the automaton's tables.
+  size_t memory_usage() const;
 
  private:
   explicit Searcher(std::shared_ptr<const Impl> impl) : impl_(std::move(impl)) {}

@@ -1,0 +1,10 @@
+# Extra pieces for the benchmarks. The generic loop in the top CMakeLists has
+# already created one target per bench/*_bench.cpp.
+if(TARGET matcher_bench)
+  # Hyperscan, as a yardstick for the keyword searcher (optional).
+  pkg_check_modules(HYPERSCAN QUIET IMPORTED_TARGET libhs)
+  if(HYPERSCAN_FOUND)
+    target_link_libraries(matcher_bench PRIVATE PkgConfig::HYPERSCAN)
+    target_compile_definitions(matcher_bench PRIVATE TAMOLU_HAVE_HYPERSCAN=1)
+  endif()
+endif()

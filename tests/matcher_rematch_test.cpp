@@ -1,0 +1,508 @@
+// Re-matching of past activity over a real migrated database: the day rules,
+// links and totals of a fixture of stored triggers in two time zones (with a
+// DST day), agreement with what the tracker books, paging, and failures.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <random>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "matcher/day_rules.h"
+#include "matcher/matcher.h"
+#include "matcher/rematch.h"
+#include "commands/commands.h"
+#include "support/test_support.h"
+#include "tracker/booking.h"
+
+namespace tamolu::matcher {
+namespace {
+
+using testing::ScopedTimeZone;
+using testing::exec_or_fail;
+using testing::query_int;
+using Rows = std::vector<std::string>;
+using Text = std::optional<std::string>;
+
+// "YYYY-MM-DD HH:MM:SS[.fff]" on the local wall clock of the current TZ.
+db::Instant local(const std::string& text) {
+  struct tm tm {};
+  int ms = 0;
+  if (std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d.%d", &tm.tm_year, &tm.tm_mon, &tm.tm_mday,
+                  &tm.tm_hour, &tm.tm_min, &tm.tm_sec, &ms) < 6)
+    throw std::runtime_error("bad local time in test: " + text);
+  if (text.find('.') != std::string::npos) {
+    std::string frac = text.substr(text.find('.') + 1);
+    frac.resize(3, '0');
+    ms = std::stoi(frac);
+  }
+  tm.tm_year -= 1900;
+  tm.tm_mon -= 1;
+  tm.tm_isdst = -1;
+  time_t t = mktime(&tm);
+  return db::Instant(std::chrono::seconds(t)) + std::chrono::milliseconds(ms);
+}
+
+std::string rows(db::Connection& conn, const std::string& sql) {
+  return testing::query_rows(conn, sql);
+}
+
+// The form query_rows answers in: rows joined by commas.
+std::string joined(const Rows& rows) {
+  std::string out;
+  for (const auto& r : rows) out += (out.empty() ? "" : ",") + r;
+  return out;
+}
+
+const char* kLinks =
+    "SELECT trigger_id || ':' || keyword_id FROM trigger_keywords ORDER BY trigger_id, keyword_id";
+const char* kMarks = "SELECT CAST(trigger_id AS TEXT) FROM uncategorized_triggers ORDER BY trigger_id";
+const char* kKeywordTotals =
+    "SELECT keyword_id || ' ' || date_created || ' ' || seconds FROM daily_keyword_reports "
+    "ORDER BY keyword_id, date_created";
+const char* kCategoryTotals =
+    "SELECT category_id || ' ' || date_created || ' ' || seconds FROM daily_category_reports "
+    "ORDER BY category_id, date_created";
+
+std::string booking_text(const DayBookings& b) {
+  std::string out;
+  for (const DayBooking& p : b) out += p.day + "=" + std::to_string(p.seconds) + " ";
+  return out;
+}
+
+std::string parts_text(const std::vector<tracker::DayPart>& parts) {
+  std::string out;
+  for (const auto& p : parts) out += p.day + "=" + std::to_string(p.seconds) + " ";
+  return out;
+}
+
+// --- the day rules ---------------------------------------------------------
+
+TEST(RematchDayRulesTest, BookingsOfTheRematchRule) {
+  for (const char* tz : {"Europe/Berlin", "America/New_York"}) {
+    ScopedTimeZone zone(tz);
+    SCOPED_TRACE(tz);
+    struct Row {
+      const char* from;
+      const char* to;
+      const char* expected;
+    };
+    const std::vector<Row> table = {
+        {"2024-03-05 23:59:50", "2024-03-06 00:00:20", "2024-03-05=10 2024-03-06=20 "},
+        {"2024-03-06 23:59:00", "2024-03-07 00:00:00", "2024-03-06=60 2024-03-07=0 "},
+        // Fractions are dropped before subtracting: one second more than the
+        // truncated difference (29.8 s).
+        {"2024-03-05 10:00:00.400", "2024-03-05 10:00:30.200", "2024-03-05=30 "},
+        {"2024-03-05 23:59:50.400", "2024-03-06 00:00:05", "2024-03-05=10 2024-03-06=5 "},
+        // Only the day of the month is compared: a span from the 5th to the
+        // 5th of the next month is one booking.
+        // (The elapsed seconds: both zones move their clocks in between.)
+        {"2024-03-05 10:00:00", "2024-04-05 09:00:00", "2024-04-05=2671200 "},
+        // Three days: the middle one gets nothing.
+        {"2024-03-05 22:00:00", "2024-03-07 01:00:00", "2024-03-05=7200 2024-03-07=3600 "},
+    };
+    DayCache cache;
+    for (const auto& row : table) {
+      SCOPED_TRACE(row.from);
+      EXPECT_EQ(booking_text(rematch_day_bookings(cache, local(row.from), local(row.to))),
+                row.expected);
+    }
+    // Seconds since midnight are read off the wall clock on a DST day: from
+    // 23:00 to 04:00 across a spring-forward night the last part is 4 hours
+    // by the clock, while the tracker's rule counts the 3 hours that passed.
+    const std::string before = std::string(tz) == "Europe/Berlin" ? "2024-03-30" : "2024-03-09";
+    const std::string dst = std::string(tz) == "Europe/Berlin" ? "2024-03-31" : "2024-03-10";
+    db::Instant from = local(before + " 23:00:00"), to = local(dst + " 04:00:00");
+    EXPECT_EQ(booking_text(rematch_day_bookings(cache, from, to)),
+              before + "=3600 " + dst + "=14400 ");
+    EXPECT_EQ(booking_text(tracker_day_parts(cache, from, to)),
+              before + "=3600 " + dst + "=10800 ");
+  }
+}
+
+// Havana moves its clock at midnight: on 10 March 2024 00:00 is skipped, on
+// 3 November it comes twice. A local day starts at its first instant, and
+// the answer must not depend on what was asked before (the C library's
+// mktime resolves an ambiguous time by a hint left from earlier calls).
+TEST(RematchDayRulesTest, MidnightSkippedOrRepeatedStartsTheDayAtItsFirstInstant) {
+  ScopedTimeZone zone("America/Havana");
+  for (int round = 0; round < 2; ++round) {
+    for (const char* warm_up : {"2024-11-04", "2024-11-02", "2024-03-11", "2024-03-09"}) {
+      SCOPED_TRACE(warm_up);
+      ASSERT_TRUE(db::local_day_start(warm_up).ok());
+      EXPECT_EQ(db::format_answer_instant(*db::local_day_start("2024-11-03")), "2024-11-03T04:00:00Z");
+      ASSERT_TRUE(db::local_day_start(warm_up).ok());
+      EXPECT_EQ(db::format_answer_instant(*db::local_day_start("2024-03-10")), "2024-03-10T05:00:00Z");
+      (void)db::next_local_midnight(*db::parse_rfc3339("2024-11-04T12:00:00Z"));
+      EXPECT_EQ(db::format_answer_instant(db::next_local_midnight(*db::parse_rfc3339("2024-11-02T12:00:00Z"))),
+                "2024-11-03T04:00:00Z");
+    }
+  }
+}
+
+// The cached tracker rule must give exactly what the tracker books.
+TEST(RematchDayRulesTest, TrackerRuleAgreesWithTheTracker) {
+  // Havana and Santiago move their clocks at midnight itself; Lord Howe by
+  // half an hour.
+  for (const char* tz : {"UTC", "Europe/Berlin", "America/New_York", "Australia/Lord_Howe",
+                         "America/Havana", "America/Santiago"}) {
+    ScopedTimeZone zone(tz);
+    SCOPED_TRACE(tz);
+    std::mt19937_64 rng(7);
+    DayCache cache;
+    // Spans around the 2024 DST changes of these zones and ordinary days.
+    const std::vector<db::Instant> anchors = {local("2024-03-10 00:00:00"), local("2024-03-31 00:00:00"),
+                                              local("2024-04-07 00:00:00"), local("2024-10-06 00:00:00"),
+                                              local("2024-10-27 00:00:00"), local("2024-11-03 00:00:00"),
+                                              local("2024-06-15 00:00:00"), local("2024-09-08 00:00:00")};
+    for (int i = 0; i < 4000; ++i) {
+      db::Instant base = anchors[rng() % anchors.size()];
+      db::Instant from = base + std::chrono::milliseconds(static_cast<int64_t>(rng() % (2 * 86400000)) - 86400000);
+      db::Instant to = from + std::chrono::milliseconds(static_cast<int64_t>(rng() % (3 * 3600000)));
+      int64_t seconds = db::whole_seconds_between(from, to);
+      ASSERT_EQ(booking_text(tracker_day_parts(cache, from, to)),
+                parts_text(tracker::day_parts(from, to, seconds)))
+          << db::format_stored_instant(from) << " .. " << db::format_stored_instant(to);
+    }
+  }
+}
+
+// --- the fixture -------------------------------------------------------------
+
+// Keywords (id, text, productivity) and their categories:
+//   9101 qqcode  productive    Dev 911, Deep 912
+//   9102 qqchat  unproductive  Talk 913
+//   9103 qqnews  neutral       none
+//   9104 qqzero  neutral       Uncategorized 0
+class RematchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(t.app && t.app->state);
+    exec_or_fail(conn(),
+                 "DELETE FROM keywords; DELETE FROM categories WHERE id > 1;"
+                 "INSERT INTO categories(id, name) VALUES (911, 'Dev'), (912, 'Deep'), (913, 'Talk');"
+                 "INSERT INTO keywords(id, keyword, is_productive) VALUES"
+                 "  (9101, 'qqcode', 1), (9102, 'qqchat', 0), (9103, 'qqnews', NULL),"
+                 "  (9104, 'qqzero', NULL);"
+                 "INSERT INTO category_keywords(category_id, keyword_id) VALUES"
+                 "  (911, 9101), (912, 9101), (913, 9102), (0, 9104);");
+    rebuild();
+  }
+
+  db::Connection& conn() { return t.unlocked_connection(); }
+  void rebuild() {
+    auto s = rebuild_matcher(*t.app);
+    ASSERT_TRUE(s.ok()) << s.error_text();
+  }
+
+  int64_t add_trigger(db::Instant from, db::Instant to, Text title, Text url, Text exe,
+                      Text bundle = {}) {
+    auto s = conn().execute(
+        "INSERT INTO triggers(title, url, bundle_identifier, executable_name, date_from, date_to) "
+        "VALUES(?, ?, ?, ?, ?, ?)",
+        title, url, bundle, exe, db::format_stored_instant(from), db::format_stored_instant(to));
+    EXPECT_TRUE(s.ok()) << (s.ok() ? "" : s.error_text());
+    return conn().last_insert_rowid();
+  }
+
+  // Each trigger linked or marked, never both; Uncategorized and Focus
+  // totals equal the tracker's day parts of the marked and the focused
+  // triggers (plus keywords linked to category 0, by the same rule); keyword
+// totals equal the
+  // re-match's own bookings of the linked triggers.
+  void expect_consistent() {
+    EXPECT_FALSE(conn().in_transaction());
+    EXPECT_EQ(query_int(conn(),
+                        "SELECT COUNT(*) FROM triggers t WHERE "
+                        "EXISTS (SELECT 1 FROM trigger_keywords k WHERE k.trigger_id = t.id) = "
+                        "EXISTS (SELECT 1 FROM uncategorized_triggers u WHERE u.trigger_id = t.id)"),
+              0);
+    std::map<std::string, int64_t> expected_totals;
+    DayCache cache;
+    auto s = db::query_each(
+        conn(),
+        "SELECT t.date_from, t.date_to, "
+        "  EXISTS (SELECT 1 FROM uncategorized_triggers u WHERE u.trigger_id = t.id),"
+        "  EXISTS (SELECT 1 FROM focused_triggers f WHERE f.trigger_id = +t.id),"
+        "  (SELECT keyword_id FROM trigger_keywords k WHERE k.trigger_id = t.id) "
+        "FROM triggers t",
+        [&](db::Statement& row) -> Status {
+          TRY_ASSIGN(std::string from_text, row.get_text(0));
+          TRY_ASSIGN(std::string to_text, row.get_text(1));
+          TRY_ASSIGN(db::Instant from, db::parse_stored_instant(from_text));
+          TRY_ASSIGN(db::Instant to, db::parse_stored_instant(to_text));
+          TRY_ASSIGN(bool marked, row.get_bool(2));
+          TRY_ASSIGN(bool focused, row.get_bool(3));
+          TRY_ASSIGN(std::optional<int64_t> keyword, row.get_opt_int64(4));
+          auto parts = tracker::day_parts(from, to, db::whole_seconds_between(from, to));
+          for (const auto& p : parts) {
+            if (marked) expected_totals["c0 " + p.day] += p.seconds;
+            if (focused) expected_totals["c1 " + p.day] += p.seconds;
+          }
+          if (keyword) {
+            for (const DayBooking& b : rematch_day_bookings(cache, from, to))
+              expected_totals["k" + std::to_string(*keyword) + " " + b.day] += b.seconds;
+            // Category 0 takes the tracker's day rule from a keyword too.
+            if (*keyword == 9104)
+              for (const auto& p : parts) expected_totals["c0 " + p.day] += p.seconds;
+          }
+          return {};
+        });
+    ASSERT_TRUE(s.ok()) << s.error_text();
+    Rows expected;
+    for (const auto& [key, seconds] : expected_totals) expected.push_back(key + " " + std::to_string(seconds));
+    EXPECT_EQ(rows(conn(), "SELECT 'c' || category_id || ' ' || date_created || ' ' || seconds "
+                           "FROM daily_category_reports WHERE category_id IN (0, 1) UNION ALL "
+                           "SELECT 'k' || keyword_id || ' ' || date_created || ' ' || seconds "
+                           "FROM daily_keyword_reports ORDER BY 1"),
+              joined(expected));
+  }
+
+  testing::TestApp t;
+};
+
+// Stored triggers with stale links, marks and totals, re-matched.
+TEST_F(RematchTest, FixtureInTwoTimeZones) {
+  for (const char* tz : {"Europe/Berlin", "America/New_York"}) {
+    SCOPED_TRACE(tz);
+    ScopedTimeZone zone(tz);
+    exec_or_fail(conn(), "DELETE FROM triggers; DELETE FROM daily_keyword_reports;"
+                         "DELETE FROM daily_category_reports;");
+    const bool berlin = std::string(tz) == "Europe/Berlin";
+    const std::string P = berlin ? "2024-03-30" : "2024-03-09";  // the night before DST
+    const std::string S = berlin ? "2024-03-31" : "2024-03-10";  // the DST day
+    const std::string D = "2024-03-05";
+    auto id = [&](const char* from, const char* to, Text title, Text url, Text exe) {
+      return add_trigger(local(from), local(to), title, url, exe);
+    };
+    const int64_t t1 = id("2024-03-05 10:00:00.400", "2024-03-05 10:00:30.200", "qqcode editor", {}, "/usr/bin/editor");
+    const int64_t t2 = id("2024-03-05 23:59:50", "2024-03-06 00:00:20", "qqchat - friends", {}, "/usr/bin/chat");
+    const int64_t t3 = id("2024-03-05 10:01:00", "2024-03-05 10:02:00", "nothing", {}, "/usr/bin/none");
+    const int64_t t4 = id("2024-03-05 12:00:00", "2024-03-05 12:00:45", "gone", {}, "/usr/bin/none");
+    // Neutral in the url, unproductive in the title: the url comes first.
+    const int64_t t5 = id("2024-03-05 13:00:00", "2024-03-05 13:00:10", "qqchat", "https://qqnews.example", "/usr/bin/browser");
+    // Ends exactly at local midnight: a booking of 0 seconds on the next day.
+    const int64_t t6 = id("2024-03-06 23:59:00", "2024-03-07 00:00:00", "qqcode", {}, "/x");
+    // Neutral in the url, productive in the executable: productive wins.
+    const int64_t t7 = id("2024-03-05 14:00:00", "2024-03-05 14:00:05", {}, "qqnews.example", "/opt/qqcode/bin");
+    const int64_t t8 = id((P + " 23:00:00").c_str(), (S + " 04:00:00").c_str(), "idle", {}, "/x");
+    const int64_t t9 = id((P + " 23:00:00").c_str(), (S + " 04:00:00").c_str(), "qqcode", {}, "/x");
+    const int64_t t10 = id("2024-03-05 15:00:00", "2024-03-05 15:00:07", "qqzero", {}, "/x");
+    auto n = [](int64_t v) { return std::to_string(v); };
+    // What an earlier matcher left: t2 and t4 linked to qqnews, t7 neither
+    // linked nor marked, stale totals everywhere.
+    exec_or_fail(conn(), "DELETE FROM trigger_keywords; DELETE FROM uncategorized_triggers;"
+                         "DELETE FROM focused_triggers;"
+                         "INSERT INTO trigger_keywords(trigger_id, keyword_id) VALUES (" + n(t2) +
+                             ", 9103), (" + n(t4) + ", 9103), (" + n(t6) + ", 9101);"
+                         "INSERT INTO uncategorized_triggers(trigger_id) VALUES (" + n(t1) + "), (" +
+                             n(t3) + "), (" + n(t5) + "), (" + n(t8) + "), (" + n(t9) + "), (" + n(t10) + ");"
+                         "INSERT INTO focused_triggers(trigger_id) VALUES (" + n(t5) + "), (" + n(t6) +
+                             "), (" + n(t8) + ");"
+                         "INSERT INTO daily_keyword_reports(keyword_id, seconds, date_created) VALUES "
+                         "  (9103, 999, '2024-03-05');"
+                         "INSERT INTO daily_category_reports(category_id, seconds, date_created) VALUES "
+                         "  (0, 999, '2024-03-05'), (1, 77, '2024-03-01'), (913, 5, '2024-03-05');");
+
+    auto s = match_past_triggers(*t.app);
+    ASSERT_TRUE(s.ok()) << s.error_text();
+
+    EXPECT_EQ(rows(conn(), kLinks), joined(Rows{n(t1) + ":9101", n(t2) + ":9102", n(t5) + ":9103",
+                                          n(t6) + ":9101", n(t7) + ":9101", n(t9) + ":9101",
+                                          n(t10) + ":9104"}));
+    EXPECT_EQ(rows(conn(), kMarks), joined(Rows{n(t3), n(t4), n(t8)}));
+    EXPECT_EQ(rows(conn(), kKeywordTotals),
+              joined(Rows{"9101 " + D + " 35", "9101 2024-03-06 60", "9101 2024-03-07 0",
+                    "9101 " + P + " 3600", "9101 " + S + " 14400",  //
+                    "9102 " + D + " 10", "9102 2024-03-06 20",      //
+                    "9103 " + D + " 10",                            //
+                    "9104 " + D + " 7"}));
+    Rows categories = {
+        "0 " + D + " 112", "0 " + P + " 3600", "0 " + S + " 10800",
+        "1 " + D + " 10", "1 2024-03-06 60", "1 2024-03-07 0", "1 " + P + " 3600", "1 " + S + " 10800",
+    };
+    for (const char* c : {"911", "912"})
+      for (const std::string& r : {D + " 35", std::string("2024-03-06 60"), std::string("2024-03-07 0"),
+                                   P + " 3600", S + " 14400"})
+        categories.push_back(std::string(c) + " " + r);
+    categories.push_back("913 " + D + " 10");
+    categories.push_back("913 2024-03-06 20");
+    std::sort(categories.begin(), categories.end(), [](const std::string& a, const std::string& b) {
+      auto ia = std::stoll(a), ib = std::stoll(b);
+      return ia != ib ? ia < ib : a < b;
+    });
+    EXPECT_EQ(rows(conn(), kCategoryTotals), joined(categories));
+    EXPECT_EQ(query_int(conn(), "SELECT COUNT(*) FROM focused_triggers"), 3);
+    expect_consistent();
+  }
+}
+
+// Spans booked by the tracker's own code and re-matched with the same
+// keywords: the Uncategorized and Focus totals, the marks and the links come
+// out as the tracker left them, and in UTC with whole-second instants the
+// keyword and category totals too.
+TEST_F(RematchTest, AgreesWithWhatTheTrackerBooked) {
+  for (const char* tz : {"UTC", "Europe/Berlin"}) {
+    SCOPED_TRACE(tz);
+    ScopedTimeZone zone(tz);
+    exec_or_fail(conn(), "DELETE FROM triggers; DELETE FROM daily_keyword_reports;"
+                         "DELETE FROM daily_category_reports;");
+    std::mt19937 rng(11);
+    const std::vector<Text> titles = {"qqcode - main.cpp", "qqchat", "qqnews today", "qqzero",
+                                      "plain window", std::nullopt};
+    const std::vector<Text> exes = {"/usr/bin/editor", "/opt/qqcode/bin/run", "/usr/bin/term"};
+    db::Instant at = local("2024-03-30 20:00:00");
+    const bool whole_seconds = std::string(tz) == "UTC";
+    for (int i = 0; i < 300; ++i) {
+      WindowRecord span;
+      span.title = titles[rng() % titles.size()];
+      span.executable_name = exes[rng() % exes.size()];
+      span.date_from = at;
+      int64_t ms = 1000 + static_cast<int64_t>(rng() % 2400000);
+      if (whole_seconds) ms -= ms % 1000;
+      span.date_to = at + std::chrono::milliseconds(ms);
+      span.seconds = db::whole_seconds_between(span.date_from, span.date_to);
+      at = span.date_to + std::chrono::milliseconds(whole_seconds ? 0 : rng() % 900);
+      tracker::SpanMatch match = tracker::match_record(*t.app->state, span);
+      auto stored = tracker::store_span(conn(), span, rng() % 3 == 0, match.keyword_ids,
+                                        match.category_ids);
+      ASSERT_TRUE(stored.ok()) << stored.error_text();
+    }
+    const char* kZeroOne =
+        "SELECT category_id || ' ' || date_created || ' ' || seconds FROM daily_category_reports "
+        "WHERE category_id IN (0, 1) ORDER BY category_id, date_created";
+    const std::string zero_one = rows(conn(), kZeroOne), marks = rows(conn(), kMarks),
+               links = rows(conn(), kLinks), keyword_totals = rows(conn(), kKeywordTotals),
+               category_totals = rows(conn(), kCategoryTotals);
+    ASSERT_FALSE(marks.empty());
+    ASSERT_FALSE(links.empty());
+
+    auto s = match_past_triggers(*t.app);
+    ASSERT_TRUE(s.ok()) << s.error_text();
+    EXPECT_EQ(rows(conn(), kZeroOne), zero_one);
+    EXPECT_EQ(rows(conn(), kMarks), marks);
+    EXPECT_EQ(rows(conn(), kLinks), links);
+    if (whole_seconds) {
+      EXPECT_EQ(rows(conn(), kKeywordTotals), keyword_totals);
+      EXPECT_EQ(rows(conn(), kCategoryTotals), category_totals);
+    }
+    expect_consistent();
+  }
+}
+
+TEST_F(RematchTest, PagesAndWorkersDoNotChangeTheResult) {
+  ScopedTimeZone zone("Europe/Berlin");
+  std::mt19937 rng(3);
+  const std::vector<Text> titles = {"qqcode", "qqchat", "qqnews", "qqzero", "other", std::nullopt};
+  db::Instant at = local("2024-05-01 08:00:00");
+  for (int i = 0; i < 120; ++i) {
+    db::Instant to = at + std::chrono::seconds(1 + rng() % 7200);
+    add_trigger(at, to, titles[rng() % titles.size()], rng() % 2 ? Text("https://qqnews.example") : Text(),
+                "/usr/bin/x");
+    at = to;
+  }
+  exec_or_fail(conn(), "DELETE FROM triggers WHERE id % 7 = 0;");  // gaps in the ids
+  auto snapshot = [&] {
+    std::string all;
+    for (const char* q : {kLinks, kMarks, kKeywordTotals, kCategoryTotals}) all += rows(conn(), q) + "\n";
+    return all;
+  };
+  ASSERT_TRUE(match_past_triggers(*t.app).ok());
+  const std::string one_page = snapshot();
+  for (unsigned workers : {1u, 3u, 8u}) {
+    for (int64_t page : {1, 7, 50}) {
+      SCOPED_TRACE("workers " + std::to_string(workers) + " page " + std::to_string(page));
+      RematchOptions options;
+      options.workers = workers;
+      options.min_page_rows = page;
+      auto s = match_past_triggers(*t.app, options);
+      ASSERT_TRUE(s.ok()) << s.error_text();
+      EXPECT_EQ(snapshot(), one_page);
+    }
+  }
+  expect_consistent();
+}
+
+TEST_F(RematchTest, CommandAnswersNullAndEmitsNullOnEmptyDatabase) {
+  exec_or_fail(conn(), "DELETE FROM triggers; DELETE FROM daily_category_reports;");
+  Json args = Json::object();
+  auto answer = commands::match_past_triggers(*t.app, commands::Args("match_past_triggers", args));
+  ASSERT_TRUE(answer.ok()) << answer.error_text();
+  EXPECT_TRUE(answer->is_null());
+  auto events = t.shell.events();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].name, "newWindowData");
+  EXPECT_TRUE(events[0].payload.is_null());
+  EXPECT_EQ(query_int(conn(), "SELECT COUNT(*) FROM daily_category_reports"), 0);
+  EXPECT_EQ(query_int(conn(), "SELECT COUNT(*) FROM daily_keyword_reports"), 0);
+  EXPECT_EQ(query_int(conn(), "SELECT COUNT(*) FROM trigger_keywords"), 0);
+}
+
+class RematchFailureTest : public RematchTest {
+ protected:
+  void SetUp() override {
+    RematchTest::SetUp();
+    db::Instant at = local("2024-05-01 08:00:00");
+    const std::vector<Text> titles = {"qqcode", "qqchat", "nothing"};
+    for (int i = 0; i < 30; ++i) {
+      ids.push_back(add_trigger(at, at + std::chrono::seconds(100), titles[i % 3], {}, "/x"));
+      at += std::chrono::seconds(100);
+    }
+    exec_or_fail(conn(), "INSERT INTO focused_triggers(trigger_id) SELECT id FROM triggers WHERE id % 4 = 0;");
+    // A first successful re-match: every trigger linked or marked.
+    ASSERT_TRUE(match_past_triggers(*t.app).ok());
+  }
+  std::vector<int64_t> ids;
+};
+
+TEST_F(RematchFailureTest, AWorkerThatThrowsFailsTheCommandAndRollsBackItsPage) {
+  const int64_t panics_before = query_int(conn(), "SELECT COUNT(*) FROM panics");
+  RematchOptions options;
+  options.workers = 3;
+  options.min_page_rows = 10;  // three pages; the failure is in the second
+  const int64_t bad = ids[14];
+  options.before_match = [bad](int64_t id) {
+    if (id == bad) throw std::runtime_error("matcher exploded");
+  };
+  auto s = match_past_triggers(*t.app, options);
+  ASSERT_FALSE(s.ok());
+  EXPECT_NE(s.error_text().find("matcher exploded"), std::string::npos) << s.error_text();
+  EXPECT_EQ(query_int(conn(), "SELECT COUNT(*) FROM panics"), panics_before + 1);
+  // The first page is re-matched, the second and third are as the clearing
+  // left them: marked uncategorized, with their seconds on category 0.
+  EXPECT_EQ(query_int(conn(), "SELECT COUNT(*) FROM trigger_keywords WHERE trigger_id > " +
+                                  std::to_string(ids[9])),
+            0);
+  EXPECT_GT(query_int(conn(), "SELECT COUNT(*) FROM trigger_keywords"), 0);
+  expect_consistent();
+
+  // The command keeps working afterwards.
+  ASSERT_TRUE(match_past_triggers(*t.app).ok());
+  EXPECT_EQ(query_int(conn(), "SELECT COUNT(*) FROM trigger_keywords"), 20);
+  expect_consistent();
+}
+
+TEST_F(RematchFailureTest, AStaleMatcherFailsOnTheForeignKeyAndLeavesNoTransactionOpen) {
+  // The category goes without a rebuild: the matcher still books onto it.
+  exec_or_fail(conn(), "DELETE FROM categories WHERE id = 913;");
+  auto s = match_past_triggers(*t.app);
+  ASSERT_FALSE(s.ok());
+  EXPECT_EQ(s.error_text(), "FOREIGN KEY constraint failed");
+  expect_consistent();
+  // Nothing of the failed page stays: every trigger is marked.
+  EXPECT_EQ(query_int(conn(), "SELECT COUNT(*) FROM uncategorized_triggers"), 30);
+
+  auto answer = commands::match_past_triggers(*t.app, commands::Args("match_past_triggers", Json::object()));
+  ASSERT_FALSE(answer.ok());
+  EXPECT_TRUE(t.shell.events().empty());  // no event after a failure
+
+  rebuild();
+  ASSERT_TRUE(match_past_triggers(*t.app).ok());
+  EXPECT_EQ(query_int(conn(), "SELECT COUNT(*) FROM trigger_keywords"), 20);
+  expect_consistent();
+}
+
+}  // namespace
+}  // namespace tamolu::matcher

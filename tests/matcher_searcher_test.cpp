@@ -1,0 +1,225 @@
+// The automaton against a brute-force reference: tables of hand-picked cases
+// and a randomized differential test over small alphabets, where matches are
+// dense and overlap in every way.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "matcher/searcher.h"
+
+namespace tamolu::matcher {
+namespace {
+
+// Tries every pattern at every position: the leftmost start wins, then the
+// longest pattern there.
+class Reference {
+ public:
+  explicit Reference(const std::vector<std::string>& patterns) {
+    for (const auto& p : patterns)
+      if (!p.empty()) patterns_.push_back(fold_ascii(p));
+  }
+
+  std::optional<Match> find(std::string_view hay, size_t from) const {
+    for (size_t i = from; i < hay.size(); ++i) {
+      size_t best = 0;
+      for (const auto& p : patterns_) {
+        if (p.size() <= best || i + p.size() > hay.size()) continue;
+        if (fold_ascii(hay.substr(i, p.size())) == p) best = p.size();
+      }
+      if (best) return Match{i, i + best};
+    }
+    return std::nullopt;
+  }
+
+ private:
+  std::vector<std::string> patterns_;
+};
+
+using Spans = std::vector<std::pair<size_t, size_t>>;
+
+template <class S>
+Spans all_matches(const S& searcher, std::string_view hay) {
+  Spans out;
+  size_t from = 0;
+  while (auto m = searcher.find(hay, from)) {
+    out.emplace_back(m->start, m->end);
+    from = m->end;
+  }
+  return out;
+}
+
+Searcher build_or_fail(const std::vector<std::string>& patterns) {
+  auto s = Searcher::build(patterns);
+  EXPECT_TRUE(s.ok()) << (s.ok() ? "" : s.error_text());
+  return s.ok() ? *s : Searcher();
+}
+
+struct Case {
+  const char* name;
+  std::vector<std::string> patterns;
+  std::string haystack;
+  Spans expected;
+};
+
+TEST(SearcherTest, TableOfCasesAgreesWithExpectationAndReference) {
+  const std::string latin1_upper = "\xc3\x89t\xc3\xa9";  // "Été" in UTF-8
+  const std::vector<Case> cases = {
+      {"longest at the same start", {"visual studio", "visual studio code"},
+       "C:\\Program Files\\Microsoft VS Code\\Visual Studio Code.exe", {{35, 53}}},
+      {"shorter still found alone", {"visual studio", "visual studio code"},
+       "devenv - Visual Studio 2022", {{9, 22}}},
+      {"capitals in the haystack", {"notion"}, "NOTION - My Workspace | Notion", {{0, 6}, {24, 30}}},
+      {"capitals in the pattern", {"GitHub"}, "github.com/x and GITHUB", {{0, 6}, {17, 23}}},
+      {"non-ASCII bytes match only themselves", {"\xc3\xa9t\xc3\xa9"},
+       latin1_upper + " / \xc3\xa9t\xc3\xa9 / \xc3\xa9T\xc3\xa9", {{8, 13}, {16, 21}}},
+      {"non-ASCII upper case is not folded", {"\xc3\xa9t\xc3\xa9"}, latin1_upper, {}},
+      {"duplicate patterns", {"mail", "mail", "MAIL"}, "gmail Mail", {{1, 5}, {6, 10}}},
+      {"empty pattern list", {}, "anything at all", {}},
+      {"only empty patterns", {"", ""}, "anything at all", {}},
+      {"empty pattern among others", {"", "at"}, "anything at all", {{9, 11}}},
+      {"empty haystack", {"a", "b"}, "", {}},
+      {"leftmost beats longer later", {"bcde", "ab"}, "abcde", {{0, 2}}},
+      {"longer earlier start wins over a match ending first", {"abcd", "bc"}, "abcd", {{0, 4}}},
+      {"non-overlapping resume", {"aa"}, "aaaaa", {{0, 2}, {2, 4}}},
+      {"nested suffix patterns", {"he", "she", "his", "hers"}, "ushers", {{1, 4}}},
+      {"resume after longest", {"ab", "abab", "ba"}, "abababa", {{0, 4}, {4, 6}}},
+      {"failure into a shorter prefix", {"abcx", "bcy", "c"}, "abcy", {{1, 4}}},
+      {"match at the very end", {"exe"}, "code.exe", {{5, 8}}},
+      {"single byte pattern", {"."}, "a.b.c", {{1, 2}, {3, 4}}},
+      {"punctuation and digits", {"c++", "3d"}, "C++ for 3D", {{0, 3}, {8, 10}}},
+      {"no match", {"zoom"}, "visual studio code", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Searcher s = build_or_fail(c.patterns);
+    EXPECT_EQ(all_matches(s, c.haystack), c.expected);
+    EXPECT_EQ(all_matches(Reference(c.patterns), c.haystack), c.expected);
+  }
+}
+
+TEST(SearcherTest, FindFromAnOffsetAndPastTheEnd) {
+  Searcher s = build_or_fail({"code", "visual studio code"});
+  std::string hay = "visual studio code";
+  auto m = s.find(hay, 1);
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->start, 14u);
+  EXPECT_FALSE(s.find(hay, hay.size()));
+  EXPECT_FALSE(s.find(hay, hay.size() + 5));
+}
+
+TEST(SearcherTest, DefaultAndEmptySearchersFindNothing) {
+  Searcher none;
+  EXPECT_FALSE(none.find("abc"));
+  EXPECT_EQ(none.pattern_count(), 0u);
+  Searcher empty = build_or_fail({"", ""});
+  EXPECT_EQ(empty.pattern_count(), 0u);
+  EXPECT_FALSE(empty.find("abc"));
+  EXPECT_EQ(build_or_fail({"a", "a", "", "b"}).pattern_count(), 3u);
+}
+
+TEST(SearcherTest, CopiesShareOneAutomaton) {
+  Searcher s = build_or_fail({"needle"});
+  Searcher copy = s;
+  EXPECT_EQ(copy.memory_usage(), s.memory_usage());
+  EXPECT_EQ(all_matches(copy, "a needle, a NEEDLE"), (Spans{{2, 8}, {12, 18}}));
+}
+
+TEST(SearcherTest, RefusesAnAutomatonBeyondItsSizeLimit) {
+  // Every byte value in use makes the stride 256, so a pattern of about a
+  // million bytes passes the transition limit.
+  std::string every_byte;
+  for (int b = 1; b < 256; ++b) every_byte.push_back(static_cast<char>(b));
+  std::string huge(Searcher::kMaxTransitions / 256, 'q');
+  auto s = Searcher::build({every_byte, huge});
+  EXPECT_FALSE(s.ok());
+  EXPECT_TRUE(Searcher::build({every_byte, huge.substr(0, 1000)}).ok());
+}
+
+// Random patterns and texts over small alphabets (so matches are frequent
+// and overlap), random letter case, a sprinkle of bytes above 0x7f.
+TEST(SearcherTest, RandomizedAgainstReference) {
+  const std::vector<std::string> alphabets = {"ab", "abc", "aB\xe9", "abcd", "xyZ.\x80"};
+  for (uint32_t seed = 1; seed <= 400; ++seed) {
+    std::mt19937 rng(seed);
+    const std::string& alphabet = alphabets[seed % alphabets.size()];
+    auto pick = [&](size_t max_len, size_t min_len) {
+      std::uniform_int_distribution<size_t> len(min_len, max_len);
+      std::string out(len(rng), ' ');
+      for (char& c : out) {
+        c = alphabet[rng() % alphabet.size()];
+        if (rng() % 3 == 0 && c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+      }
+      return out;
+    };
+    std::vector<std::string> patterns(1 + rng() % 12);
+    for (auto& p : patterns) p = pick(6, 0);
+    Searcher s = build_or_fail(patterns);
+    Reference ref(patterns);
+    for (int t = 0; t < 20; ++t) {
+      std::string hay = pick(60, 0);
+      ASSERT_EQ(all_matches(s, hay), all_matches(ref, hay))
+          << "seed " << seed << " haystack " << hay;
+      size_t from = hay.empty() ? 0 : rng() % hay.size();
+      auto a = s.find(hay, from);
+      auto b = ref.find(hay, from);
+      ASSERT_EQ(a.has_value(), b.has_value()) << "seed " << seed;
+      if (a) {
+        EXPECT_EQ(std::make_pair(a->start, a->end), std::make_pair(b->start, b->end));
+      }
+    }
+  }
+}
+
+// Many patterns sharing prefixes and suffixes, long haystacks: exercises the
+// prefilter's skipping, which only engages at the root state.
+TEST(SearcherTest, RandomizedManyPatternsLongTexts) {
+  for (uint32_t seed = 1; seed <= 20; ++seed) {
+    std::mt19937 rng(seed);
+    const std::string alphabet = seed % 2 ? "abcdefghij -" : "qQ zZ";
+    auto pick = [&](size_t min_len, size_t max_len) {
+      std::uniform_int_distribution<size_t> len(min_len, max_len);
+      std::string out(len(rng), ' ');
+      for (char& c : out) c = alphabet[rng() % alphabet.size()];
+      return out;
+    };
+    std::vector<std::string> patterns(50 + rng() % 200);
+    for (auto& p : patterns) p = pick(1, 8);
+    Searcher s = build_or_fail(patterns);
+    Reference ref(patterns);
+    for (int t = 0; t < 5; ++t) {
+      std::string hay = pick(200, 600);
+      ASSERT_EQ(all_matches(s, hay), all_matches(ref, hay)) << "seed " << seed;
+    }
+  }
+}
+
+// Pattern sets whose matches can start with only one, two or three byte
+// values (a digit; one letter in both cases; a letter and a punctuation
+// mark), so each of the prefilter's scanning strategies runs, over long
+// texts where candidates fall at every offset of a 16-byte block.
+TEST(SearcherTest, RandomizedPrefilterStrategies) {
+  const std::vector<std::string> starts = {"7", "k", "k;"};
+  for (uint32_t seed = 1; seed <= 60; ++seed) {
+    std::mt19937 rng(seed);
+    const std::string& first = starts[seed % starts.size()];
+    const std::string tail = "k7;abK";
+    std::vector<std::string> patterns(1 + rng() % 6);
+    for (auto& p : patterns) {
+      p = std::string(1, first[rng() % first.size()]);
+      for (size_t n = rng() % 4; n > 0; --n) p.push_back(tail[rng() % tail.size()]);
+    }
+    Searcher s = build_or_fail(patterns);
+    Reference ref(patterns);
+    for (int t = 0; t < 10; ++t) {
+      std::string hay(100 + rng() % 200, 'x');
+      for (char& c : hay)
+        if (rng() % 6 == 0) c = tail[rng() % tail.size()];
+      ASSERT_EQ(all_matches(s, hay), all_matches(ref, hay)) << "seed " << seed << " " << hay;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tamolu::matcher

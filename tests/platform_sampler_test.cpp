@@ -1,0 +1,313 @@
+// The foreground-window sampler: its send rule, its browser names, and the
+// real thing against a private X server.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <thread>
+
+#include "fixtures/sessions.h"
+#include "fixtures/x_desktop.h"
+#include "platforms/sample_rule.h"
+#include "platforms/sensors.h"
+#include "support/test_support.h"
+
+namespace tamolu::platform {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::XDesktop;
+using testing::XServer;
+
+TEST(SampleRule, SendsOnTextChangesAndEveryPassWhileIdle) {
+  struct Pass {
+    const char* title;
+    uint64_t idle;
+    bool sent;
+  };
+  const std::vector<std::pair<const char*, std::vector<Pass>>> cases = {
+      {"first title is sent, repeats are not", {{"Editor", 0, true}, {"Editor", 0, false}}},
+      {"same length, other text",
+       {{"Counter 10", 0, true}, {"Counter 11", 0, true}, {"Counter 11", 0, false}}},
+      {"empty title is never sent but resets the memory",
+       {{"Mail", 0, true}, {"", 0, false}, {"", 0, false}, {"Mail", 0, true}}},
+      {"the legacy helper title is never sent",
+       {{"Mail", 0, true}, {"Chrome Legacy Window", 0, false}, {"Mail", 0, true}}},
+      {"idle from 300 on: every pass", {{"Mail", 299, true}, {"Mail", 299, false},
+                                         {"Mail", 300, true}, {"Mail", 301, true}, {"Mail", 0, false}}},
+      {"idle does not lift the filters", {{"", 300, false}, {"Chrome Legacy Window", 300, false}}},
+  };
+  for (const auto& [name, passes] : cases) {
+    SampleMemory memory;
+    for (size_t i = 0; i < passes.size(); ++i)
+      EXPECT_EQ(should_send_sample(memory, passes[i].title, passes[i].idle), passes[i].sent)
+          << name << ", pass " << i;
+  }
+}
+
+TEST(SampleRule, BrowserNames) {
+  const std::vector<std::pair<const char*, std::optional<int>>> cases = {
+      {"/usr/lib/firefox-esr/firefox-esr", 6},
+      {"/opt/google/chrome/chrome", 7},
+      {"/usr/lib/chromium/chromium", 0},
+      {"/USR/LIB/CHROMIUM/CHROME", 0},  // "Chromium" ends first
+      {"/opt/microsoft/msedge/msedge", 4},
+      {"/home/u/knowledge/tool", 4},  // anywhere in the path
+      {"/opt/vivaldi/vivaldi-bin", 2},
+      {"/usr/bin/OPERA", 1},
+      {"/opt/brave.com/brave/brave", 3},
+      {"/usr/bin/thorium-browser", 5},
+      {"/usr/bin/gedit", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& [path, index] : cases) EXPECT_EQ(browser_index(path), index) << path;
+}
+
+std::string own_executable() { return std::filesystem::read_symlink("/proc/self/exe").string(); }
+
+class SamplerTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (testing::have_program("Xvfb")) server_ = XServer::start();
+  }
+  static void TearDownTestSuite() { server_.reset(); }
+
+  void SetUp() override {
+    if (!testing::have_program("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_TRUE(server_) << "Xvfb did not start";
+    desktop_ = std::make_unique<XDesktop>(server_->display());
+    ASSERT_TRUE(desktop_->ok());
+    app_ = std::make_unique<App>(dir_.path());
+  }
+
+  void start_sampler(const std::string& display) {
+    SamplerOptions options;
+    options.display = display;
+    options.period = 50ms;
+    options.after_pass = [this] { passes_.fetch_add(1); };
+    sampler_ = std::jthread([this, options](std::stop_token stop) {
+      poll_foreground_window(*app_, options, stop);
+    });
+  }
+  void start_sampler() { start_sampler(server_->display()); }
+
+  void TearDown() override {
+    if (sampler_.joinable()) {
+      sampler_.request_stop();
+      sampler_.join();
+    }
+  }
+
+  std::optional<WindowRecord> next_sample(std::chrono::milliseconds timeout = 20s) {
+    auto message = app_->tracker_channel.receive_for(timeout);
+    if (!message) return std::nullopt;
+    if (auto* record = std::get_if<WindowRecord>(&*message)) return *record;
+    ADD_FAILURE() << "the sampler sent something other than a window sample";
+    return std::nullopt;
+  }
+  // No sample during the next few whole passes of the sampler, however
+  // slowly the machine runs them.
+  bool quiet() {
+    uint64_t target = passes_.load() + 3;
+    if (!testing::eventually([&] { return passes_.load() >= target; }, 20s)) {
+      ADD_FAILURE() << "the sampler stopped making passes";
+      return false;
+    }
+    return !app_->tracker_channel.receive_for(0ms);
+  }
+
+  static inline std::unique_ptr<XServer> server_;
+  testing::TempDir dir_;
+  std::unique_ptr<XDesktop> desktop_;
+  std::unique_ptr<App> app_;
+  std::atomic<uint64_t> passes_{0};
+  std::jthread sampler_;
+};
+
+TEST_F(SamplerTest, SampleCarriesTitleExecutableAndRectangle) {
+  auto w = desktop_->create(30, 40, 200, 100);
+  desktop_->set_title(w, "Notizen – Übersicht");
+  desktop_->activate(w);
+  auto before = db::now();
+  start_sampler();
+
+  auto sample = next_sample();
+  ASSERT_TRUE(sample);
+  EXPECT_EQ(sample->title, "Notizen – Übersicht");
+  EXPECT_EQ(sample->executable_name, own_executable());
+  EXPECT_FALSE(sample->url);  // not a browser
+  EXPECT_FALSE(sample->bundle_identifier);
+  EXPECT_EQ(sample->x, 30);
+  EXPECT_EQ(sample->y, 40);
+  EXPECT_EQ(sample->width, 200);
+  EXPECT_EQ(sample->height, 100);
+  EXPECT_EQ(sample->seconds, 0);
+  EXPECT_EQ(sample->date_from, sample->date_to);
+  EXPECT_GE(sample->date_from, before);
+  EXPECT_TRUE(quiet()) << "an unchanged window is sampled once";
+  desktop_->destroy(w);
+}
+
+TEST_F(SamplerTest, SameLengthTitleChangeIsSampled) {
+  auto w = desktop_->create(0, 0, 100, 100);
+  desktop_->set_title(w, "Counter 10");
+  desktop_->activate(w);
+  start_sampler();
+  auto first = next_sample();
+  ASSERT_TRUE(first);
+  ASSERT_EQ(first->title, "Counter 10");
+
+  desktop_->set_title(w, "Counter 11");
+  auto sample = next_sample();
+  ASSERT_TRUE(sample);
+  EXPECT_EQ(sample->title, "Counter 11");
+
+  // Switching to another window with the very same title sends nothing: for
+  // the tracker the span goes on.
+  auto twin = desktop_->create(0, 0, 100, 100);
+  desktop_->set_title(twin, "Counter 11");
+  desktop_->activate(twin);
+  EXPECT_TRUE(quiet());
+  desktop_->destroy(w);
+  desktop_->destroy(twin);
+}
+
+TEST_F(SamplerTest, EmptyAndLegacyTitlesAreNotSampled) {
+  auto mail = desktop_->create(0, 0, 100, 100);
+  desktop_->set_title(mail, "Inbox");
+  auto untitled = desktop_->create(0, 0, 100, 100);
+  auto legacy = desktop_->create(0, 0, 100, 100);
+  desktop_->set_title(legacy, "Chrome Legacy Window");
+  desktop_->activate(mail);
+  start_sampler();
+  auto first = next_sample();
+  ASSERT_TRUE(first);
+  ASSERT_EQ(first->title, "Inbox");
+
+  desktop_->activate(untitled);
+  EXPECT_TRUE(quiet());
+  desktop_->activate(legacy);
+  EXPECT_TRUE(quiet());
+  // Back to the first window: its title is news again after the others.
+  desktop_->activate(mail);
+  auto sample = next_sample();
+  ASSERT_TRUE(sample);
+  EXPECT_EQ(sample->title, "Inbox");
+  for (auto w : {mail, untitled, legacy}) desktop_->destroy(w);
+}
+
+TEST_F(SamplerTest, LegacyNamePropertyIsReadAsLatin1) {
+  auto w = desktop_->create(0, 0, 100, 100);
+  desktop_->set_legacy_title(w, "caf\xe9");
+  desktop_->activate(w);
+  start_sampler();
+  auto sample = next_sample();
+  ASSERT_TRUE(sample);
+  EXPECT_EQ(sample->title, "café");
+  desktop_->destroy(w);
+}
+
+TEST_F(SamplerTest, ServerRecordOfTheClientBeatsAWrongWindowPid) {
+  auto w = desktop_->create(0, 0, 100, 100);
+  desktop_->set_title(w, "Sandboxed");
+  desktop_->set_pid(w, 1);  // as a program in a PID namespace might claim
+  desktop_->activate(w);
+  start_sampler();
+  auto sample = next_sample();
+  ASSERT_TRUE(sample);
+  EXPECT_EQ(sample->executable_name, own_executable());
+  desktop_->destroy(w);
+}
+
+TEST_F(SamplerTest, WindowPidIsTheFallbackForClientsTheServerCannotPlace) {
+  // A client over TCP has no local process the server knows of; its window's
+  // _NET_WM_PID (here: a process we start) names the program.
+  auto tcp_server = XServer::start({}, /*tcp=*/true);
+  ASSERT_TRUE(tcp_server);
+  testing::Child program({"sleep", "60"}, {}, 1);
+  std::string program_path = "/proc/" + std::to_string(program.pid()) + "/exe";
+  ASSERT_TRUE(testing::eventually([&] {
+    std::error_code ignored;
+    return std::filesystem::read_symlink(program_path, ignored).string() != own_executable();
+  })) << "the child did not start its program";
+  XDesktop remote("127.0.0.1" + tcp_server->display());
+  ASSERT_TRUE(remote.ok());
+  auto w = remote.create(0, 0, 100, 100);
+  remote.set_title(w, "Remote");
+  remote.set_pid(w, static_cast<uint32_t>(program.pid()));
+  remote.activate(w);
+  start_sampler(tcp_server->display());
+  auto sample = next_sample();
+  ASSERT_TRUE(sample);
+  EXPECT_EQ(sample->title, "Remote");
+  EXPECT_EQ(sample->executable_name, std::filesystem::read_symlink(program_path).string());
+  EXPECT_NE(sample->executable_name, own_executable());
+}
+
+TEST_F(SamplerTest, WhileIdleEveryPassIsSampled) {
+  auto w = desktop_->create(0, 0, 100, 100);
+  desktop_->set_title(w, "Away");
+  desktop_->activate(w);
+  app_->idle_seconds = 300;
+  start_sampler();
+  for (int i = 0; i < 3; ++i) {
+    auto sample = next_sample();
+    ASSERT_TRUE(sample) << "pass " << i;
+    EXPECT_EQ(sample->title, "Away");
+  }
+  desktop_->destroy(w);
+}
+
+TEST_F(SamplerTest, VanishedActiveWindowDoesNotStopTheSampler) {
+  auto w = desktop_->create(0, 0, 100, 100);
+  desktop_->set_title(w, "Short-lived");
+  desktop_->activate(w);
+  start_sampler();
+  ASSERT_TRUE(next_sample());
+
+  // The root still names the window after it is gone, and then names a
+  // window that never existed: both passes read errors, not windows.
+  desktop_->destroy(w);
+  EXPECT_TRUE(quiet());
+  desktop_->activate(0x7ffff0);
+  EXPECT_TRUE(quiet());
+
+  auto next = desktop_->create(0, 0, 100, 100);
+  desktop_->set_title(next, "Still watching");
+  desktop_->activate(next);
+  auto sample = next_sample();
+  ASSERT_TRUE(sample);
+  EXPECT_EQ(sample->title, "Still watching");
+  desktop_->destroy(next);
+}
+
+TEST_F(SamplerTest, ReconnectsWhenTheServerComesBack) {
+  auto own = XServer::start_on_high_number();
+  ASSERT_TRUE(own);
+  std::string number = own->number();
+  start_sampler(own->display());
+  {
+    XDesktop desktop(own->display());
+    auto w = desktop.create(0, 0, 100, 100);
+    desktop.set_title(w, "Before");
+    desktop.activate(w);
+    auto before = next_sample();
+    ASSERT_TRUE(before);
+    ASSERT_EQ(before->title, "Before");
+  }
+  own->stop();
+  EXPECT_TRUE(quiet());
+  own = XServer::start(number);
+  ASSERT_TRUE(own) << "could not restart Xvfb on :" << number;
+  XDesktop desktop(own->display());
+  auto w = desktop.create(0, 0, 100, 100);
+  desktop.set_title(w, "After");
+  desktop.activate(w);
+  auto sample = next_sample();
+  ASSERT_TRUE(sample);
+  EXPECT_EQ(sample->title, "After");
+}
+
+}  // namespace
+}  // namespace tamolu::platform
