@@ -1,8 +1,9 @@
-import { afterEach, beforeEach, describe, it } from 'node:test';
+import { after, afterEach, beforeEach, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { screenshotPath, startApp, waitFor } from './harness.js';
+import { closeBrowser, screenshotPath, startApp, waitFor } from './harness.js';
 import { FUN, FUN_SECONDS, SPARE, WEEK_DAYS, WORK, seedAll, workSeconds } from './pages-fixture.js';
 
+after(closeBrowser);
 
 const answered = { donationPopupCompleted: true };
 
