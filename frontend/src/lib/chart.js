@@ -1,0 +1,41 @@
+// Colours and axis labels of the line charts.
+
+const KIND_COLOURS = {
+  productive: 'var(--vis-color0)',
+  focus: 'var(--vis-color1)',
+  unproductive: 'var(--vis-color2)',
+  neutral: 'var(--vis-color3)',
+};
+
+// The theme's chart colour of a kind of time, or undefined for anything
+// else.
+export function productivityColor(kind) {
+  return Object.hasOwn(KIND_COLOURS, kind) ? KIND_COLOURS[kind] : undefined;
+}
+
+// The kind of a keyword's productivity flag: true, false or null (neutral).
+export function productivityKind(isProductive) {
+  if (isProductive === true) return 'productive';
+  if (isProductive === false) return 'unproductive';
+  return 'neutral';
+}
+
+const shortDate = new Intl.DateTimeFormat('en-US', { month: 'short', day: 'numeric', year: 'numeric' });
+
+// An axis value read as an instant: "Sep 4, 2024".
+export function shortDateFormat(value) {
+  return shortDate.format(new Date(value));
+}
+
+// Steps for a time axis, in seconds: round minutes and hours.
+const DURATION_STEPS = [1, 5, 10, 15, 30, 60, 300, 600, 900, 1800, 3600, 7200, 10800, 21600, 43200, 86400];
+
+// Ticks from 0 for a seconds axis up to `max`: at most `count` steps of a
+// round duration, the last tick at or above `max`.
+export function durationTicks(max, count = 4) {
+  const top = Math.max(1, Number(max) || 0);
+  const step = DURATION_STEPS.find((s) => top / s <= count) ?? Math.ceil(top / count / 86400) * 86400;
+  const ticks = [];
+  for (let t = 0; t < top + step; t += step) ticks.push(t);
+  return ticks;
+}

@@ -1,0 +1,183 @@
+import { after, afterEach, beforeEach, describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { closeBrowser, screenshotPath, startApp, waitFor } from './harness.js';
+import { FUN, FUN_SECONDS, SPARE, WEEK_DAYS, WORK, seedAll, workSeconds } from './pages-fixture.js';
+
+after(closeBrowser);
+
+const answered = { donationPopupCompleted: true };
+
+const tileNames = (page) => page.$$eval('[data-testid="category-grid"] a', (as) => as.map((a) => a.textContent.trim()));
+
+async function searchFor(app, text, expected) {
+  await app.page.fill('input[placeholder="Search"]', text);
+  await waitFor(async () => JSON.stringify(await tileNames(app.page)) === JSON.stringify(expected), `tiles for "${text}"`);
+}
+
+describe('categories list', () => {
+  let app;
+  let ids;
+  beforeEach(async () => {
+    app = await startApp({ store: answered });
+    ids = await seedAll(app.host);
+  });
+  afterEach(() => app.close());
+
+  it('searches by a literal, case-insensitive part of the name and never lists Uncategorized or Focus', async () => {
+    await app.goto('/categories');
+    await app.page.waitForSelector(`[data-testid="category-grid"] a:has-text("${WORK.category}")`);
+    const all = await tileNames(app.page);
+    assert.ok(all.includes(SPARE.category));
+    assert.ok(!all.includes('Uncategorized') && !all.includes('Focus'));
+    await app.page.screenshot({ path: screenshotPath('pages-categories-light.png') });
+
+    await searchFor(app, 'FIXTURE', [WORK.category, FUN.category, SPARE.category]);
+    await searchFor(app, 'e w', [WORK.category]);
+    // "_" and "%" are searched as typed, not as patterns.
+    await searchFor(app, 'e_w', []);
+    await searchFor(app, '%', []);
+    await searchFor(app, 'focus', []);
+    await searchFor(app, '', all);
+  });
+
+  it('creates a category and opens it; an empty name sends nothing and a taken name shows "Already exists"', async () => {
+    await app.goto('/categories');
+    await app.page.click('button:has-text("Add Category")');
+    const dialog = await app.page.waitForSelector('[role="dialog"]');
+    assert.match(await dialog.textContent(), /Add a new category that'll be tracked across your activities/);
+    const sent = () => app.commands.filter((c) => c === 'insert_category').length;
+
+    await app.page.click('button:has-text("Save changes")');
+    await app.page.waitForTimeout(200);
+    assert.equal(sent(), 0);
+    assert.notEqual(await app.page.$('[role="dialog"]'), null);
+
+    await app.page.fill('#keyword', WORK.category);
+    await app.page.click('button:has-text("Save changes")');
+    await app.page.waitForSelector('[role="dialog"] >> text=Already exists');
+    // The mark stays while another name is typed.
+    await app.page.fill('#keyword', 'Fixture New');
+    assert.notEqual(await app.page.$('[role="dialog"] >> text=Already exists'), null);
+
+    await app.page.click('button:has-text("Save changes")');
+    await app.page.waitForURL(/\/categories\/\d+$/);
+    const id = Number(new URL(app.page.url()).pathname.split('/').pop());
+    assert.deepEqual(await app.host.must({ cmd: 'select_category_by_id', args: { id } }), { id, name: 'Fixture New' });
+    await app.page.waitForSelector('[data-testid="name-chip"]:has-text("Fixture New")');
+  });
+});
+
+describe('category page', () => {
+  let app;
+  let ids;
+  beforeEach(async () => {
+    app = await startApp({ store: answered });
+    ids = await seedAll(app.host);
+  });
+  afterEach(() => app.close());
+
+  it('charts the range day by day, its first day included, and sums it', async () => {
+    await app.goto(`/categories/${ids[WORK.category]}`);
+    await app.page.waitForSelector(`[data-testid="keyword-tile"]:has-text("${WORK.keyword}")`);
+    // Today minus 7 days to today: 8 days, the oldest without activity.
+    await waitFor(
+      async () => (await app.page.$$('circle[data-point="seconds"]')).length === WEEK_DAYS,
+      'a point per day with a total',
+    );
+    let total = 0;
+    for (let k = 0; k < WEEK_DAYS; k += 1) total += workSeconds(k);
+    const expected = `${Math.floor(total / 3600)}h ${Math.floor((total % 3600) / 60)}m`;
+    assert.equal((await app.page.textContent('[data-testid="range-total"]')).trim(), expected);
+    assert.equal(app.commands.filter((c) => c === 'select_category_reports').length, WEEK_DAYS + 1);
+
+    // The activity of its keywords, one row per span.
+    await waitFor(async () => (await app.page.$$('[data-testid="activity-table"] tbody tr')).length === WEEK_DAYS, 'the activity rows');
+    await app.page.evaluate(() => document.fonts.ready);
+    await app.page.screenshot({ path: screenshotPath('pages-category-light.png') });
+    await app.page.$eval('main > div', (e) => e.scrollTo(0, e.scrollHeight));
+    await app.page.screenshot({ path: screenshotPath('pages-category-lower-light.png') });
+  });
+
+  it('renames, refuses an empty name, removes a keyword link and filters keywords', async () => {
+    const id = ids[WORK.category];
+    await app.host.must({
+      cmd: 'insert_category_keyword',
+      args: { categoryId: id, keyword: 'zqxspare', isProductive: null, submitted: true, checkInTitle: true, checkInUrl: false, checkInExecutableName: false },
+    });
+    await app.goto(`/categories/${id}`);
+    await app.page.waitForSelector('[data-testid="keyword-tile"]:has-text("zqxspare")');
+
+    await app.page.fill('input[placeholder="Search Keyword"]', 'SPARE');
+    await waitFor(async () => (await app.page.$$('[data-testid="keyword-tile"]')).length === 1, 'one tile');
+    await app.page.fill('input[placeholder="Search Keyword"]', 'nothing like it');
+    await app.page.waitForSelector('text=No Keywords Found');
+    await app.page.fill('input[placeholder="Search Keyword"]', '');
+
+    await app.page.click('button[aria-label="Rename"]');
+    await app.page.fill('input[aria-label="Category name"]', '');
+    await app.page.click('button[aria-label="Save name"]');
+    await app.page.waitForTimeout(200);
+    assert.notEqual(await app.page.$('input[aria-label="Category name"]'), null);
+    assert.equal(app.commands.includes('update_categories'), false);
+
+    // A name another category has is refused; the field stays.
+    await app.page.fill('input[aria-label="Category name"]', FUN.category);
+    await app.page.click('button[aria-label="Save name"]');
+    await waitFor(() => app.commands.includes('update_categories'), 'the refused rename');
+    await app.page.waitForTimeout(200);
+    assert.notEqual(await app.page.$('input[aria-label="Category name"]'), null);
+
+    await app.page.fill('input[aria-label="Category name"]', 'Fixture Renamed');
+    await app.page.click('button[aria-label="Save name"]');
+    await app.page.waitForSelector('[data-testid="name-chip"]:has-text("Fixture Renamed")');
+    assert.deepEqual(await app.host.must({ cmd: 'select_category_by_id', args: { id } }), { id, name: 'Fixture Renamed' });
+
+    const tile = app.page.locator('[data-testid="keyword-tile"]', { hasText: 'zqxspare' });
+    await tile.hover();
+    await tile.locator('button[aria-label="Remove Keyword"]').click();
+    await app.page.waitForSelector('[data-testid="keyword-tile"]:has-text("zqxspare")', { state: 'detached' });
+    const left = await app.host.must({ cmd: 'select_category_keywords', args: { categoryId: id } });
+    assert.deepEqual(left.map((k) => k.keyword), [WORK.keyword]);
+  });
+
+  it('appends a keyword added through the dialog to the tiles', async () => {
+    const id = ids[SPARE.category];
+    await app.goto(`/categories/${id}`);
+    await app.page.waitForSelector('text=No Keywords Found');
+    await app.page.click('button:has-text("Add Keyword")');
+    assert.equal(await app.page.$('[role="dialog"] [role="combobox"]'), null);
+    await app.page.fill('[role="dialog"] #keyword', 'zqxnew');
+    await app.page.click('[role="dialog"] button:has-text("Save changes")');
+    await app.page.waitForSelector('[data-testid="keyword-tile"]:has-text("zqxnew")');
+    const linked = await app.host.must({ cmd: 'select_category_keywords', args: { categoryId: id } });
+    assert.deepEqual(linked.map((k) => k.keyword), ['zqxnew']);
+  });
+
+  it('deletes the category after the confirmation and goes back', async () => {
+    await app.goto('/categories');
+    await app.page.click(`[data-testid="category-grid"] a:has-text("${SPARE.category}")`);
+    await app.page.waitForSelector(`[data-testid="name-chip"]:has-text("${SPARE.category}")`);
+    await app.page.click('button:has-text("Delete")');
+    const alert = await app.page.waitForSelector('[role="alertdialog"]');
+    assert.match(
+      await alert.textContent(),
+      /This action cannot be undone\. This will permanently delete your Category and all data related to it\./,
+    );
+    await app.page.click('[role="alertdialog"] button:has-text("Cancel")');
+    await app.page.waitForSelector('[role="alertdialog"]', { state: 'detached' });
+    await app.page.click('button:has-text("Delete")');
+    await app.page.click('[role="alertdialog"] button:has-text("Delete")');
+    await app.page.waitForURL(/\/categories$/);
+    await app.page.waitForSelector(`[data-testid="category-grid"] a:has-text("${WORK.category}")`);
+    assert.equal((await tileNames(app.page)).includes(SPARE.category), false);
+  });
+
+  it('asks nothing for the route id "null"', async () => {
+    await app.goto('/categories/null');
+    await app.page.waitForSelector('[data-testid="name-chip"]:has-text("Uncategorized")');
+    await app.page.waitForTimeout(300);
+    assert.equal(await app.page.$('button[aria-label="Rename"]'), null);
+    assert.equal((await app.page.textContent('[data-testid="range-total"]')).trim(), '0s');
+    assert.equal(app.commands.some((c) => c.startsWith('select_category')), false);
+  });
+});

@@ -1,0 +1,176 @@
+import { after, afterEach, beforeEach, describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { closeBrowser, screenshotPath, startApp, waitFor } from './harness.js';
+import { FUN, WEEK_DAYS, WORK, seedAll } from './pages-fixture.js';
+
+after(closeBrowser);
+
+const answered = { donationPopupCompleted: true };
+
+const stored = (app, keywordId) => app.host.must({ cmd: 'select_keyword_by_id', args: { keywordId } });
+const saves = (app) => app.commands.filter((c) => c === 'update_keywords').length;
+
+describe('keywords list', () => {
+  let app;
+  beforeEach(async () => {
+    app = await startApp({ store: answered });
+    await seedAll(app.host);
+  });
+  afterEach(() => app.close());
+
+  it('lists every keyword with its productivity colour and filters the one loaded list', async () => {
+    await app.goto('/keywords');
+    const work = await app.page.waitForSelector(`[data-testid="keyword-grid"] a:has-text("${WORK.keyword}")`);
+    const fun = await app.page.$(`[data-testid="keyword-grid"] a:has-text("${FUN.keyword}")`);
+    const rightBorder = (e) => e.evaluate((a) => getComputedStyle(a).borderRightColor);
+    assert.equal(await rightBorder(work), 'rgb(45, 212, 191)');
+    assert.equal(await rightBorder(fun), 'rgb(251, 113, 133)');
+    await app.page.screenshot({ path: screenshotPath('pages-keywords-light.png') });
+
+    await app.page.fill('input[placeholder="Search"]', 'ZQX');
+    await waitFor(
+      async () => (await app.page.$$('[data-testid="keyword-grid"] a')).length === 2,
+      'the two fixture keywords',
+    );
+    await app.page.fill('input[placeholder="Search"]', 'zqx(');
+    await waitFor(async () => (await app.page.$$('[data-testid="keyword-grid"] a')).length === 0, 'no keyword');
+    assert.equal(app.commands.filter((c) => c === 'select_keywords').length, 1);
+  });
+  it('opens the details of a keyword added through the dialog', async () => {
+    await app.goto('/keywords');
+    await app.page.waitForSelector(`[data-testid="keyword-grid"] a:has-text("${WORK.keyword}")`);
+    await app.page.click('button:has-text("Add Keyword")');
+    await app.page.click('[role="dialog"] [role="combobox"]');
+    await app.page.fill('input[placeholder="Search category..."]', FUN.category);
+    await app.page.click(`[data-command-item]:has-text("${FUN.category}")`);
+    await app.page.fill('[role="dialog"] #keyword', 'zqxadded');
+    await app.page.click('[role="dialog"] button:has-text("Save changes")');
+    await app.page.waitForURL(/\/keywords\/\d+$/);
+    const keywordId = Number(new URL(app.page.url()).pathname.split('/').pop());
+    assert.equal((await stored(app, keywordId)).keyword, 'zqxadded');
+    await app.page.waitForSelector('[data-testid="name-chip"]:has-text("zqxadded")');
+  });
+});
+
+describe('keyword page', () => {
+  let app;
+  let ids;
+  beforeEach(async () => {
+    app = await startApp({ store: answered });
+    ids = await seedAll(app.host);
+  });
+  afterEach(() => app.close());
+
+  it('saves the loaded record once on opening, then every check, productivity and state change', async () => {
+    const id = ids[WORK.keyword];
+    await app.goto(`/keywords/${id}`);
+    await app.page.waitForSelector(`[data-testid="name-chip"]:has-text("${WORK.keyword}")`);
+    await waitFor(() => saves(app) === 1, 'the save on opening');
+    await waitFor(async () => (await app.page.$$('circle[data-point="seconds"]')).length === WEEK_DAYS, 'the chart');
+    await waitFor(async () => (await app.page.$$('[data-testid="activity-table"] tbody tr')).length === WEEK_DAYS, 'the activity');
+    await app.page.evaluate(() => document.fonts.ready);
+    await app.page.screenshot({ path: screenshotPath('pages-keyword-light.png') });
+    await app.page.$eval('main > div', (e) => e.scrollTo(0, e.scrollHeight));
+    await app.page.screenshot({ path: screenshotPath('pages-keyword-lower-light.png') });
+    await app.page.$eval('main > div', (e) => e.scrollTo(0, 0));
+
+    await app.page.click('#check-in-browser-url');
+    await app.page.click('#check-in-executable-name');
+    await app.page.click('#check-in-title');
+    await waitFor(async () => {
+      const k = await stored(app, id);
+      return k.checkInUrl && k.checkInExecutableName && !k.checkInTitle;
+    }, 'the three checks stored');
+
+    await app.page.click('[role="group"] button:has-text("Neutral")');
+    await waitFor(async () => (await stored(app, id)).isProductive === null, 'neutral stored');
+    // A click on the chosen item keeps it: it never turns the keyword unproductive.
+    const before = saves(app);
+    await app.page.click('[role="group"] button:has-text("Neutral")');
+    await app.page.waitForTimeout(300);
+    assert.equal(saves(app), before);
+    assert.equal((await stored(app, id)).isProductive, null);
+    assert.equal(
+      await app.page.getAttribute('[role="group"] button:has-text("Neutral")', 'data-state'),
+      'on',
+    );
+    await app.page.click('[role="group"] button:has-text("Unproductive")');
+    await waitFor(async () => (await stored(app, id)).isProductive === false, 'unproductive stored');
+
+    await app.page.click('[data-testid="enabled-button"]');
+    await app.page.waitForSelector('[data-testid="state-badge"]:has-text("Disabled")');
+    await waitFor(async () => (await stored(app, id)).isDisabled === true, 'disabled stored');
+    assert.equal(
+      await app.page.$eval('[data-testid="name-chip"]', (e) => getComputedStyle(e).opacity),
+      '0.5',
+    );
+  });
+
+  it('applies the saves of fast typing in order and stores none for an empty text', async () => {
+    const id = ids[WORK.keyword];
+    await app.goto(`/keywords/${id}`);
+    await waitFor(() => saves(app) === 1, 'the save on opening');
+    await app.page.click('button[aria-label="Rename"]');
+    const field = app.page.locator('input[aria-label="Keyword text"]');
+    await field.fill('');
+    await field.pressSequentially('zqxwritten', { delay: 0 });
+    await waitFor(async () => (await stored(app, id)).keyword === 'zqxwritten', 'the last text stored');
+    // One save per character typed, none for the emptied field.
+    assert.equal(saves(app), 1 + 'zqxwritten'.length);
+    await app.page.waitForTimeout(300);
+    assert.equal((await stored(app, id)).keyword, 'zqxwritten');
+
+    // A text another keyword has is refused; the field stays open.
+    await field.fill(FUN.keyword);
+    await app.page.click('button[aria-label="Save name"]');
+    await app.page.waitForTimeout(300);
+    assert.notEqual(await app.page.$('input[aria-label="Keyword text"]'), null);
+    assert.equal((await stored(app, id)).keyword, 'zqxwritten');
+
+    await field.fill('zqxfinal');
+    await app.page.click('button[aria-label="Save name"]');
+    await app.page.waitForSelector('[data-testid="name-chip"]:has-text("zqxfinal")');
+    assert.equal((await stored(app, id)).keyword, 'zqxfinal');
+  });
+
+  it('removes a category link and deletes the keyword activity after the confirmation', async () => {
+    const id = ids[WORK.keyword];
+    await app.goto(`/keywords/${id}`);
+    const tile = app.page.locator('[data-testid="category-tile"]', { hasText: WORK.category });
+    await tile.waitFor();
+    await waitFor(async () => (await app.page.$$('[data-testid="activity-table"] tbody tr')).length === WEEK_DAYS, 'the activity');
+
+    await tile.hover();
+    await tile.locator('button[aria-label="Remove Category"]').click();
+    await tile.waitFor({ state: 'detached' });
+    await app.page.waitForSelector('text=No Categories Found');
+    assert.deepEqual(await app.host.must({ cmd: 'select_keyword_categories', args: { keywordId: id } }), []);
+
+    await app.page.click('button:has-text("Delete Activites")');
+    const alert = await app.page.waitForSelector('[role="alertdialog"]');
+    assert.match(
+      (await alert.textContent()).replace(/\s+/g, ' '),
+      new RegExp(
+        `This action cannot be undone\\. This will permanently delete your Activity Data that's related to the ${WORK.keyword} Keyword and all data related to it\\.`,
+      ),
+    );
+    await app.page.click('[role="alertdialog"] button:has-text("Delete")');
+    await app.page.waitForSelector('[data-testid="activity-table"] >> text=Insufficient Data');
+    const [, rows] = await app.host.must({
+      cmd: 'select_keyword_triggers_with_pagination',
+      args: { keywordId: id, currentPage: 1, limit: 17 },
+    });
+    assert.deepEqual(rows, []);
+  });
+
+  it('shows "Uncategorized" and changes nothing for a keyword that does not exist', async () => {
+    await app.goto('/keywords/999999');
+    await app.page.waitForSelector('[data-testid="name-chip"]:has-text("Uncategorized")');
+    await app.page.click('[data-testid="enabled-button"]');
+    await app.page.click('#check-in-title');
+    await app.page.waitForTimeout(300);
+    assert.equal(saves(app), 0);
+    assert.equal((await app.page.textContent('[data-testid="state-badge"]')).trim(), 'Enabled');
+    assert.equal(await app.page.$('[role="group"] [data-state="on"]'), null);
+  });
+});

@@ -1,0 +1,164 @@
+import { after, afterEach, beforeEach, describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { closeBrowser, screenshotPath, startApp, waitFor } from './harness.js';
+import { WORK, localDay, seedAll } from './pages-fixture.js';
+
+after(closeBrowser);
+
+const answered = { donationPopupCompleted: true };
+
+const toast = (app, text) => app.page.waitForSelector(`[data-sonner-toast] >> text=${text}`);
+
+async function weekSeconds(app) {
+  const from = localDay(-7);
+  const to = new Date(localDay(0).getTime() + 86_399_000);
+  const report = await app.host.must({
+    cmd: 'select_daily_productivity_reports',
+    args: { from: from.toISOString(), to: to.toISOString() },
+  });
+  return report.totalSeconds;
+}
+
+const section = (app, heading) => app.page.locator('section', { has: app.page.locator(`h1:text-is("${heading}")`) });
+
+describe('settings page', () => {
+  let app;
+  afterEach(() => app.close());
+
+  it('shows the version and the switches, which follow the stored state', async () => {
+    app = await startApp({ store: answered });
+    await app.goto('/settings');
+    await app.page.waitForSelector('text=Tamolu Version 0.17.26');
+    const launch = section(app, 'Launch on Startup').locator('[role="switch"]');
+    const collect = section(app, 'Data Collection').locator('[role="switch"]');
+    assert.equal(await launch.getAttribute('aria-checked'), 'false');
+    assert.equal(await collect.getAttribute('aria-checked'), 'false');
+    await app.page.evaluate(() => document.fonts.ready);
+    await app.page.screenshot({ path: screenshotPath('pages-settings-light.png'), fullPage: true });
+
+    await launch.click();
+    await waitFor(() => app.plugins.autostart === true, 'start with the system');
+    await launch.click();
+    await waitFor(() => app.plugins.callsOf('plugin:autostart|disable').length === 1, 'the disable call');
+
+    await collect.click();
+    await waitFor(() => app.commands.includes('set_is_data_collection_enabled'), 'the data-collection command');
+    assert.equal(await collect.getAttribute('aria-checked'), 'true');
+  });
+
+  it('checks for an update, then installs it and restarts', async () => {
+    app = await startApp({ store: answered, update: { currentVersion: '0.17.26', version: '1.2.3', date: '2026-12-01', body: '' } });
+    await app.goto('/settings');
+    const button = section(app, 'Check for Updates').locator('button');
+    await button.click();
+    await app.page.waitForSelector('button:has-text("Install 1.2.3")');
+    await app.page.click('button:has-text("Install 1.2.3")');
+    await waitFor(() => app.plugins.restarts === 1, 'the restart');
+    assert.equal(app.plugins.installs.length, 1);
+  });
+
+  it('marks "Rematch" busy until the re-match answers, and keeps it busy after a failure', async () => {
+    let finish;
+    let fail = false;
+    app = await startApp({
+      store: answered,
+      answers: {
+        match_past_triggers: () =>
+          new Promise((resolve, reject) => {
+            finish = () => (fail ? reject('database is locked') : resolve(null));
+          }),
+      },
+    });
+    await app.goto('/settings');
+    const button = section(app, 'Rematch Past Data').locator('button');
+    await button.click();
+    await waitFor(async () => (await button.getAttribute('disabled')) !== null, 'the busy mark');
+    await button.click({ force: true });
+    assert.equal(app.commands.filter((c) => c === 'match_past_triggers').length, 1);
+    finish();
+    await waitFor(async () => (await button.getAttribute('disabled')) === null, 'the end of the busy mark');
+
+    fail = true;
+    await button.click();
+    await waitFor(() => app.commands.filter((c) => c === 'match_past_triggers').length === 2, 'the second run');
+    finish();
+    await app.page.waitForTimeout(300);
+    assert.notEqual(await button.getAttribute('disabled'), null);
+  });
+
+  it('reports crash logs when there are none, and the link does not follow its address', async () => {
+    app = await startApp({ store: answered });
+    await app.goto('/settings');
+    await app.page.click('[data-testid="export-crash-logs"]');
+    await toast(app, 'No Crash Logs found to export, yay!');
+    await app.page.waitForSelector('[data-testid="export-crash-logs"]:not([disabled])');
+
+    const before = app.page.url();
+    await app.page.click('a:has-text("X / Twitter DMs.")');
+    await app.page.waitForTimeout(200);
+    assert.equal(app.page.url(), before);
+  });
+
+  it('exports a real database file, deletes all data but the catalogue, and imports the file back', async () => {
+    app = await startApp({ store: answered });
+    await seedAll(app.host);
+    const tracked = await weekSeconds(app);
+    assert.ok(tracked > 0);
+    const file = path.join(app.dataDir, 'backup.sqlite3');
+    const database = section(app, 'Import/Export Data');
+    await app.goto('/settings');
+
+    await app.host.must({ dialog: null });
+    await database.locator('button:has-text("Export")').click();
+    await toast(app, 'Operation Cancelled.');
+
+    await app.host.must({ dialog: { save: file } });
+    await database.locator('button:has-text("Export")').click();
+    await toast(app, 'Database Exported Successfully!');
+    assert.equal(fs.readFileSync(file).subarray(0, 16).toString('latin1'), 'SQLite format 3\0');
+
+    const categories = await app.host.must({ cmd: 'select_categories', args: {} });
+    const keywords = await app.host.must({ cmd: 'select_keywords', args: {} });
+    await section(app, 'Delete Data').locator('button:has-text("Delete")').click();
+    const alert = await app.page.waitForSelector('[role="alertdialog"]');
+    assert.match(await alert.textContent(), /This will permanently delete ALL of your activity data/);
+    await app.page.click('[role="alertdialog"] button:has-text("Delete")');
+    await waitFor(() => app.commands.includes('delete_all_data'), 'the delete');
+    await app.page.waitForSelector('[role="alertdialog"]', { state: 'detached' });
+    await waitFor(async () => (await weekSeconds(app)) === 0, 'no tracked time');
+    assert.deepEqual(await app.host.must({ cmd: 'select_categories', args: {} }), categories);
+    assert.deepEqual(await app.host.must({ cmd: 'select_keywords', args: {} }), keywords);
+
+    await app.host.must({ dialog: { open: file } });
+    await database.locator('button:has-text("Import")').click();
+    await toast(app, 'Database Imported Successfully!');
+    assert.equal(await weekSeconds(app), tracked);
+    const names = (await app.host.must({ cmd: 'select_categories', args: {} })).map((c) => c.name);
+    assert.ok(names.includes(WORK.category));
+  });
+
+  it('keeps the delete confirmation open on a click outside; Escape closes it without deleting', async () => {
+    app = await startApp({ store: answered });
+    await app.goto('/settings');
+    await section(app, 'Delete Data').locator('button:has-text("Delete")').click();
+    await app.page.waitForSelector('[role="alertdialog"]');
+    await app.page.mouse.click(10, 790);
+    await app.page.waitForTimeout(200);
+    assert.notEqual(await app.page.$('[role="alertdialog"]'), null);
+    await app.page.keyboard.press('Escape');
+    await app.page.waitForSelector('[role="alertdialog"]', { state: 'detached' });
+    assert.equal(app.commands.includes('delete_all_data'), false);
+  });
+
+  it('shows "Something went wrong!" when the import file is not a database', async () => {
+    app = await startApp({ store: answered });
+    const file = path.join(app.dataDir, 'not-a-database.txt');
+    fs.writeFileSync(file, 'hello');
+    await app.goto('/settings');
+    await app.host.must({ dialog: { open: file } });
+    await section(app, 'Import/Export Data').locator('button:has-text("Import")').click();
+    await toast(app, 'Something went wrong!');
+  });
+});

@@ -1,0 +1,92 @@
+import { describe, expect, test } from 'vitest';
+import { latestOnly, mapLimited, serialQueue } from '../../src/lib/async.js';
+
+// A promise with its settle functions, to control the order of answers.
+function deferred() {
+  let resolve, reject;
+  const promise = new Promise((res, rej) => {
+    resolve = res;
+    reject = rej;
+  });
+  return { promise, resolve, reject };
+}
+
+const tick = () => new Promise((r) => setTimeout(r, 0));
+
+describe('mapLimited', () => {
+  test('keeps at most `limit` calls in flight and answers in the items order', async () => {
+    const waiting = [];
+    let inFlight = 0;
+    let most = 0;
+    const run = mapLimited([1, 2, 3, 4, 5, 6, 7, 8, 9, 10], 4, (item) => {
+      inFlight += 1;
+      most = Math.max(most, inFlight);
+      const d = deferred();
+      waiting.push({ item, d });
+      return d.promise.finally(() => (inFlight -= 1));
+    });
+    await tick();
+    expect(waiting.map((w) => w.item)).toEqual([1, 2, 3, 4]);
+    // Answer out of order: the results still follow the items.
+    while (waiting.length) {
+      const w = waiting.pop();
+      w.d.resolve(w.item * 10);
+      await tick();
+    }
+    expect(await run).toEqual([10, 20, 30, 40, 50, 60, 70, 80, 90, 100]);
+    expect(most).toBe(4);
+  });
+
+  test('an empty list resolves at once with no call', async () => {
+    let calls = 0;
+    expect(await mapLimited([], 4, () => calls++)).toEqual([]);
+    expect(calls).toBe(0);
+  });
+
+  test('a failure rejects the run and starts no further call', async () => {
+    const started = [];
+    const run = mapLimited([1, 2, 3, 4, 5, 6], 2, async (item) => {
+      started.push(item);
+      if (item === 2) throw 'no such category';
+      await tick();
+      return item;
+    });
+    await expect(run).rejects.toBe('no such category');
+    await tick();
+    await tick();
+    expect(started.length).toBeLessThan(6);
+  });
+});
+
+describe('serialQueue', () => {
+  test('runs each task only after the one before has settled, a failure included', async () => {
+    const enqueue = serialQueue();
+    const order = [];
+    const first = deferred();
+    const second = deferred();
+    const a = enqueue(() => (order.push('a'), first.promise));
+    const b = enqueue(() => (order.push('b'), second.promise));
+    const c = enqueue(async () => (order.push('c'), 'c done'));
+    await tick();
+    expect(order).toEqual(['a']);
+    first.reject('UNIQUE constraint failed');
+    await expect(a).rejects.toBe('UNIQUE constraint failed');
+    await tick();
+    expect(order).toEqual(['a', 'b']);
+    second.resolve('b done');
+    expect(await b).toBe('b done');
+    expect(await c).toBe('c done');
+    expect(order).toEqual(['a', 'b', 'c']);
+  });
+});
+
+describe('latestOnly', () => {
+  test('only the newest token is current', () => {
+    const latest = latestOnly();
+    const first = latest.next();
+    expect(latest.isCurrent(first)).toBe(true);
+    const second = latest.next();
+    expect(latest.isCurrent(first)).toBe(false);
+    expect(latest.isCurrent(second)).toBe(true);
+  });
+});
