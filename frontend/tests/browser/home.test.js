@@ -184,6 +184,15 @@ describe('Home: day summary', () => {
     await waitFor(async () => (await tableRows(page)).length === 1, 'the last page');
     assert.equal((await tableRows(page))[0].title, 'Document 0');
     assert.ok(await page.isDisabled('[data-testid="pagination"] button[aria-label="Go to next page"]'));
+    // Arrow keys walk the buttons; Home and End jump to the ends.
+    await page.focus('[data-testid="pagination"] [data-page="2"]');
+    await page.keyboard.press('ArrowRight');
+    const focused = () => page.evaluate(() => document.activeElement.dataset.page ?? document.activeElement.getAttribute('aria-label'));
+    assert.equal(await focused(), '3');
+    await page.keyboard.press('Home');
+    assert.equal(await focused(), 'Go to previous page');
+    await page.keyboard.press('End');
+    assert.equal(await focused(), '3');
   });
 
   it('shows no page control for 17 spans', async () => {
@@ -224,6 +233,32 @@ describe('Home: day summary', () => {
     await app.emit('newWindowData', 0);
     await page.waitForSelector('[data-testid="keyword-reports"] [data-row]');
     assert.notEqual(await page.textContent('[data-testid="home-heading"]'), otherHeading);
+  });
+
+  it('drops an answer for a day that is no longer shown', async () => {
+    let first = true;
+    app = await startApp({
+      store: answered,
+      answers: {
+        // The first (today's) report comes late, after the other day's.
+        select_daily_productivity_reports: async (args) => {
+          const answer = await app.host.must({ cmd: 'select_daily_productivity_reports', args });
+          if (first) {
+            first = false;
+            await new Promise((resolve) => setTimeout(resolve, 2500));
+          }
+          return answer;
+        },
+      },
+    });
+    await feed(app.host, fixtureSamples);
+    await app.goto('/');
+    const { page } = app;
+    await page.click('[data-testid="day-picker"]');
+    await page.locator('[data-bits-day]:not([data-today]):not([data-outside-month])').first().click();
+    await page.waitForSelector('[data-card="Productive"] [data-part="duration"]');
+    await page.waitForTimeout(3000);
+    assert.equal(await page.textContent('[data-card="Productive"] [data-part="duration"]'), '0s');
   });
 
   it('sends a refused accessibility check to the permission page', async () => {
