@@ -64,7 +64,9 @@ describe('accessibility gate', () => {
 
   it('sends no check when left within the first second', async (t) => {
     app = await startApp({ store: answered, answers: { check_accessibility_permission: () => null } });
-    await app.goto('/');
+    // Leave from and to a page that asks nothing itself: Home asks the same
+    // question on its own.
+    await app.goto('/settings');
     await app.page.waitForSelector('nav');
     // In and out again through the client router, timed inside the page.
     const elapsed = await app.page.evaluate(async () => {
@@ -81,7 +83,7 @@ describe('accessibility gate', () => {
       follow('/macos/accessibility');
       await until(() => document.querySelector('h1')?.textContent.includes('Accessibility Permissions Needed'));
       const shown = performance.now();
-      follow('/');
+      follow('/settings');
       await until(() => document.querySelector('nav'));
       return performance.now() - shown;
     });

@@ -1,7 +1,9 @@
-import { afterEach, describe, it } from 'node:test';
+import { after, afterEach, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { startApp, waitFor } from './harness.js';
+import { closeBrowser, startApp, waitFor } from './harness.js';
 import { feed, fixtureSamples } from './home-fixture.js';
+
+after(closeBrowser);
 
 const answered = { donationPopupCompleted: true };
 

@@ -21,9 +21,9 @@ describe('navigation column', () => {
       ['/', ['Home']],
       ['/reports', ['Reports']],
       ['/categories', ['Categories']],
-      ['/categories/2', ['Categories']],
+      ['/categories/3', ['Categories']],
       ['/keywords', ['Keywords']],
-      ['/keywords/7', ['Keywords']],
+      ['/keywords/11', ['Keywords']],
       ['/settings', ['Settings']],
     ];
     for (const [route, expected] of cases) {
