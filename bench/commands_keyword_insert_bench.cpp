@@ -4,28 +4,20 @@
 // Arg: the keyword's length in bytes.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <random>
-
-#include "app/app.h"
-#include "app/startup.h"
+#include "bench_app.h"
 #include "commands/commands.h"
-#include "db/migrations.h"
 
 namespace {
 
 using namespace tamolu;
 
 void BM_InsertCategoryKeyword(benchmark::State& state) {
-  namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / ("tamolu-bench-" + std::to_string(std::random_device()()));
-  App app(dir / "data");
-  app.state = std::move(AppState::create()).value();
-  auto list = db::build_migration_list(db::embedded_migrations());
-  if (!list || !setup_database(app, *list)) {
-    state.SkipWithError("setup failed");
+  bench::BenchApp fixture;
+  if (!fixture.setup) {
+    state.SkipWithError(fixture.setup.error_text().c_str());
     return;
   }
+  App& app = *fixture.app;
   const auto length = static_cast<size_t>(state.range(0));
   int64_t round = 0;
   int64_t refused = 0;
@@ -40,8 +32,6 @@ void BM_InsertCategoryKeyword(benchmark::State& state) {
     if (!r) ++refused;
   }
   state.counters["refused"] = static_cast<double>(refused);
-  std::error_code ec;
-  fs::remove_all(dir, ec);
 }
 BENCHMARK(BM_InsertCategoryKeyword)
     ->Arg(1024)
