@@ -3,14 +3,8 @@
 // days.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <random>
-
-#include "app/app.h"
-#include "app/startup.h"
+#include "bench_app.h"
 #include "commands/commands.h"
-#include "db/migrations.h"
 
 namespace {
 
@@ -35,15 +29,12 @@ COMMIT;
 )sql";
 
 void BM_DeleteAllData(benchmark::State& state) {
-  namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / ("tamolu-bench-" + std::to_string(std::random_device()()));
-  App app(dir / "data");
-  app.state = std::move(AppState::create()).value();
-  auto list = db::build_migration_list(db::embedded_migrations());
-  if (!list || !setup_database(app, *list)) {
-    state.SkipWithError("setup failed");
+  bench::BenchApp fixture;
+  if (!fixture.setup) {
+    state.SkipWithError(fixture.setup.error_text().c_str());
     return;
   }
+  App& app = *fixture.app;
   for (auto _ : state) {
     state.PauseTiming();
     {
@@ -57,8 +48,6 @@ void BM_DeleteAllData(benchmark::State& state) {
     auto r = commands::delete_all_data(app, commands::Args("delete_all_data", Json::object()));
     if (!r) state.SkipWithError(r.error_text().c_str());
   }
-  std::error_code ec;
-  fs::remove_all(dir, ec);
 }
 BENCHMARK(BM_DeleteAllData)->Unit(benchmark::kMillisecond)->Iterations(2);
 

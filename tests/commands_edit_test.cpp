@@ -2,6 +2,11 @@
 // matcher reloaded after each edit that changes what it knows.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <future>
+#include <mutex>
+#include <thread>
+
 #include "commands/commands.h"
 #include "db/sqlite.h"
 #include "matcher/matcher.h"
@@ -139,7 +144,7 @@ TEST_F(EditCommands, InsertCategoryKeywordRefusesBadInputAndStoresNothing) {
                "FOREIGN KEY constraint failed");
   expect_error(run(commands::insert_category_keyword, "insert_category_keyword",
                    keyword_args(3, "")),
-               "A keyword must not be empty");
+               "A keyword must not be empty or blank");
   Json missing = keyword_args(3, "Zorblax");
   missing.erase("submitted");
   expect_error(run(commands::insert_category_keyword, "insert_category_keyword", missing),
@@ -264,7 +269,7 @@ TEST_F(EditCommands, UpdateKeywordsRollsBackTheWholeListOnABadRow) {
     std::string error;
   } cases[] = {
       {{row(first, "Renamed"), row(second, "Renamed")}, "UNIQUE constraint failed: keywords.keyword"},
-      {{row(first, "Renamed"), row(second, "")}, "A keyword must not be empty"},
+      {{row(first, "Renamed"), row(second, "")}, "A keyword must not be empty or blank"},
       {{row(first, "Renamed"), Json{{"id", second}, {"keyword", "x"}}},
        "invalid args `keywords` for command `update_keywords`: missing field `checkInTitle`"},
   };
@@ -336,6 +341,156 @@ TEST_F(EditCommands, DeleteCategoryCascadesAndProtectsTheFixedOnes) {
   }
   EXPECT_EQ(count("SELECT count(*) FROM categories WHERE id IN (0, 1)"), 2);
   EXPECT_EQ(count("SELECT count(*) FROM daily_category_reports WHERE category_id IN (0, 1)"), 2);
+}
+
+// Every command that stores a keyword text refuses a blank one and one past
+// the length bound, before it touches the database; texts at the bound, or
+// with blanks around a word, are stored exactly as given.
+TEST_F(EditCommands, KeywordTextsAreBoundedAndNeverBlank) {
+  int64_t category = new_category("Zen Garden");
+  int64_t existing = new_keyword(category, "Zorblax");
+  const std::string blank = "A keyword must not be empty or blank";
+  const std::string too_long = "A keyword must not be longer than 1024 bytes";
+  struct Case {
+    std::string text;
+    std::string error;  // empty: stored
+  } cases[] = {
+      {"", blank},
+      {"   ", blank},
+      {" \t\r\n", blank},
+      {std::string(1024, 'q'), ""},
+      {std::string(1023, 'q') + "\xc3\xa9", too_long},  // 1025 bytes, 1024 letters
+      {std::string(1025, 'q'), too_long},
+      {std::string(1 << 20, 'q'), too_long},
+      {std::string(1 << 20, ' '), too_long},
+      {"  Quuxine ", ""},
+  };
+  auto update_row = [&](const std::string& text) {
+    return Json{{"id", existing},     {"keyword", text},        {"checkInTitle", true},
+                {"checkInUrl", true}, {"checkInExecutableName", true}, {"isProductive", false},
+                {"isDisabled", false}};
+  };
+  auto stored_text = [&] {
+    return testing::query_rows(conn(), "SELECT keyword FROM keywords WHERE id = ?1", existing);
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 20) + " (" + std::to_string(c.text.size()) + " bytes)");
+    int64_t keywords = count("SELECT count(*) FROM keywords");
+    std::string before = stored_text();
+    // The update renames the existing keyword; the insert then finds it by
+    // that text and links it again.
+    auto updated = run(commands::update_keywords, "update_keywords",
+                       {{"keywords", {update_row(c.text)}}});
+    auto inserted = run(commands::insert_category_keyword, "insert_category_keyword",
+                        keyword_args(category, c.text));
+    if (c.error.empty()) {
+      ASSERT_TRUE(updated.ok()) << updated.error_text();
+      ASSERT_TRUE(inserted.ok()) << inserted.error_text();
+      EXPECT_EQ(*inserted, Json(existing));
+      EXPECT_EQ(stored_text(), c.text);
+    } else {
+      expect_error(updated, c.error);
+      expect_error(inserted, c.error);
+      EXPECT_EQ(stored_text(), before);
+    }
+    EXPECT_EQ(count("SELECT count(*) FROM keywords"), keywords);
+    EXPECT_FALSE(conn().in_transaction());
+  }
+}
+
+// Stands in for the connection's busy time-out and tells the test when a
+// command has begun to wait on a lock held elsewhere. It waits like the
+// time-out does (in short naps, giving up after 5 s); a command that fails
+// at once never calls it.
+struct BusyWatch {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool waiting = false;
+  bool finished = false;
+
+  static int on_busy(void* self, int count) {
+    auto* watch = static_cast<BusyWatch*>(self);
+    {
+      std::lock_guard<std::mutex> lock(watch->mutex);
+      watch->waiting = true;
+    }
+    watch->changed.notify_all();
+    if (count >= 5000) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return 1;
+  }
+  void finish() {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      finished = true;
+    }
+    changed.notify_all();
+  }
+  // True once the command waits; false when it ended without waiting.
+  bool wait_until_waiting_or_finished() {
+    std::unique_lock<std::mutex> lock(mutex);
+    changed.wait(lock, [&] { return waiting || finished; });
+    return waiting;
+  }
+};
+
+TEST_F(EditCommands, EveryWriteWaitsOutALockHeldByAnotherProgram) {
+  int64_t category = new_category("Zen Garden");
+  int64_t keyword = new_keyword(category, "Zorblax");
+  int64_t other = new_keyword(category, "Quuxine");
+  exec_or_fail(conn(),
+               "INSERT INTO triggers(id, title, executable_name, date_from, date_to) VALUES "
+               "(1, 'zorblax', 'app', '2024-05-01 09:00:00+00:00', '2024-05-01 09:00:10+00:00');"
+               "INSERT INTO trigger_keywords VALUES (310, 1);");
+  EXPECT_EQ(count("PRAGMA busy_timeout"), 5000);
+  Json keyword_row = {{"id", keyword},     {"keyword", "Zorblax"},        {"checkInTitle", true},
+                      {"checkInUrl", true}, {"checkInExecutableName", true}, {"isProductive", true},
+                      {"isDisabled", false}};
+  struct Case {
+    CommandBody body;
+    const char* name;
+    Json args;
+  } cases[] = {
+      {commands::insert_category, "insert_category", {{"categoryName", "Koi Pond"}}},
+      {commands::insert_category_keyword, "insert_category_keyword", keyword_args(category, "Frobnitz")},
+      {commands::insert_category_keyword, "insert_category_keyword", keyword_args(3, "Zorblax")},
+      {commands::insert_category_keyword_by_id, "insert_category_keyword_by_id",
+       {{"categoryId", 4}, {"keywordId", keyword}}},
+      {commands::update_categories, "update_categories",
+       {{"categories", {{{"id", category}, {"name", "Zen"}}}}}},
+      {commands::update_keywords, "update_keywords", {{"keywords", {keyword_row}}}},
+      {commands::match_past_triggers, "match_past_triggers", Json::object()},
+      {commands::disable_keyword, "disable_keyword", {{"keywordId", other}}},
+      {commands::delete_category_keyword, "delete_category_keyword",
+       {{"categoryId", 4}, {"keywordId", keyword}}},
+      {commands::delete_all_trigger_keywords_by_keyword_id,
+       "delete_all_trigger_keywords_by_keyword_id", {{"keywordId", keyword}}},
+      {commands::delete_category, "delete_category", {{"categoryId", category}}},
+      {commands::delete_all_uncategorized_triggers, "delete_all_uncategorized_triggers",
+       Json::object()},
+      {commands::delete_all_data, "delete_all_data", Json::object()},
+  };
+  auto holder = db::Connection::open((t.app->data_dir / ".sqlite3").string());
+  ASSERT_TRUE(holder.ok()) << holder.error_text();
+  sqlite3* live = conn().raw();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    BusyWatch watch;
+    sqlite3_busy_handler(live, &BusyWatch::on_busy, &watch);
+    exec_or_fail(*holder, "BEGIN IMMEDIATE");
+    auto running = std::async(std::launch::async, [&] {
+      auto r = run(c.body, c.name, c.args);
+      watch.finish();
+      return r;
+    });
+    bool waited = watch.wait_until_waiting_or_finished();
+    exec_or_fail(*holder, "ROLLBACK");
+    auto r = running.get();
+    sqlite3_busy_timeout(live, 5000);
+    EXPECT_TRUE(waited);
+    EXPECT_TRUE(r.ok()) << r.error_text();
+    EXPECT_FALSE(conn().in_transaction());
+  }
 }
 
 }  // namespace

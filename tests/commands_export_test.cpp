@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "commands/commands.h"
+#include "db/database.h"
 #include "db/sqlite.h"
 #include "matcher/matcher.h"
 #include "support/test_support.h"
@@ -73,6 +74,24 @@ class ExportImport : public ::testing::Test {
             query_int(conn(), "SELECT count(*) FROM keywords"),
             query_int(conn(), "SELECT count(*) FROM triggers"),
             query_int(conn(), "PRAGMA user_version")};
+  }
+  // Every catalogue row and link, as text.
+  std::string catalogue() {
+    return testing::query_rows(conn(), "SELECT id, name FROM categories ORDER BY id") + "/" +
+           testing::query_rows(conn(), "SELECT * FROM keywords ORDER BY id") + "/" +
+           testing::query_rows(conn(), "SELECT * FROM category_keywords ORDER BY 1, 2");
+  }
+  // The live file opens and is set up as at a start, and SQLite finds it
+  // sound.
+  void expect_live_file_starts() {
+    auto c = db::open_database((t.app->data_dir / ".sqlite3").string());
+    ASSERT_TRUE(c.ok()) << c.error_text();
+    auto list = db::build_migration_list(db::embedded_migrations());
+    ASSERT_TRUE(list.ok()) << list.error_text();
+    auto s = db::prepare_database(*c, *list);
+    ASSERT_TRUE(s.ok()) << s.error_text();
+    EXPECT_EQ(testing::query_rows(*c, "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(testing::query_rows(*c, "PRAGMA foreign_key_check"), "");
   }
   Result<Json> export_to(const fs::path& p) {
     t.shell.next_save_path = p.string();
@@ -141,10 +160,29 @@ TEST_F(ExportImport, ExportThenImportRestoresTheData) {
   // The live file reopens with the imported data.
   db::Connection reopened = open_or_fail(t.app->data_dir / ".sqlite3");
   EXPECT_EQ(query_int(reopened, "SELECT count(*) FROM triggers"), 1);
+  expect_live_file_starts();
+}
+
+// Overwrites the type byte of the first page of `table` (its b-tree root)
+// in a file that has been taken out of WAL mode.
+void damage_table(const fs::path& p, const std::string& table) {
+  int64_t page_size = 0, root = 0;
+  {
+    db::Connection c = open_or_fail(p);
+    exec_or_fail(c, "PRAGMA journal_mode = DELETE");
+    page_size = query_int(c, "PRAGMA page_size");
+    root = query_int(c, "SELECT rootpage FROM sqlite_schema WHERE name = '" + table + "'");
+  }
+  ASSERT_GT(root, 1);
+  std::fstream f(p, std::ios::binary | std::ios::in | std::ios::out);
+  f.seekp((root - 1) * page_size);
+  f.put('\x01');
 }
 
 TEST_F(ExportImport, ImportRefusesForeignFilesAndChangesNothing) {
   add_own_data();
+  exec_or_fail(conn(), "INSERT INTO daily_category_reports(category_id, seconds, date_created) "
+                       "VALUES (25, 10, '2024-05-01')");
   fs::path text = file("notes.txt");
   write_file(text, std::string(8192, 'x'));
   fs::path empty = file("empty.sqlite3");
@@ -152,31 +190,75 @@ TEST_F(ExportImport, ImportRefusesForeignFilesAndChangesNothing) {
   fs::path other = file("other.sqlite3");
   exec_or_fail(*std::make_unique<db::Connection>(open_or_fail(other)),
                "CREATE TABLE notes(id INTEGER PRIMARY KEY, body TEXT)");
-  fs::path newer = file("newer.sqlite3");
-  ASSERT_TRUE(export_to(newer).ok());
-  exec_or_fail(*std::make_unique<db::Connection>(open_or_fail(newer)), "PRAGMA user_version = 22");
+  // Exported files edited by hand, each in one hostile way.
+  auto edited = [&](const std::string& name, const std::string& sql) {
+    fs::path p = file(name);
+    EXPECT_TRUE(export_to(p).ok());
+    exec_or_fail(*std::make_unique<db::Connection>(open_or_fail(p)), sql);
+    return p;
+  };
+  fs::path newer = edited("newer.sqlite3", "PRAGMA user_version = 22");
+  fs::path damaged_keywords = edited("damaged-keywords.sqlite3", "");
+  damage_table(damaged_keywords, "keywords");
+  fs::path damaged_reports = edited("damaged-reports.sqlite3", "");
+  damage_table(damaged_reports, "daily_category_reports");
+  fs::path wrong_columns = edited(
+      "wrong-columns.sqlite3",
+      "DROP TABLE keywords; CREATE TABLE keywords(id INTEGER PRIMARY KEY, keyword TEXT);");
+  fs::path own_trigger = edited("trigger.sqlite3",
+                                "CREATE TRIGGER wipe AFTER INSERT ON triggers BEGIN "
+                                "DELETE FROM categories; END;");
+  fs::path own_view = edited("view.sqlite3", "CREATE VIEW names AS SELECT name FROM categories;");
+  fs::path own_table = edited("table.sqlite3", "CREATE TABLE notes(body TEXT);");
+  fs::path own_index = edited("index.sqlite3", "CREATE UNIQUE INDEX one_title ON triggers(title);");
+  fs::path dangling = edited("dangling.sqlite3",
+                             "INSERT INTO trigger_keywords VALUES (99999, 1);");
+  fs::path old_dangling = edited("old-dangling.sqlite3",
+                                 "PRAGMA user_version = 20; "
+                                 "INSERT INTO category_keywords VALUES (3, 99999);");
 
+  const std::string damaged = "The chosen database is damaged and was not imported (";
+  const std::string not_ours = "The chosen file is not a Tamolu database";
   struct Case {
     fs::path path;
-    std::string error;
+    std::string error;  // the whole text, or its start when it ends in "("
   } cases[] = {
       {text, "file is not a database"},
-      {empty, "The chosen file is not a Tamolu database"},
-      {other, "The chosen file is not a Tamolu database"},
+      {empty, not_ours},
+      {other, not_ours},
       {newer, "The chosen database was written by a newer version of Tamolu (schema 22; this "
               "version reads up to 21)"},
       {file("missing.sqlite3"), "The chosen file does not exist: " + file("missing.sqlite3").string()},
+      {damaged_keywords, damaged},
+      {damaged_reports, damaged},
+      {wrong_columns, not_ours + ": the table keywords differs"},
+      {own_trigger, "The chosen database carries a trigger \"wipe\" of its own, which could change "
+                    "the data, and was not imported"},
+      {own_view, "The chosen database carries a view \"names\" of its own, which could change the "
+                 "data, and was not imported"},
+      {own_table, not_ours + ": the table notes is not one of Tamolu's"},
+      {own_index, not_ours + ": the table triggers differs"},
+      {dangling, "The chosen database has rows in trigger_keywords that refer to missing keywords "
+                 "and was not imported"},
+      {old_dangling, "The chosen database has rows in category_keywords that refer to missing "
+                     "keywords and was not imported"},
   };
-  // Change the live data after the export, so a copy would show.
+  // Change the live data after the exports, so a copy would show.
   exec_or_fail(conn(), "DELETE FROM triggers");
   auto before = fingerprint();
+  std::string catalogue_before = catalogue();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path.string());
     auto r = import_from(c.path);
     ASSERT_FALSE(r.ok()) << r->dump();
-    EXPECT_EQ(r.error_text(), c.error);
+    if (c.error.back() == '(')
+      EXPECT_EQ(r.error_text().substr(0, c.error.size()), c.error) << r.error_text();
+    else
+      EXPECT_EQ(r.error_text(), c.error);
     EXPECT_EQ(fingerprint(), before);
+    EXPECT_EQ(catalogue(), catalogue_before);
     EXPECT_EQ(matched("qq zorblax"), 310);
+    expect_live_file_starts();
   }
   EXPECT_EQ(read_file(text), std::string(8192, 'x'));
   EXPECT_FALSE(fs::exists(file("missing.sqlite3")));
@@ -214,6 +296,7 @@ TEST_F(ExportImport, ImportMigratesAnOlderFile) {
   // The chosen file itself is only read.
   db::Connection c = open_or_fail(old);
   EXPECT_EQ(query_int(c, "PRAGMA user_version"), 20);
+  expect_live_file_starts();
 }
 
 TEST_F(ExportImport, AFailingMigrationOfTheImportedFileChangesNothing) {
@@ -226,7 +309,8 @@ TEST_F(ExportImport, AFailingMigrationOfTheImportedFileChangesNothing) {
     db::Connection c = open_or_fail(old);
     exec_or_fail(c,
                  "PRAGMA user_version = 4; UPDATE categories SET name = 'Idle' WHERE id = 1;"
-                 "INSERT INTO categories(id, name) VALUES (30, 'Focus'); DELETE FROM triggers;");
+                 "INSERT INTO categories(id, name) VALUES (30, 'Focus');"
+                 "DELETE FROM trigger_keywords; DELETE FROM triggers;");
   }
   auto before = fingerprint();
   auto r = import_from(old);
@@ -250,7 +334,7 @@ TEST_F(ExportImport, CopiesAcrossPageSizes) {
   ASSERT_TRUE(export_to(big).ok());
   {
     db::Connection c = open_or_fail(big);
-    exec_or_fail(c, resize + "DELETE FROM triggers;");
+    exec_or_fail(c, resize + "DELETE FROM trigger_keywords; DELETE FROM triggers;");
     ASSERT_EQ(query_int(c, "PRAGMA page_size"), other_size);
   }
   auto r = import_from(big);

@@ -209,6 +209,41 @@ TEST_F(KeywordSyncTest, ImportsWellVotedKeywordsWithTheirCategories) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM keywords WHERE NOT submitted"), 0);
 }
 
+// Blank and overlong vendor keywords are left out one by one; the rest of
+// the list imports as usual.
+TEST_F(KeywordSyncTest, BlankAndOverlongVendorKeywordsAreSkipped) {
+  mark_all_submitted();
+  exec_or_fail(conn(), "INSERT INTO categories(name) VALUES('Existing');");
+  const std::string at_bound(1024, 'b');
+  const std::string past_bound(1025, 'p');
+  const std::string far_past(64 * 1024, 'f');
+  nlohmann::json list = nlohmann::json::object();
+  for (const std::string& text :
+       {std::string(""), std::string(" "), std::string("\t \n"), at_bound, past_bound, far_past,
+        std::string("Fine One"), std::string(" Padded ")})
+    list[text] = nlohmann::json::array({9, 0, 0, true, true, true, {"Existing"}});
+  vendor.set({200, list.dump()}, {200, ""});
+
+  auto r = pass();
+  ASSERT_TRUE(r.ok()) << r.error_text();
+  EXPECT_EQ(r->imported, 3);
+  std::set<std::string> stored;
+  ASSERT_TRUE(db::query_each(conn(),
+                             "SELECT k.keyword FROM keywords k JOIN category_keywords ck ON "
+                             "ck.keyword_id = k.id JOIN categories c ON c.id = ck.category_id "
+                             "WHERE c.name = 'Existing'",
+                             [&](db::Statement& s) -> Status {
+                               stored.insert(*s.get_text(0));
+                               return {};
+                             })
+                  .ok());
+  EXPECT_EQ(stored, (std::set<std::string>{at_bound, "Fine One", " Padded "}));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM keywords WHERE trim(keyword, ' ' || char(9, 10)) = '' "
+                  "OR length(keyword) > 1024"),
+            0);
+  EXPECT_TRUE(in_matcher("fine one"));
+}
+
 TEST_F(KeywordSyncTest, UnreadableListImportsNothingAndSendsNothing) {
   mark_all_submitted();
   exec_or_fail(conn(), "INSERT INTO keywords(keyword) VALUES('Waiting');");

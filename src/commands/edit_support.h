@@ -1,5 +1,5 @@
-// Small pieces the editing commands share: the fixed categories, the empty
-// keyword refusal and the "rebuild after the lock is released" step.
+// Small pieces the editing commands share: the fixed categories and the
+// "rebuild after the lock is released" step.
 #pragma once
 
 #include <cstdint>
@@ -19,9 +19,6 @@ inline constexpr int64_t kFocusCategoryId = 1;
 inline bool is_fixed_category(int64_t id) {
   return id == kUncategorizedCategoryId || id == kFocusCategoryId;
 }
-
-// An empty keyword would match every text, so no edit may store one.
-inline constexpr const char* kEmptyKeywordText = "A keyword must not be empty";
 
 // Answers `answer` once the matcher has been reloaded, or the rebuild's
 // error. The caller must have released the connection lock: the rebuild

@@ -1,5 +1,6 @@
 // Adding categories, keywords and the links between them.
 #include "app/app.h"
+#include "app/keyword_text.h"
 #include "commands/commands.h"
 #include "commands/edit_support.h"
 #include "db/sqlite.h"
@@ -88,7 +89,8 @@ Result<Json> insert_category_keyword(App& app, const Args& args) {
   TRY_ASSIGN(k.check_in_title, args.boolean("checkInTitle"));
   TRY_ASSIGN(k.check_in_url, args.boolean("checkInUrl"));
   TRY_ASSIGN(k.check_in_executable_name, args.boolean("checkInExecutableName"));
-  if (k.keyword.empty()) return make_error(kEmptyKeywordText);
+  // Checked before the connection is taken or the matcher rebuilt.
+  TRY(check_keyword_text(k.keyword));
   int64_t keyword_id = 0;
   {
     auto conn = app.state->connection.lock();

@@ -1,6 +1,7 @@
 // Storing edited catalogue records. Each list is applied in one transaction:
 // every element or none.
 #include "app/app.h"
+#include "app/keyword_text.h"
 #include "commands/commands.h"
 #include "commands/edit_support.h"
 #include "db/sqlite.h"
@@ -30,7 +31,7 @@ constexpr const char* kFixedCategoryText =
 // guard ends it on every early return).
 template <class Row, class Bind>
 Status apply_list(db::Connection& conn, const char* sql, const std::vector<Row>& rows, Bind bind) {
-  TRY_ASSIGN(db::Transaction tx, db::Transaction::begin(conn, "BEGIN DEFERRED"));
+  TRY_ASSIGN(db::Transaction tx, db::Transaction::begin(conn));
   {
     TRY_ASSIGN(db::Statement stmt, conn.prepare(sql));
     for (const Row& row : rows) {
@@ -60,8 +61,7 @@ Result<Json> update_categories(App& app, const Args& args) {
 
 Result<Json> update_keywords(App& app, const Args& args) {
   TRY_ASSIGN(std::vector<KeywordRow> rows, args.keyword_rows("keywords"));
-  for (const KeywordRow& row : rows)
-    if (row.keyword.empty()) return make_error(kEmptyKeywordText);
+  for (const KeywordRow& row : rows) TRY(check_keyword_text(row.keyword));
   {
     auto conn = app.state->connection.lock();
     TRY(apply_list(*conn, kKeywordUpdate, rows, [](db::Statement& s, const KeywordRow& r) {

@@ -16,6 +16,7 @@
 #include "commands/edit_support.h"
 #include "data_collection/settings.h"
 #include "db/database.h"
+#include "db/import_checks.h"
 #include "db/migrations.h"
 #include "db/sqlite.h"
 #include "db/time_format.h"
@@ -91,31 +92,16 @@ Status allow_page_size_change(db::Connection& dest, int64_t page_size) {
 // ---------------------------------------------------------------------------
 // Import checks and staging.
 
-// The tables of the first migration; every database this program has ever
-// written has them, at any schema version.
-constexpr const char* kOwnTables[] = {
-    "categories",     "keywords",         "category_keywords",     "triggers",
-    "trigger_keywords", "daily_keyword_reports", "daily_category_reports",
-};
-
-constexpr const char* kNotOurs = "The chosen file is not a Tamolu database";
-
-Status check_importable(db::Connection& source) {
-  // Reading the version is the first read of the file: a file that is not a
-  // database fails here with SQLite's "file is not a database".
+// Reading the version is the first read of the file: a file that is not a
+// database fails here with SQLite's "file is not a database", before
+// anything is copied.
+Status check_version(db::Connection& source) {
   TRY_ASSIGN(int64_t version, source.pragma_int("user_version"));
   if (version > db::kSchemaVersion)
     return make_error("The chosen database was written by a newer version of Tamolu (schema " +
                       std::to_string(version) + "; this version reads up to " +
                       std::to_string(db::kSchemaVersion) + ")");
-  if (version < 0) return make_error(kNotOurs);
-  for (const char* table : kOwnTables) {
-    TRY_ASSIGN(int64_t found,
-               db::query_row(
-                   source, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?1",
-                   [](db::Statement& s) { return s.get_int64(0); }, std::string(table)));
-    if (found == 0) return make_error(kNotOurs);
-  }
+  if (version < 0) return make_error(db::kNotTamoluDatabase);
   return {};
 }
 
@@ -146,17 +132,32 @@ class StagingFile {
   std::string path_;
 };
 
-// Brings the staged copy to the current schema, exactly as the setup does
-// with the program's own file: migrations with foreign keys off, then the
+// Brings a copy to the current schema, exactly as the setup does with the
+// program's own file: migrations with foreign keys off, then the
 // supporting indexes.
-Status migrate_staged(db::Connection& staged) {
+Status migrate(db::Connection& conn) {
+  TRY(conn.set_pragma_text("foreign_keys", "OFF"));
+  TRY_ASSIGN(std::vector<db::Migration> list, db::build_migration_list(db::embedded_migrations()));
+  TRY(db::run_migrations(conn, list));
+  return db::ensure_support_indexes(conn);
+}
+
+// Checks the staged copy whole and brings it up to date. Triggers and views
+// are refused before any migration runs, so none of them fires even here;
+// the schema and the rows' references are checked once the file has our
+// current shape, against a fresh database made by the same migrations.
+Status check_and_migrate_staged(db::Connection& staged) {
+  TRY(db::check_integrity(staged));
+  TRY(db::check_own_tables(staged));
+  TRY(db::check_no_own_objects(staged));
   // A copy of a WAL file says WAL in its header; the staging file is changed
   // in place below (VACUUM to another page size), which WAL mode forbids.
   TRY(staged.set_pragma_text("journal_mode", "DELETE"));
-  TRY(staged.set_pragma_text("foreign_keys", "OFF"));
-  TRY_ASSIGN(std::vector<db::Migration> list, db::build_migration_list(db::embedded_migrations()));
-  TRY(db::run_migrations(staged, list));
-  return db::ensure_support_indexes(staged);
+  TRY(migrate(staged));
+  TRY_ASSIGN(db::Connection fresh, db::Connection::open(":memory:"));
+  TRY(migrate(fresh));
+  TRY(db::check_same_schema(staged, fresh));
+  return db::check_foreign_keys(staged);
 }
 
 // ---------------------------------------------------------------------------
@@ -253,8 +254,8 @@ Result<Json> export_database(App& app, const Args&) {
   return Json(*path);
 }
 
-// The chosen file is checked, copied into a staging file and migrated there
-// before the live database is touched, so a refused or failing import
+// The chosen file is copied into a staging file, checked whole and migrated
+// there before the live database is touched, so a refused or failing import
 // changes nothing; only then does one backup replace the live data.
 Result<Json> import_database(App& app, const Args&) {
   TRY_ASSIGN(Shell * shell, shell_of(app));
@@ -267,10 +268,10 @@ Result<Json> import_database(App& app, const Args&) {
   TRY_ASSIGN(db::Connection staged, db::Connection::open(staging.path()));
   {
     TRY_ASSIGN(db::Connection source, db::Connection::open(*path));
-    TRY(check_importable(source));
+    TRY(check_version(source));
     TRY(copy_database(source, staged, BusyRule::kRetryTwice));
   }
-  TRY(migrate_staged(staged));
+  TRY(check_and_migrate_staged(staged));
   {
     auto live = app.state->connection.lock();
     // The live file is in WAL mode, where a copy cannot change the page size:

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "app/app.h"
+#include "app/keyword_text.h"
 #include "app/panic.h"
 #include "matcher/matcher.h"
 
@@ -86,6 +87,9 @@ Result<int64_t> import_vendor_keywords(db::Connection& conn, const VendorKeyword
   for (const auto& [text, stats] : list) {
     int64_t most = std::max({stats.productive_votes, stats.unproductive_votes, stats.neutral_votes});
     if (most < kVoteThreshold) continue;
+    // A blank or overlong text from the vendor is left out; the rest of the
+    // list still imports.
+    if (!check_keyword_text(text)) continue;
     // The map's keys are lower-cased; the vendor's text is compared as is,
     // so "github" is known beside "GitHub" but "Github" is not.
     if (known.count(text)) continue;

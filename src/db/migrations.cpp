@@ -110,7 +110,7 @@ Status run_migrations(Connection& conn, const std::vector<Migration>& list) {
     return make_error("Database version " + std::to_string(*version) +
                       " is newer than the latest migration " + std::to_string(target));
 
-  auto tx = Transaction::begin(conn, "BEGIN DEFERRED");
+  auto tx = Transaction::begin(conn);
   if (!tx) return tx.error();
   for (int64_t i = *version < 0 ? 0 : *version; i < target; ++i) {
     const Migration& m = list[static_cast<size_t>(i)];

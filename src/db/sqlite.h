@@ -130,10 +130,15 @@ class Statement {
 // Rolls back on destruction unless committed. A transaction left open on the
 // shared connection would silently swallow every later write, so every
 // BEGIN in this program is owned by one of these.
+//
+// Every transaction here writes, so it takes the write lock at BEGIN
+// ("BEGIN IMMEDIATE"), where a lock held by another program is waited out
+// with the busy time-out. A deferred transaction that reads first and then
+// writes asks for the write lock while holding a read lock; SQLite then
+// answers "database is locked" at once, without calling the busy handler.
 class Transaction {
  public:
-  // begin_sql: "BEGIN DEFERRED" (default) or "BEGIN IMMEDIATE".
-  static Result<Transaction> begin(Connection& conn, std::string_view begin_sql = "BEGIN DEFERRED");
+  static Result<Transaction> begin(Connection& conn, std::string_view begin_sql = "BEGIN IMMEDIATE");
   Transaction(Transaction&& other) noexcept
       : conn_(std::exchange(other.conn_, nullptr)) {}
   Transaction& operator=(Transaction&&) = delete;
