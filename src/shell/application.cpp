@@ -8,6 +8,7 @@
 #include <future>
 
 #include "app/config.h"
+#include "app/json_depth.h"
 #include "app/panic.h"
 #include "shell/access.h"
 #include "shell/assets.h"
@@ -487,8 +488,13 @@ void Application::handle_message(JSCValue* value, WebKitScriptMessageReply* repl
     return;
   }
   char* raw = jsc_value_to_string(value);
-  Json message = Json::parse(raw ? raw : "", nullptr, false);
+  std::string text = raw ? raw : "";
   g_free(raw);
+  if (Status depth = check_json_depth(text); !depth) {
+    answer(depth.error());
+    return;
+  }
+  Json message = Json::parse(text, nullptr, false);
   if (!message.is_object() || !message.contains("cmd") || !message["cmd"].is_string()) {
     answer(make_error("a call must name its command"));
     return;
