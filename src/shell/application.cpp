@@ -360,10 +360,10 @@ void Application::run(RunEventHandler handler) {
           status = make_error(e.what());
         }
         if (!status) {
-          std::fprintf(stderr, "Failed to setup app: error encountered during setup hook: %s\n",
-                       status.error_text().c_str());
-          std::fflush(stderr);
-          std::abort();
+          // A start that cannot set up is a plain failure with its reason,
+          // not a crash: no core dump, exit status 1.
+          std::fprintf(stderr, "Failed to setup app: %s\n", status.error_text().c_str());
+          self->exit_now(1);
         }
         if (self->run_handler_) self->run_handler_(*self, Ready{});
         return G_SOURCE_REMOVE;
