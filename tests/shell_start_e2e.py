@@ -18,29 +18,14 @@ import stat
 import subprocess
 import sys
 import tempfile
-import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from e2e_support import check, finish, start_xvfb, wait_for  # noqa: E402
 
 TAMOLU = sys.argv[1]
 X11_TOOL = sys.argv[2]
 IDENTIFIER = "net.quorvenix.Tamolu"
 NOBODY = 65534
-failures = []
-
-
-def check(condition, what):
-    print(("ok   " if condition else "FAIL ") + what, flush=True)
-    if not condition:
-        failures.append(what)
-
-
-def wait_for(predicate, timeout, step=0.1):
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        value = predicate()
-        if value:
-            return value
-        time.sleep(step)
-    return predicate()
 
 
 class Start:
@@ -79,13 +64,7 @@ def refused_start(base, display, name, prepare, expected):
 
 def main():
     base = tempfile.mkdtemp(prefix="tamolu-start-")
-    read_fd, write_fd = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1920x1080x24",
-                             "-nolisten", "tcp"], pass_fds=(write_fd,),
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_fd)
-    with os.fdopen(read_fd) as r:
-        display = ":" + r.readline().strip()
+    xvfb, display = start_xvfb()
     try:
         run_checks(base, display)
     finally:
@@ -175,6 +154,4 @@ def run_checks(base, display):
 
 if __name__ == "__main__":
     main()
-    total = "failed" if failures else "passed"
-    print(f"{total}: {len(failures)} failing check(s)" if failures else "passed")
-    sys.exit(1 if failures else 0)
+    finish()
