@@ -8,3 +8,7 @@ if(TARGET matcher_bench)
     target_compile_definitions(matcher_bench PRIVATE TAMOLU_HAVE_HYPERSCAN=1)
   endif()
 endif()
+if(TARGET outside_bodies_bench AND TARGET tamolu_shell)
+  # The updater lives in the shell's plugins.
+  target_link_libraries(outside_bodies_bench PRIVATE tamolu_shell)
+endif()

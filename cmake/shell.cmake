@@ -76,6 +76,12 @@ if(TAMOLU_PYTHON3 AND TAMOLU_DBUS_RUN_SESSION AND SHELL_TEST_X_FOUND)
             ${CMAKE_SOURCE_DIR}/tests/shell_e2e.py $<TARGET_FILE:tamolu>
             $<TARGET_FILE:shell_x11_tool> ${shell_e2e_flags})
   set_tests_properties(shell_e2e PROPERTIES TIMEOUT 300)
+  # Starts that cannot go ahead, as real processes.
+  add_test(NAME shell_start_e2e
+    COMMAND ${TAMOLU_DBUS_RUN_SESSION} -- ${TAMOLU_PYTHON3}
+            ${CMAKE_SOURCE_DIR}/tests/shell_start_e2e.py $<TARGET_FILE:tamolu>
+            $<TARGET_FILE:shell_x11_tool>)
+  set_tests_properties(shell_start_e2e PROPERTIES TIMEOUT 300)
 endif()
 include(${CMAKE_SOURCE_DIR}/src/shell/plugins/plugins.cmake)
 include(${CMAKE_SOURCE_DIR}/cmake/sensors_e2e.cmake)

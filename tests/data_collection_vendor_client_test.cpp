@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "data_collection/vendor_client.h"
 #include "support/http_test_server.h"
@@ -122,6 +123,48 @@ TEST_F(VendorClientTest, TransportFailuresAreErrors) {
 
   VendorClient other_scheme(options_for("file:///etc/"));
   EXPECT_FALSE(other_scheme.get("passwd").ok());
+}
+
+TEST_F(VendorClientTest, BodiesPastTheBoundAreRefusedWithoutBeingRead) {
+  constexpr size_t kBound = 1 << 20;
+  struct Case {
+    const char* what;
+    uint64_t size;
+    bool close_delimited;
+    bool accepted;
+  };
+  const std::vector<Case> cases = {
+      {"exactly the bound", kBound, false, true},
+      {"the bound, ended by the connection", kBound, true, true},
+      {"one byte past it", kBound + 1, false, false},
+      {"one byte past it, ended by the connection", kBound + 1, true, false},
+      // Far larger than any answer: announced, or sent until someone stops.
+      {"16 GiB announced", uint64_t{16} << 30, false, false},
+      {"16 GiB streamed", uint64_t{16} << 30, true, false},
+  };
+  for (const auto& c : cases) {
+    HttpTestServer server([&](const Request&) {
+      Response r{200, ""};
+      r.filler_bytes = c.size;
+      r.close_delimited = c.close_delimited;
+      return r;
+    });
+    ClientOptions o = options_for(server.base_url());
+    o.max_body_bytes = kBound;
+    auto r = VendorClient(o).get(kKeywordListPath);
+    if (c.accepted) {
+      ASSERT_TRUE(r.ok()) << c.what << ": " << r.error_text();
+      EXPECT_EQ(r->body.size(), c.size) << c.what;
+      continue;
+    }
+    ASSERT_FALSE(r.ok()) << c.what;
+    EXPECT_EQ(r.error_text(), "the answer from " + server.base_url() + "keywords.json is larger than 1 MiB")
+        << c.what;
+    // The transfer ended at the bound: the server could send little more
+    // than what the sockets buffer.
+    EXPECT_LT(server.last_bytes_sent(), uint64_t{64} << 20) << c.what;
+  }
+  EXPECT_GE(ClientOptions{}.max_body_bytes, size_t{16} << 20);
 }
 
 }  // namespace

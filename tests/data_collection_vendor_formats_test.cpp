@@ -50,6 +50,17 @@ struct Rejected {
   std::string error_part;  // what the error text must name
 };
 
+TEST(ParseVendorKeywords, NestingUpToTheBoundIsRead) {
+  // The list, the entry and 62 levels in a skipped key: 64 in all.
+  std::string body = R"({"K": {"x": )" + std::string(62, '[') + std::string(62, ']') +
+                     R"(, "productive_votes": 3, "unproductive_votes": 0, "neutral_votes": 0,
+                        "check_in_title": true, "check_in_url": false,
+                        "check_in_executable_name": false, "categories": []}})";
+  auto list = parse_vendor_keywords(body);
+  ASSERT_TRUE(list.ok()) << list.error_text();
+  EXPECT_EQ(list->at("K").productive_votes, 3);
+}
+
 class ParseVendorKeywordsRejects : public ::testing::TestWithParam<Rejected> {};
 
 TEST_P(ParseVendorKeywordsRejects, WholeList) {
@@ -101,6 +112,10 @@ INSTANTIATE_TEST_SUITE_P(
         Rejected{"Truncated", "{" + kGood, "syntax error"},
         Rejected{"Empty", "", "syntax error"},
         Rejected{"HtmlErrorPage", "<html>502 Bad Gateway</html>", "syntax error"},
+        // In a key that is otherwise skipped: the list, the entry and 63 more.
+        Rejected{"NestedPastTheBound", object_stats(R"("x": )" + std::string(63, '[') + std::string(63, ']') +
+                                                    R"(, "productive_votes": 3, )"),
+                 "the JSON text nests deeper than 64 levels"},
         // One bad entry spoils the list, wherever it stands.
         Rejected{"BadEntryAfterGood", "{" + kGood + R"(, "K": [3, 0, 0, true, false, false, [1]]})",
                  "in the entry for \"K\""}),

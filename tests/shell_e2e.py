@@ -271,6 +271,22 @@ def main():
         answer = driver.invoke("no_such_command", {})
         check(answer == ["err", "Command no_such_command not found"], f"an unknown command is refused ({answer})")
 
+        # Nesting is bounded before a call is read: at the bound (the call and
+        # its args are two levels) the call goes through; past it, and 100,000
+        # levels deep, it is answered with an error and the program goes on.
+        for depth in [62, 63, 100000]:
+            text = '{"cmd":"select_categories","args":{"x":' + "[" * depth + "]" * depth + "}}"
+            answer = driver.execute("const done = arguments[arguments.length - 1];"
+                                    "window.webkit.messageHandlers.tamolu.postMessage(arguments[0])"
+                                    ".then((t) => done(JSON.parse(t)), (e) => done({js: String(e)}));",
+                                    [text], asynchronous=True)
+            if depth == 62:
+                check(isinstance(answer, dict) and ("ok" in answer if HAVE_ROUTER else "err" in answer),
+                      f"a call nested to the bound is answered as usual ({str(answer)[:120]})")
+            else:
+                check(answer == {"err": "the JSON text nests deeper than 64 levels"},
+                      f"a call nested {depth} levels deep is refused ({str(answer)[:120]})")
+
         # Plugin commands: the access list decides.
         for key in ["plugin:window|show", "plugin:window|set_focus", "plugin:store|has",
                     "plugin:http|fetch", "plugin:Window|hide"]:

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -108,15 +109,44 @@ TEST(ShellInstanceTest, StaleSocketFileIsTakenOver) {
   EXPECT_TRUE(wait_for([&] { return *signals == 1; }));
 }
 
-TEST(ShellInstanceTest, AFileThatIsNoSocketIsLeftAlone) {
-  PrivateDir dir;
-  { std::ofstream(dir.path() / "instance") << "not a socket"; }
-  InstanceProbe probe = probe_instance(dir.path());
-  EXPECT_EQ(probe.kind, Kind::kUnreached);
-  std::ifstream in(dir.path() / "instance");
+// Whatever else holds the socket's place in the private folder, with
+// nobody listening, is taken over; a link goes, never what it points to. A
+// folder is not emptied: the start says why it cannot go on.
+TEST(ShellInstanceTest, AnEntryThatIsNoLiveSocketIsTakenOver) {
+  PrivateDir outside;
+  const fs::path target = outside.path() / "kept.txt";
+  { std::ofstream(target) << "kept"; }
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> leave;
+    bool taken_over;
+  };
+  const std::vector<Case> cases = {
+      {"a regular file", [](const fs::path& p) { std::ofstream(p) << "not a socket"; }, true},
+      {"a link to a file", [&](const fs::path& p) { fs::create_symlink(target, p); }, true},
+      {"a dangling link", [&](const fs::path& p) { fs::create_symlink(outside.path() / "gone", p); }, true},
+      {"a named pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, true},
+      {"a folder", [](const fs::path& p) { fs::create_directories(p / "inside"); }, false},
+  };
+  for (const auto& c : cases) {
+    PrivateDir dir;
+    c.leave(dir.path() / "instance");
+    InstanceProbe probe = probe_instance(dir.path());
+    if (c.taken_over) {
+      ASSERT_EQ(probe.kind, Kind::kFirst) << c.what << ": " << probe.detail;
+      auto signals = serve_in_background(probe.listen_fd);
+      EXPECT_EQ(probe_instance(dir.path()).kind, Kind::kSignalled) << c.what;
+      EXPECT_TRUE(wait_for([&] { return *signals == 1; })) << c.what;
+    } else {
+      EXPECT_EQ(probe.kind, Kind::kUnreached) << c.what;
+      EXPECT_NE(probe.detail.find("is a folder, not the instance socket"), std::string::npos) << probe.detail;
+      EXPECT_TRUE(fs::is_directory(dir.path() / "instance" / "inside")) << c.what;
+    }
+  }
+  std::ifstream in(target);
   std::string text;
   std::getline(in, text);
-  EXPECT_EQ(text, "not a socket");
+  EXPECT_EQ(text, "kept");
 }
 
 // Many starts at once over a stale file: exactly one becomes the instance,

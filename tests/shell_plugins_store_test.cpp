@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 
 #include "commands/commands.h"
 #include "data_collection/settings.h"
@@ -128,6 +129,73 @@ TEST(StorePlugin, RefusesPathsOutsideTheDataFolderAndBadArguments) {
   EXPECT_TRUE(std::filesystem::exists(data / "sub" / "other.json"));
   for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
     EXPECT_EQ(entry.path().filename(), "data");  // nothing written beside the data folder
+}
+
+// Every file below `folder`, links not followed, as paths relative to it.
+std::set<std::string> files_below(const std::filesystem::path& folder) {
+  std::set<std::string> files;
+  for (auto it = std::filesystem::recursive_directory_iterator(folder);
+       it != std::filesystem::recursive_directory_iterator(); ++it)
+    if (it->symlink_status().type() == std::filesystem::file_type::regular)
+      files.insert(std::filesystem::relative(it->path(), folder).string());
+  return files;
+}
+
+TEST(StorePlugin, PathsAreCheckedAsTheFileSystemFollowsThem) {
+  namespace fs = std::filesystem;
+  TempDir dir;
+  auto data = dir.path() / "data";
+  auto outside = dir.path() / "outside";
+  fs::create_directories(data / "sub");
+  fs::create_directories(outside);
+  std::ofstream(outside / "victim.json") << "{}";
+  fs::create_directory_symlink(outside, data / "symdir");
+  fs::create_directory_symlink("../outside", data / "relative_symdir");
+  fs::create_symlink(outside / "victim.json", data / "link.json");
+  fs::create_symlink(outside / "missing.json", data / "dangling.json");
+  fs::create_directory_symlink(dir.path() / "nowhere", data / "broken");
+  fs::create_directory_symlink(data / "sub", data / "inlink");
+  struct Case {
+    std::string path;
+    std::string lands_in;  // relative to the data folder; empty: refused
+  };
+  const std::vector<Case> cases = {
+      {"symdir/escape.json", ""},
+      {"relative_symdir/escape.json", ""},
+      {"link.json", ""},
+      {"symdir/../data/x.json", ""},
+      {"broken/x.json", ""},
+      {".", ""},
+      {"./", ""},
+      {"sub", ""},
+      {"sub/", ""},
+      {"sub/.", ""},
+      {"inlink", ""},
+      {"plain.json", "plain.json"},
+      {"./dot.json", "dot.json"},
+      {"new/deeper.json", "new/deeper.json"},
+      {"inlink/x.json", "sub/x.json"},
+      // Where it leads cannot be checked.
+      {"dangling.json", ""},
+  };
+  SettingsStores stores(data);
+  std::set<std::string> expected_files;
+  for (const auto& c : cases) {
+    auto rid = store_command(stores, "load", Json{{"path", c.path}});
+    if (c.lands_in.empty()) {
+      EXPECT_FALSE(rid.ok()) << c.path;
+      continue;
+    }
+    ASSERT_TRUE(rid.ok()) << c.path << ": " << rid.error_text();
+    call(stores, "set", Json{{"rid", *rid}, {"key", "k"}, {"value", c.path}});
+    call(stores, "save", Json{{"rid", *rid}});
+    EXPECT_EQ(file_json(data / c.lands_in).value("k", ""), c.path) << c.path;
+    expected_files.insert(c.lands_in);
+  }
+  // Nothing written outside, no stray temporary file inside.
+  EXPECT_EQ(files_below(outside), std::set<std::string>{"victim.json"});
+  EXPECT_EQ(file_json(outside / "victim.json"), Json::object());
+  EXPECT_EQ(files_below(data), expected_files);
 }
 
 }  // namespace

@@ -112,6 +112,7 @@ class Updater : public ::testing::Test {
     o.program = program;
     o.connect_timeout = std::chrono::seconds(5);
     o.stall_timeout = std::chrono::seconds(10);
+    o.download_dir = downloads;
     return o;
   }
 
@@ -133,13 +134,14 @@ class Updater : public ::testing::Test {
     if (!*release) return make_error("no update found");
     auto package = download_update(options(), **release);
     if (!package) return package.error();
-    return install_update(program, *package);
+    return install_update(program, **package);
   }
 
   testing::TempDir dir;
   SigningKey key;
   Server server{[](const Server::Request&) { return Server::Response{404, ""}; }};
   fs::path program;
+  fs::path downloads = dir.path() / "data";
   const std::string old_program = std::string("\x7f" "ELF old program\0\x01", 19);
   const std::string new_program = std::string("\x7f" "ELF new program\0\x02 with more", 29);
 };
@@ -253,6 +255,82 @@ TEST_F(Updater, ARefusedPackageReplacesNothing) {
     EXPECT_FALSE(package.ok()) << c.what;
     EXPECT_EQ(read_file(program), old_program) << c.what;
   }
+}
+
+size_t entries_in(const fs::path& folder) {
+  size_t n = 0;
+  std::error_code ec;
+  for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); ++it) ++n;
+  return n;
+}
+
+TEST_F(Updater, FeedNestingIsBoundedBeforeItIsRead) {
+  auto with_extra = [&](size_t depth) {
+    // The feed object itself is one level.
+    return feed("0.18.0", package_url(), "sig").dump().insert(1, "\"x\":" + std::string(depth, '[') +
+                                                                  std::string(depth, ']') + ",");
+  };
+  auto at_bound = parse_release_feed(with_extra(63), "linux-x86_64", "0.17.26");
+  ASSERT_TRUE(at_bound.ok()) << at_bound.error_text();
+  EXPECT_TRUE(at_bound->has_value());
+  for (size_t depth : {64, 100000}) {
+    auto past = parse_release_feed(with_extra(depth), "linux-x86_64", "0.17.26");
+    ASSERT_FALSE(past.ok()) << depth;
+    EXPECT_EQ(past.error_text(), "the JSON text nests deeper than 64 levels");
+  }
+}
+
+TEST_F(Updater, ThePackageIsStreamedToAFileUpToItsBound) {
+  constexpr size_t kBound = 1 << 20;
+  std::string at_bound = new_program + std::string(kBound - new_program.size(), 'p');
+  struct Case {
+    const char* what;
+    std::string body;       // the package the server gives
+    uint64_t filler = 0;    // and this many bytes after it
+    bool close_delimited = false;
+    bool accepted = false;
+  };
+  const std::vector<Case> cases = {
+      {"exactly the bound", at_bound, 0, false, true},
+      {"exactly the bound, ended by the connection", at_bound, 0, true, true},
+      {"one byte past it", at_bound + "p"},
+      {"one byte past it, ended by the connection", at_bound + "p", 0, true},
+      // Far larger than any package: announced, or sent until someone stops.
+      {"16 GiB announced", at_bound, uint64_t{16} << 30},
+      {"16 GiB streamed", at_bound, uint64_t{16} << 30, true},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(program, std::ios::binary | std::ios::trunc) << old_program;
+    std::string signature = key.signature(at_bound, true);
+    server.set_handler([&](const Server::Request& r) {
+      if (r.path == "/latest.json") return Server::Response{200, feed("0.18.0", package_url(), signature).dump()};
+      Server::Response answer{200, c.body};
+      answer.filler_bytes = c.filler;
+      answer.close_delimited = c.close_delimited;
+      return answer;
+    });
+    UpdaterOptions o = options();
+    o.max_package_bytes = kBound;
+    auto release = check_for_update(o);
+    ASSERT_TRUE(release.ok() && *release) << c.what;
+    auto package = download_update(o, **release);
+    // The download's file is never visible in the folder, kept or refused.
+    EXPECT_EQ(entries_in(downloads), 0u) << c.what;
+    if (c.accepted) {
+      ASSERT_TRUE(package.ok()) << c.what << ": " << package.error_text();
+      EXPECT_EQ((*package)->size(), kBound) << c.what;
+      ASSERT_TRUE(install_update(program, **package).ok()) << c.what;
+      EXPECT_EQ(read_file(program), at_bound) << c.what;
+      continue;
+    }
+    ASSERT_FALSE(package.ok()) << c.what;
+    EXPECT_EQ(package.error_text(), "the answer from " + package_url() + " is larger than 1 MiB") << c.what;
+    // The transfer ended at the bound: the server could send little more
+    // than what the sockets buffer.
+    EXPECT_LT(server.last_bytes_sent(), uint64_t{64} << 20) << c.what;
+    EXPECT_EQ(read_file(program), old_program) << c.what;
+  }
+  EXPECT_GE(UpdaterOptions{}.max_package_bytes, size_t{256} << 20);
 }
 
 TEST_F(Updater, ATrustedCommentChangedAfterSigningIsRefused) {

@@ -57,7 +57,28 @@ Result<fs::path> SettingsStores::resolve(const std::string& name) const {
     return make_error("store path must be relative to the data folder: " + name);
   for (const auto& part : rel)
     if (part == "..") return make_error("store path must stay inside the data folder: " + name);
-  return (data_dir_ / rel).lexically_normal();
+  if (rel.filename().empty() || rel.filename() == ".")
+    return make_error("store path names a folder: " + name);
+  // The check is made on the path as the file system will follow it: a
+  // link anywhere along the existing part (a folder linked elsewhere, a
+  // file linked outside) is resolved first. A link that leads nowhere
+  // cannot be checked and is refused.
+  std::error_code ec;
+  fs::path base = fs::weakly_canonical(data_dir_, ec);
+  if (ec) return make_error("cannot resolve the data folder " + data_dir_.string() + ": " + ec.message());
+  fs::path walked = data_dir_;
+  for (const auto& part : rel) {
+    walked /= part;
+    if (fs::is_symlink(fs::symlink_status(walked, ec)) && !fs::exists(walked, ec))
+      return make_error("store path leads through a broken link: " + name);
+  }
+  fs::path full = fs::weakly_canonical(data_dir_ / rel, ec);
+  if (ec) return make_error("cannot resolve the store path " + name + ": " + ec.message());
+  fs::path inside = full.lexically_relative(base);
+  if (inside.empty() || inside == "." || *inside.begin() == "..")
+    return make_error("store path must stay inside the data folder: " + name);
+  if (fs::is_directory(full, ec)) return make_error("store path names a folder: " + name);
+  return full;
 }
 
 Status SettingsStores::with_store(const std::string& name,

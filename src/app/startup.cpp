@@ -10,11 +10,12 @@
 namespace tamolu {
 
 Status setup_database(App& app, const std::vector<db::Migration>& migrations) {
-  // A folder that cannot be created is not reported here: opening the file
-  // inside it then fails with SQLite's own text.
-  (void)create_private_dirs(app.data_dir);
+  // A folder that cannot be created does not stop the start by itself (it
+  // may exist in a form mkdir refuses); when the file inside it cannot be
+  // opened either, the folder's failure is the reason worth telling.
+  Status folder = create_private_dirs(app.data_dir);
   auto conn = db::open_database((app.data_dir / config::kDatabaseFileName).string());
-  if (!conn) return conn.error();
+  if (!conn) return folder ? conn.error() : make_error(folder.error_text() + " (" + conn.error_text() + ")");
   TRY(db::prepare_database(*conn, migrations));
   {
     auto guard = app.state->connection.lock();

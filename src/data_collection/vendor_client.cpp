@@ -8,16 +8,6 @@
 
 namespace tamolu::data_collection {
 
-namespace {
-
-size_t append_body(char* data, size_t size, size_t count, void* user) {
-  auto* body = static_cast<std::string*>(user);
-  body->append(data, size * count);
-  return size * count;
-}
-
-}  // namespace
-
 std::string VendorClient::address(std::string_view path) const {
   std::string url = options_.base_url;
   while (!path.empty() && path.front() == '/') path.remove_prefix(1);
@@ -48,8 +38,11 @@ Result<HttpResponse> VendorClient::perform(std::string_view path, const std::str
   // libcurl's default "Accept: */*" stays; no User-Agent is set. The proxy
   // comes from the environment (http_proxy, https_proxy, no_proxy, ...),
   // which libcurl reads itself when no proxy is set here.
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, append_body);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &response.body);
+  http::BodySink sink{options_.max_body_bytes, [&response](const char* data, size_t size) {
+                        response.body.append(data, size);
+                        return true;
+                      }};
+  http::set_body_sink(c, sink);
 
   if (post_body) {
     curl_slist* list = curl_slist_append(nullptr, "Content-Type: application/json");
@@ -64,6 +57,7 @@ Result<HttpResponse> VendorClient::perform(std::string_view path, const std::str
   }
 
   CURLcode rc = curl_easy_perform(c);
+  if (http::body_too_large(sink, rc)) return make_error(http::body_too_large_text(url, sink.limit));
   if (rc != CURLE_OK) {
     std::string text = "error sending request for url (" + url + "): ";
     text += error_text[0] ? error_text : curl_easy_strerror(rc);

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "app/json_depth.h"
 #include "app/json_read.h"
 
 namespace tamolu::data_collection {
@@ -253,6 +254,7 @@ std::string dump_compact(const Json& j) { return j.dump(-1, ' ', false, Json::er
 }  // namespace
 
 Result<VendorKeywordList> parse_vendor_keywords(std::string_view body) {
+  TRY(check_json_depth(body));
   KeywordListReader reader;
   bool ok = Json::sax_parse(body, &reader, nlohmann::detail::input_format_t::json, /*strict=*/true);
   if (!ok || reader.error) {

@@ -3,8 +3,8 @@
 // the event loop for the rest of the run.
 //
 // Exit codes: 0 after a quit from the tray and after a second start that
-// handed over to the running instance; 1 when the start fails before the
-// event loop runs.
+// handed over to the running instance; 1 when the start fails, before the
+// event loop runs or in the setup, with the reason on standard error.
 #include <gtk/gtk.h>
 
 #include <cstdio>
@@ -40,12 +40,15 @@ bool has_argument(int argc, char** argv, const char* wanted) {
 int main(int argc, char** argv) {
   using namespace tamolu;
 
-  // 1. Only one instance: a second start signals the first and ends, also
-  // when it cannot reach it.
+  // 1. Only one instance: a second start signals the first and ends. A
+  // start that can neither become the instance nor reach one says why and
+  // fails, rather than ending as if it had handed over.
   auto socket_dir = shell::instance_socket_dir();
-  if (!socket_dir) return 0;
+  if (!socket_dir) return fail("cannot set up the instance socket: " + socket_dir.error_text());
   auto probe = shell::probe_instance(*socket_dir);
-  if (probe.kind != shell::InstanceProbe::Kind::kFirst) return 0;
+  if (probe.kind == shell::InstanceProbe::Kind::kSignalled) return 0;
+  if (probe.kind != shell::InstanceProbe::Kind::kFirst)
+    return fail("cannot set up the instance socket: " + probe.detail);
 
   // 2. The migration list.
   auto migrations = db::build_migration_list(db::embedded_migrations());

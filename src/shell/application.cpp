@@ -8,6 +8,7 @@
 #include <future>
 
 #include "app/config.h"
+#include "app/json_depth.h"
 #include "app/panic.h"
 #include "shell/access.h"
 #include "shell/assets.h"
@@ -359,10 +360,10 @@ void Application::run(RunEventHandler handler) {
           status = make_error(e.what());
         }
         if (!status) {
-          std::fprintf(stderr, "Failed to setup app: error encountered during setup hook: %s\n",
-                       status.error_text().c_str());
-          std::fflush(stderr);
-          std::abort();
+          // A start that cannot set up is a plain failure with its reason,
+          // not a crash: no core dump, exit status 1.
+          std::fprintf(stderr, "Failed to setup app: %s\n", status.error_text().c_str());
+          self->exit_now(1);
         }
         if (self->run_handler_) self->run_handler_(*self, Ready{});
         return G_SOURCE_REMOVE;
@@ -487,8 +488,13 @@ void Application::handle_message(JSCValue* value, WebKitScriptMessageReply* repl
     return;
   }
   char* raw = jsc_value_to_string(value);
-  Json message = Json::parse(raw ? raw : "", nullptr, false);
+  std::string text = raw ? raw : "";
   g_free(raw);
+  if (Status depth = check_json_depth(text); !depth) {
+    answer(depth.error());
+    return;
+  }
+  Json message = Json::parse(text, nullptr, false);
   if (!message.is_object() || !message.contains("cmd") || !message["cmd"].is_string()) {
     answer(make_error("a call must name its command"));
     return;

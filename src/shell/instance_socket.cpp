@@ -104,13 +104,18 @@ Result<fs::path> instance_socket_dir() {
     return make_error("no runtime folder for the instance socket");
   }
   fs::path dir = base / config::kIdentifier;
-  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return make_error(errno_text("mkdir"));
+  auto failed = [&](const char* what) {
+    return make_error(std::string(what) + " " + dir.string() + ": " + std::strerror(errno));
+  };
+  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return failed("cannot create the folder");
   struct stat st {};
-  if (::lstat(dir.c_str(), &st) != 0) return make_error(errno_text("stat"));
-  if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
-    return make_error(dir.string() + " is not a folder of this user");
+  if (::lstat(dir.c_str(), &st) != 0) return failed("cannot read the folder");
+  if (!S_ISDIR(st.st_mode)) return make_error(dir.string() + " is not a folder");
+  if (st.st_uid != ::geteuid())
+    return make_error("the folder " + dir.string() + " belongs to another user (uid " +
+                      std::to_string(st.st_uid) + ")");
   if ((st.st_mode & 077) != 0 && ::chmod(dir.c_str(), 0700) != 0)
-    return make_error(errno_text("chmod"));
+    return failed("cannot make private the folder");
   return dir;
 }
 
@@ -126,7 +131,7 @@ InstanceProbe probe_instance(const fs::path& dir) {
   fs::path lock_path = dir / kLockName;
   Fd lock(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
   if (lock.get() < 0) {
-    probe.detail = errno_text("open lock");
+    probe.detail = errno_text(("cannot open " + lock_path.string()).c_str());
     return probe;
   }
   int rc;
@@ -146,7 +151,7 @@ InstanceProbe probe_instance(const fs::path& dir) {
       return probe;
     }
     if (errno != EADDRINUSE) {
-      probe.detail = errno_text("bind");
+      probe.detail = errno_text(("cannot listen on " + std::string(addr.sun_path)).c_str());
       return probe;
     }
     switch (connect_to(addr)) {
@@ -154,17 +159,30 @@ InstanceProbe probe_instance(const fs::path& dir) {
         probe.kind = InstanceProbe::Kind::kSignalled;
         return probe;
       case Connect::kFailed:
-        probe.detail = "the running instance could not be reached";
+        probe.detail = "the running instance at " + std::string(addr.sun_path) +
+                       " could not be reached";
         return probe;
-      case Connect::kNoListener:
-        // Left behind by an instance that is gone: remove and bind again.
-        // Only a socket file is removed, never anything else of that name.
+      case Connect::kNoListener: {
+        // Left behind by an instance that is gone (a socket), or anything
+        // else in its place (a file, a link): nobody listens, the folder is
+        // this user's own and private, and the lock keeps other starts out,
+        // so the entry is removed and bound again. unlink removes a link
+        // itself, never what it points to. A folder is not ours to empty.
         struct stat st {};
-        if (::lstat(addr.sun_path, &st) == 0 && S_ISSOCK(st.st_mode)) ::unlink(addr.sun_path);
+        if (::lstat(addr.sun_path, &st) != 0) break;  // gone meanwhile: bind again
+        if (S_ISDIR(st.st_mode)) {
+          probe.detail = std::string(addr.sun_path) + " is a folder, not the instance socket";
+          return probe;
+        }
+        if (::unlink(addr.sun_path) != 0 && errno != ENOENT) {
+          probe.detail = errno_text(("cannot remove the leftover " + std::string(addr.sun_path)).c_str());
+          return probe;
+        }
         break;
+      }
     }
   }
-  probe.detail = "the socket name stays taken";
+  probe.detail = std::string(addr.sun_path) + " stays taken";
   return probe;
 }
 

@@ -5,10 +5,11 @@
 // The probe binds the socket itself, so the first instance holds its
 // listening socket from the very start (connections made while it is still
 // setting up wait in the backlog): there is no moment between probe and
-// server in which a second start would find nobody and start as well. A
-// socket file left behind by a dead instance is removed only after a
-// connect to it has failed, under a lock file, so two starts never remove
-// each other's live socket.
+// server in which a second start would find nobody and start as well. An
+// entry left in the socket's place (a dead instance's socket, or a file
+// that is no socket at all) is removed only after a connect to it has
+// failed, under a lock file, so two starts never remove each other's live
+// socket.
 #pragma once
 
 #include <filesystem>
@@ -20,7 +21,8 @@
 namespace tamolu::shell {
 
 // $XDG_RUNTIME_DIR (else the user's cache folder) joined with the
-// identifier; created with mode 0700.
+// identifier; created with mode 0700. Refused, with the reason, when it
+// cannot be created or is not a folder of this user.
 Result<std::filesystem::path> instance_socket_dir();
 
 struct InstanceProbe {

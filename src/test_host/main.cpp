@@ -57,6 +57,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "app/json_depth.h"
 #include "app/startup.h"
 #include "commands/router.h"
 #include "db/migrations.h"
@@ -257,6 +258,10 @@ int main(int argc, char** argv) {
   std::string line;
   while (std::getline(std::cin, line)) {
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    if (auto depth = tamolu::check_json_depth(line); !depth) {
+      write_line(err_line(nullptr, depth.error_text()));
+      continue;
+    }
     Json request = Json::parse(line, nullptr, /*allow_exceptions=*/false);
     if (request.is_discarded()) {
       write_line(err_line(nullptr, "the line is not valid JSON"));

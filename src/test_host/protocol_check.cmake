@@ -16,8 +16,25 @@ set(input [=[
 {"id":10,"dialog":{"keep":"x"}}
 not json
 {"id":11}
+{"id":12,"cmd":"Select_keywords","args":{"x":@AT_BOUND@}}
+{"id":13,"cmd":"Select_keywords","args":{"x":@PAST_BOUND@}}
+{"id":14,"cmd":"select_categories","args":{"x":@DEEP@}}
+{"id":15,"cmd":"Select_keywords"}
 ]=])
 string(REPLACE "@WORK@" "${WORK}" input "${input}")
+# Nesting at the bound (the request and its args count: 62 more), one past
+# it, and 100,000 levels deep; the host answers and goes on.
+function(nested depth out)
+  string(REPEAT "[" ${depth} open)
+  string(REPEAT "]" ${depth} close)
+  set(${out} "${open}${close}" PARENT_SCOPE)
+endfunction()
+nested(62 at_bound)
+nested(63 past_bound)
+nested(100000 deep)
+string(REPLACE "@AT_BOUND@" "${at_bound}" input "${input}")
+string(REPLACE "@PAST_BOUND@" "${past_bound}" input "${input}")
+string(REPLACE "@DEEP@" "${deep}" input "${input}")
 file(WRITE ${WORK}/input.jsonl "${input}")
 set(expected [=[
 {"id":1,"ok":null}
@@ -33,6 +50,10 @@ set(expected [=[
 {"id":10,"err":"dialog must be {\"save\":PATH}, {\"open\":PATH} or null"}
 {"id":null,"err":"the line is not valid JSON"}
 {"id":11,"err":"unknown request: expected cmd, sample, idle, power or dialog"}
+{"id":12,"err":"Command Select_keywords not found"}
+{"id":null,"err":"the JSON text nests deeper than 64 levels"}
+{"id":null,"err":"the JSON text nests deeper than 64 levels"}
+{"id":15,"err":"Command Select_keywords not found"}
 ]=])
 execute_process(COMMAND ${HOST} ${WORK}/data INPUT_FILE ${WORK}/input.jsonl
                 OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE rc)

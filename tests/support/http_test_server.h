@@ -4,8 +4,10 @@
 // and a Content-Length body), records it, and answers what the handler
 // says, closing the connection after each answer. A handler can ask the
 // answer to hang: the connection then stays open, unanswered, until the
-// test calls release_hung() (or the server stops). The accept loop polls a
-// stop flag, so the destructor always ends it.
+// test calls release_hung() (or the server stops). An answer can also end
+// in a long run of filler bytes made piece by piece (never held whole), with
+// or without a Content-Length, to test how much of a huge body a client
+// takes. The accept loop polls a stop flag, so the destructor always ends it.
 #pragma once
 
 #include <arpa/inet.h>
@@ -19,6 +21,7 @@
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -47,6 +50,8 @@ class HttpTestServer {
     std::string body;
     bool hang = false;  // hold the answer until release_hung()
     std::vector<std::pair<std::string, std::string>> headers = {};  // extra answer headers
+    uint64_t filler_bytes = 0;  // this many 'x' after `body`
+    bool close_delimited = false;  // no Content-Length: the body ends with the connection
   };
   using Handler = std::function<Response(const Request&)>;
 
@@ -90,6 +95,9 @@ class HttpTestServer {
     std::lock_guard<std::mutex> lock(mutex_);
     handler_ = std::move(handler);
   }
+
+  // Bytes of the latest answer that went out (headers included).
+  uint64_t last_bytes_sent() const { return last_bytes_sent_.load(); }
 
   std::vector<Request> requests() {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -202,16 +210,30 @@ class HttpTestServer {
     }
     std::string extra;
     for (const auto& [name, value] : response.headers) extra += name + ": " + value + "\r\n";
+    uint64_t body_length = response.body.size() + response.filler_bytes;
+    if (!response.close_delimited) extra += "Content-Length: " + std::to_string(body_length) + "\r\n";
     std::string out = "HTTP/1.1 " + std::to_string(response.status) + " Test\r\n" + extra +
                       "Content-Type: application/json\r\n" +
-                      "Content-Length: " + std::to_string(response.body.size()) + "\r\n" +
                       "Connection: close\r\n\r\n" + response.body;
-    size_t sent = 0;
-    while (sent < out.size()) {
-      ssize_t n = ::send(fd, out.data() + sent, out.size() - sent, MSG_NOSIGNAL);
-      if (n <= 0) return;
-      sent += static_cast<size_t>(n);
+    last_bytes_sent_ = 0;
+    if (!send_all(fd, out.data(), out.size())) return;
+    const std::string filler(1 << 16, 'x');
+    for (uint64_t left = response.filler_bytes; left > 0;) {
+      size_t n = static_cast<size_t>(std::min<uint64_t>(left, filler.size()));
+      if (!send_all(fd, filler.data(), n)) return;
+      left -= n;
     }
+  }
+
+  bool send_all(int fd, const char* data, size_t size) {
+    size_t sent = 0;
+    while (sent < size) {
+      ssize_t n = ::send(fd, data + sent, size - sent, MSG_NOSIGNAL);
+      if (n <= 0) return false;
+      sent += static_cast<size_t>(n);
+      last_bytes_sent_ += static_cast<uint64_t>(n);
+    }
+    return true;
   }
 
   Handler handler_;
@@ -222,6 +244,7 @@ class HttpTestServer {
   std::condition_variable cv_;
   std::vector<Request> requests_;
   uint64_t release_generation_ = 0;
+  std::atomic<uint64_t> last_bytes_sent_{0};
   bool stop_ = false;
 };
 

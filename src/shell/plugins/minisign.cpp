@@ -1,7 +1,11 @@
 #include "shell/plugins/minisign.h"
 
 #include <sodium.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -91,23 +95,16 @@ Result<MinisignSignature> decode_minisign_signature(std::string_view base64_text
   return sig;
 }
 
-Status verify_minisign(std::string_view data, const MinisignSignature& sig,
-                       const MinisignPublicKey& key) {
-  if (!sodium_ready()) return make_error("the signature library failed to start");
-  if (sig.key_id != key.key_id)
-    return make_error("the package was signed with another key than the update-signing key");
-  bool good;
-  if (sig.prehashed) {
-    unsigned char digest[crypto_generichash_BYTES_MAX];
-    crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(data.data()),
-                       data.size(), nullptr, 0);
-    good = crypto_sign_verify_detached(sig.signature.data(), digest, sizeof digest, key.key.data()) == 0;
-  } else {
-    good = crypto_sign_verify_detached(sig.signature.data(),
-                                       reinterpret_cast<const unsigned char*>(data.data()),
-                                       data.size(), key.key.data()) == 0;
-  }
-  if (!good) return make_error("the package signature does not verify with the update-signing key");
+namespace {
+
+// Checks the signature over `message` (the package, or its digest for the
+// prehashed form), then the global signature over the trusted comment.
+Status verify_signed(std::string_view message, const MinisignSignature& sig,
+                     const MinisignPublicKey& key) {
+  if (crypto_sign_verify_detached(sig.signature.data(),
+                                  reinterpret_cast<const unsigned char*>(message.data()),
+                                  message.size(), key.key.data()) != 0)
+    return make_error("the package signature does not verify with the update-signing key");
   std::string global(reinterpret_cast<const char*>(sig.signature.data()), sig.signature.size());
   global += sig.trusted_comment;
   if (crypto_sign_verify_detached(sig.global_signature.data(),
@@ -115,6 +112,60 @@ Status verify_minisign(std::string_view data, const MinisignSignature& sig,
                                   global.size(), key.key.data()) != 0)
     return make_error("the package signature's trusted comment does not verify");
   return {};
+}
+
+Status check_signer(const MinisignSignature& sig, const MinisignPublicKey& key) {
+  if (!sodium_ready()) return make_error("the signature library failed to start");
+  if (sig.key_id != key.key_id)
+    return make_error("the package was signed with another key than the update-signing key");
+  return {};
+}
+
+std::string_view digest_view(const unsigned char (&digest)[crypto_generichash_BYTES_MAX]) {
+  return std::string_view(reinterpret_cast<const char*>(digest), sizeof digest);
+}
+
+}  // namespace
+
+Status verify_minisign(std::string_view data, const MinisignSignature& sig,
+                       const MinisignPublicKey& key) {
+  TRY(check_signer(sig, key));
+  if (!sig.prehashed) return verify_signed(data, sig, key);
+  unsigned char digest[crypto_generichash_BYTES_MAX];
+  crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(data.data()),
+                     data.size(), nullptr, 0);
+  return verify_signed(digest_view(digest), sig, key);
+}
+
+Status verify_package_file(int fd, uint64_t size, std::string_view signature_base64,
+                           std::string_view public_key_base64) {
+  TRY_ASSIGN(MinisignPublicKey key, decode_minisign_public_key(public_key_base64));
+  TRY_ASSIGN(MinisignSignature sig, decode_minisign_signature(signature_base64));
+  TRY(check_signer(sig, key));
+  auto read_failed = [] { return make_error(std::string("cannot read the downloaded package: ") + std::strerror(errno)); };
+  if (!sig.prehashed) {
+    if (size == 0) return verify_signed(std::string_view(), sig, key);
+    void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (map == MAP_FAILED) return read_failed();
+    Status s = verify_signed(std::string_view(static_cast<const char*>(map), size), sig, key);
+    ::munmap(map, size);
+    return s;
+  }
+  crypto_generichash_state state;
+  crypto_generichash_init(&state, nullptr, 0, crypto_generichash_BYTES_MAX);
+  std::vector<unsigned char> piece(1 << 16);
+  for (uint64_t offset = 0; offset < size;) {
+    size_t want = static_cast<size_t>(std::min<uint64_t>(piece.size(), size - offset));
+    ssize_t n = ::pread(fd, piece.data(), want, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return read_failed();
+    if (n == 0) return make_error("the downloaded package is shorter than it was");
+    crypto_generichash_update(&state, piece.data(), static_cast<size_t>(n));
+    offset += static_cast<uint64_t>(n);
+  }
+  unsigned char digest[crypto_generichash_BYTES_MAX];
+  crypto_generichash_final(&state, digest, sizeof digest);
+  return verify_signed(digest_view(digest), sig, key);
 }
 
 Status verify_package_signature(std::string_view data, std::string_view signature_base64,

@@ -45,4 +45,10 @@ Status verify_minisign(std::string_view data, const MinisignSignature& signature
 Status verify_package_signature(std::string_view data, std::string_view signature_base64,
                                 std::string_view public_key_base64);
 
+// The same check over the first `size` bytes of the open file `fd`, read
+// in pieces (prehashed form) or mapped (the older whole-message form), so
+// the package is never copied into memory.
+Status verify_package_file(int fd, uint64_t size, std::string_view signature_base64,
+                           std::string_view public_key_base64);
+
 }  // namespace tamolu::shell::plugins

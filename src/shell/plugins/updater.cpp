@@ -6,11 +6,16 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "app/http_transfer.h"
+#include "app/json_depth.h"
+#include "app/paths.h"
 #include "shell/plugins/autostart.h"
 #include "shell/plugins/minisign.h"
 #include "shell/plugins/semver.h"
@@ -30,31 +35,13 @@ struct Fetched {
   std::string body;
 };
 
-struct Sink {
-  std::string* body;
-  size_t limit;
-  bool overflow = false;
-};
-
-size_t append_body(char* data, size_t size, size_t count, void* user) {
-  auto* sink = static_cast<Sink*>(user);
-  size_t n = size * count;
-  if (n > sink->limit - sink->body->size()) {
-    sink->overflow = true;
-    return 0;  // ends the transfer
-  }
-  sink->body->append(data, n);
-  return n;
-}
-
-
-Result<Fetched> fetch(const UpdaterOptions& options, const std::string& url, const char* accept,
-                      size_t limit) {
+// One GET of `url` with the updater's transfer settings, its body handed to
+// `sink`; answers the status.
+Result<long> fetch(const UpdaterOptions& options, const std::string& url, const char* accept,
+                   http::BodySink& sink) {
   http::Handle curl = http::new_handle();
   if (!curl) return make_error("could not create an HTTP client");
   CURL* c = curl.get();
-  Fetched fetched;
-  Sink sink{&fetched.body, limit};
   char error_text[CURL_ERROR_SIZE] = {0};
   http::HeaderList headers(
       curl_slist_append(nullptr, (std::string("Accept: ") + accept).c_str()));
@@ -65,15 +52,24 @@ Result<Fetched> fetch(const UpdaterOptions& options, const std::string& url, con
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>(options.stall_timeout.count()));
   curl_easy_setopt(c, CURLOPT_USERAGENT, agent.c_str());
   if (headers) curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, append_body);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
+  http::set_body_sink(c, sink);
   CURLcode code = curl_easy_perform(c);
-  if (sink.overflow)
-    return make_error("the answer from " + url + " is too large");
+  if (http::body_too_large(sink, code)) return make_error(http::body_too_large_text(url, sink.limit));
   if (code != CURLE_OK)
     return make_error("request to " + url + " failed: " +
                       (error_text[0] ? std::string(error_text) : curl_easy_strerror(code)));
-  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &fetched.status);
+  long status = 0;
+  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+  return status;
+}
+
+Result<Fetched> fetch_text(const UpdaterOptions& options, const std::string& url, size_t limit) {
+  Fetched fetched;
+  http::BodySink sink{limit, [&fetched](const char* data, size_t size) {
+                        fetched.body.append(data, size);
+                        return true;
+                      }};
+  TRY_ASSIGN(fetched.status, fetch(options, url, "application/json", sink));
   return fetched;
 }
 
@@ -82,7 +78,7 @@ std::string text_member(const Json& object, const char* key) {
   return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-Status write_all(int fd, const std::string& data) {
+Status write_all(int fd, std::string_view data) {
   size_t done = 0;
   while (done < data.size()) {
     ssize_t n = ::write(fd, data.data() + done, data.size() - done);
@@ -107,6 +103,7 @@ std::string default_update_target() {
 
 Result<std::optional<Release>> parse_release_feed(const std::string& body, const std::string& target,
                                                   const std::string& current_version) {
+  TRY(check_json_depth(body));
   Json feed = Json::parse(body, nullptr, false);
   if (feed.is_discarded() || !feed.is_object()) return make_error("the release feed is not a JSON object");
   auto version_it = feed.find("version");
@@ -140,7 +137,7 @@ Result<std::optional<Release>> parse_release_feed(const std::string& body, const
 
 Result<std::optional<Release>> check_for_update(const UpdaterOptions& options) {
   if (options.endpoint.empty()) return std::optional<Release>();
-  TRY_ASSIGN(Fetched fetched, fetch(options, options.endpoint, "application/json", kMaxFeedBytes));
+  TRY_ASSIGN(Fetched fetched, fetch_text(options, options.endpoint, kMaxFeedBytes));
   if (fetched.status == 204) return std::optional<Release>();
   if (fetched.status < 200 || fetched.status > 299)
     return make_error("the release feed answered status " + std::to_string(fetched.status));
@@ -148,17 +145,50 @@ Result<std::optional<Release>> check_for_update(const UpdaterOptions& options) {
   return parse_release_feed(fetched.body, target, options.current_version);
 }
 
-Result<std::string> download_update(const UpdaterOptions& options, const Release& release) {
-  if (options.public_key.empty())
-    return make_error("no update-signing key is configured: the package cannot be checked");
-  TRY_ASSIGN(Fetched fetched, fetch(options, release.url, "application/octet-stream", SIZE_MAX / 2));
-  if (fetched.status < 200 || fetched.status > 299)
-    return make_error("the package download answered status " + std::to_string(fetched.status));
-  TRY(verify_package_signature(fetched.body, release.signature, options.public_key));
-  return std::move(fetched.body);
+PackageFile::~PackageFile() {
+  if (fd_ >= 0) ::close(fd_);
 }
 
-Status install_update(const fs::path& program, const std::string& package) {
+Result<std::shared_ptr<const PackageFile>> download_update(const UpdaterOptions& options,
+                                                           const Release& release) {
+  if (options.public_key.empty())
+    return make_error("no update-signing key is configured: the package cannot be checked");
+  fs::path dir = options.download_dir;
+  if (dir.empty()) {
+    TRY_ASSIGN(dir, app_data_dir());
+  }
+  TRY(create_private_dirs(dir));
+  // The package goes to a file that is unlinked as soon as it exists: only
+  // the open descriptor reaches it, and nothing is left behind by a failed
+  // or interrupted download.
+  std::string tmpl = (dir / ".update-download-XXXXXX").string();
+  int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+  if (fd < 0)
+    return make_error("cannot store the update in " + dir.string() + ": " + std::strerror(errno));
+  ::unlink(tmpl.c_str());
+  auto file = std::make_shared<PackageFile>(fd);
+  std::string write_error;
+  http::BodySink sink{options.max_package_bytes, [&](const char* data, size_t size) {
+                        Status s = write_all(fd, std::string_view(data, size));
+                        if (!s) write_error = s.error_text();
+                        return s.ok();
+                      }};
+  auto status = fetch(options, release.url, "application/octet-stream", sink);
+  if (!write_error.empty())
+    return make_error("cannot store the update in " + dir.string() + ": " + write_error);
+  if (!status) return status.error();
+  if (*status < 200 || *status > 299)
+    return make_error("the package download answered status " + std::to_string(*status));
+  file->size_ = sink.received;
+  TRY(verify_package_file(fd, file->size_, release.signature, options.public_key));
+  return std::shared_ptr<const PackageFile>(std::move(file));
+}
+
+namespace {
+
+// Writes the new program file beside `program` with `fill`, then renames it
+// over the old one; the old file stays as it was on every failure.
+Status replace_program(const fs::path& program, const std::function<Status(int fd)>& fill) {
   auto refused = [&](const std::string& why) {
     return make_error("cannot replace the program file " + program.string() + ": " + why);
   };
@@ -177,7 +207,7 @@ Status install_update(const fs::path& program, const std::string& package) {
     ::unlink(tmpl.c_str());
     return refused(why);
   };
-  if (Status s = write_all(fd, package); !s) return abandon(s.error_text());
+  if (Status s = fill(fd); !s) return abandon(s.error_text());
   if (::fchmod(fd, st.st_mode & 07777) != 0) return abandon(std::strerror(errno));
   if (::fsync(fd) != 0) return abandon(std::strerror(errno));
   if (::close(fd) != 0) {
@@ -196,6 +226,28 @@ Status install_update(const fs::path& program, const std::string& package) {
     ::close(dir_fd);
   }
   return {};
+}
+
+}  // namespace
+
+Status install_update(const fs::path& program, const std::string& package) {
+  return replace_program(program, [&](int fd) { return write_all(fd, package); });
+}
+
+Status install_update(const fs::path& program, const PackageFile& package) {
+  return replace_program(program, [&](int fd) -> Status {
+    std::vector<char> piece(1 << 20);
+    for (uint64_t offset = 0; offset < package.size();) {
+      size_t want = static_cast<size_t>(std::min<uint64_t>(piece.size(), package.size() - offset));
+      ssize_t n = ::pread(package.fd(), piece.data(), want, static_cast<off_t>(offset));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return make_error(std::strerror(errno));
+      if (n == 0) return make_error("the downloaded package is shorter than it was");
+      TRY(write_all(fd, std::string_view(piece.data(), static_cast<size_t>(n))));
+      offset += static_cast<uint64_t>(n);
+    }
+    return {};
+  });
 }
 
 Result<fs::path> update_program_path(const UpdaterOptions& options) {

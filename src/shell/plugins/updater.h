@@ -12,7 +12,10 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -31,6 +34,11 @@ struct UpdaterOptions {
   std::chrono::seconds connect_timeout{30};
   // A stalled transfer ends when fewer than 1 byte/s arrive for this long.
   std::chrono::seconds stall_timeout{60};
+  // Where the package is stored while it downloads; empty: the data folder.
+  std::filesystem::path download_dir;
+  // The program file is tens of MiB; a package past this bound is refused
+  // as soon as it gets there.
+  size_t max_package_bytes = size_t{512} << 20;
 };
 
 struct Release {
@@ -39,6 +47,26 @@ struct Release {
   std::optional<std::string> date;  // pub_date as the feed gives it
   std::string url;
   std::string signature;  // base64 of the .minisig file
+};
+
+// A downloaded package whose signature has verified: a file of its own,
+// unlinked from its folder once created, so only this open descriptor
+// reaches it and nothing is left behind. Read it with pread (no shared
+// offset), from any thread.
+class PackageFile {
+ public:
+  explicit PackageFile(int fd) : fd_(fd) {}
+  ~PackageFile();
+  PackageFile(const PackageFile&) = delete;
+  PackageFile& operator=(const PackageFile&) = delete;
+  int fd() const { return fd_; }
+  uint64_t size() const { return size_; }
+
+ private:
+  friend Result<std::shared_ptr<const PackageFile>> download_update(const UpdaterOptions&,
+                                                                    const Release&);
+  int fd_;
+  uint64_t size_ = 0;
 };
 
 // "linux-" + the machine's architecture.
@@ -54,12 +82,16 @@ Result<std::optional<Release>> parse_release_feed(const std::string& body, const
 // feed answers 204, or when the release is not newer.
 Result<std::optional<Release>> check_for_update(const UpdaterOptions& options);
 
-// The package's bytes, answered only once the signature has verified.
-Result<std::string> download_update(const UpdaterOptions& options, const Release& release);
+// The package, streamed to a file in options.download_dir and answered
+// only once its signature has verified over that file. A body past
+// options.max_package_bytes ends the transfer with an error.
+Result<std::shared_ptr<const PackageFile>> download_update(const UpdaterOptions& options,
+                                                           const Release& release);
 
 // Replaces `program` with `package`, keeping its permission bits. Refused
 // with a clear text when the file's folder is not writable; the old file
 // stays as it was on every failure.
+Status install_update(const std::filesystem::path& program, const PackageFile& package);
 Status install_update(const std::filesystem::path& program, const std::string& package);
 
 // The program file the options name (their own, else the running one's).

@@ -19,7 +19,7 @@ struct UpdateHandle : Resource {
   explicit UpdateHandle(Release r) : release(std::move(r)) {}
   const Release release;
   std::mutex mutex;  // over package
-  std::optional<std::string> package;  // downloaded and verified
+  std::shared_ptr<const PackageFile> package;  // downloaded and verified
 };
 
 Result<std::shared_ptr<UpdateHandle>> update_of(const Json& args, const std::string& command) {
@@ -30,14 +30,14 @@ Result<std::shared_ptr<UpdateHandle>> update_of(const Json& args, const std::str
 }
 
 Status download_into(UpdateHandle& handle, const UpdaterOptions& options) {
-  TRY_ASSIGN(std::string package, download_update(options, handle.release));
+  TRY_ASSIGN(auto package, download_update(options, handle.release));
   std::lock_guard<std::mutex> lock(handle.mutex);
   handle.package = std::move(package);
   return {};
 }
 
 Status install_from(UpdateHandle& handle, const UpdaterOptions& options) {
-  std::optional<std::string> package;
+  std::shared_ptr<const PackageFile> package;
   {
     std::lock_guard<std::mutex> lock(handle.mutex);
     package = handle.package;
@@ -53,8 +53,10 @@ void register_background(const std::string& command, Body body) {
   register_plugin_command("plugin:updater|" + command,
                           [body = std::move(body)](Application& shell, const Json& args,
                                                    commands::Reply reply) {
-                            answer_in_background(shell.app(), std::move(reply), [body, args] {
-                              return body(args, UpdaterOptions{});
+                            UpdaterOptions options;
+                            options.download_dir = shell.app().data_dir;
+                            answer_in_background(shell.app(), std::move(reply), [body, args, options] {
+                              return body(args, options);
                             });
                           });
 }

@@ -1,0 +1,157 @@
+#!/usr/bin/env python3
+"""Starts of the real program that cannot go ahead, as real processes.
+
+Each start gets folders of its own (home, data, runtime) and, where it gets
+as far as a window, the Xvfb this script starts inside the session bus of
+the dbus-run-session that CTest runs it in. A start that cannot set up what
+it needs must say why on standard error and exit 1 (never 0 as if it had
+handed over to a running instance, never a crash with a core dump); a file
+left where the instance socket belongs is taken over.
+
+    shell_start_e2e.py TAMOLU SHELL_X11_TOOL
+"""
+import os
+import shutil
+import signal
+import sqlite3
+import stat
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from e2e_support import check, finish, start_xvfb, wait_for  # noqa: E402
+
+TAMOLU = sys.argv[1]
+X11_TOOL = sys.argv[2]
+IDENTIFIER = "net.quorvenix.Tamolu"
+NOBODY = 65534
+
+
+class Start:
+    """Fresh folders for one start; `run` waits for the program to end."""
+
+    def __init__(self, base, name, display):
+        self.root = os.path.join(base, name)
+        self.env = dict(os.environ)
+        for key, sub in [("HOME", "home"), ("XDG_DATA_HOME", "data"), ("XDG_CONFIG_HOME", "config"),
+                         ("XDG_CACHE_HOME", "cache"), ("XDG_RUNTIME_DIR", "run")]:
+            self.env[key] = os.path.join(self.root, sub)
+            os.makedirs(self.env[key], mode=0o700)
+        self.env.pop("WAYLAND_DISPLAY", None)
+        self.env.update(GDK_BACKEND="x11", NO_AT_BRIDGE="1", DISPLAY=display)
+        self.socket_dir = os.path.join(self.env["XDG_RUNTIME_DIR"], IDENTIFIER)
+        self.data_dir = os.path.join(self.env["XDG_DATA_HOME"], IDENTIFIER)
+
+    def run(self, timeout=60):
+        p = subprocess.run([TAMOLU], env=self.env, capture_output=True, text=True, timeout=timeout)
+        return p.returncode, p.stderr
+
+    def spawn(self):
+        log = open(os.path.join(self.root, "program.log"), "w")
+        return subprocess.Popen([TAMOLU], env=self.env, stdout=log, stderr=subprocess.STDOUT)
+
+
+def refused_start(base, display, name, prepare, expected):
+    """A start that must end with status 1 and `expected` in its standard error."""
+    start = Start(base, name, display)
+    prepare(start)
+    code, err = start.run()
+    check(code == 1, f"{name}: exit status 1 ({code})")
+    check(expected in err, f"{name}: says why ({err.strip()[-300:]!r})")
+    return start
+
+
+def main():
+    base = tempfile.mkdtemp(prefix="tamolu-start-")
+    xvfb, display = start_xvfb()
+    try:
+        run_checks(base, display)
+    finally:
+        xvfb.terminate()
+        xvfb.wait(10)
+        shutil.rmtree(base, ignore_errors=True)
+
+
+def run_checks(base, display):
+    # The runtime folder named by XDG_RUNTIME_DIR does not exist.
+    def missing_runtime(s):
+        s.env["XDG_RUNTIME_DIR"] = os.path.join(s.root, "no-such-folder")
+    refused_start(base, display, "missing runtime folder", missing_runtime,
+                  "Error: cannot set up the instance socket: cannot create the folder "
+                  f"{os.path.join(base, 'missing runtime folder', 'no-such-folder', IDENTIFIER)}: "
+                  "No such file or directory")
+
+    # The socket folder belongs to another user.
+    def foreign_folder(s):
+        os.mkdir(s.socket_dir, 0o700)
+        os.chown(s.socket_dir, NOBODY, NOBODY)
+    refused_start(base, display, "socket folder of another user", foreign_folder,
+                  f"Error: cannot set up the instance socket: the folder {os.path.join(base, 'socket folder of another user', 'run', IDENTIFIER)} "
+                  f"belongs to another user (uid {NOBODY})")
+
+    # A folder where the socket belongs is not ours to remove.
+    def folder_at_socket(s):
+        os.makedirs(os.path.join(s.socket_dir, "instance", "kept"), mode=0o700)
+    s = refused_start(base, display, "folder at the socket", folder_at_socket,
+                      "is a folder, not the instance socket")
+    check(os.path.isdir(os.path.join(s.socket_dir, "instance", "kept")),
+          "folder at the socket: the folder is left as it was")
+
+    # A failed setup: a database written by a newer build.
+    def newer_database(s):
+        os.makedirs(s.data_dir, mode=0o700)
+        with sqlite3.connect(os.path.join(s.data_dir, ".sqlite3")) as db:
+            db.execute("PRAGMA user_version = 99")
+    start = Start(base, "database of a newer build", display)
+    newer_database(start)
+    code, err = start.run()
+    check(code == 1, f"failed setup: exit status 1, no crash ({code})")
+    lines = [line for line in err.splitlines() if line.startswith("Failed to setup app: ")]
+    check(len(lines) == 1 and len(lines[0]) > len("Failed to setup app: ")
+          and "error encountered" not in lines[0],
+          f"failed setup: 'Failed to setup app: ' and the error itself ({lines})")
+
+    # A failed setup: the data folder cannot be created (a file is in the way).
+    def blocked_data_folder(s):
+        blocker = os.path.join(s.root, "not-a-folder")
+        with open(blocker, "w") as f:
+            f.write("x")
+        s.env["XDG_DATA_HOME"] = blocker
+    refused_start(base, display, "data folder blocked", blocked_data_folder,
+                  "Failed to setup app: failed to create "
+                  f"{os.path.join(base, 'data folder blocked', 'not-a-folder', IDENTIFIER)}: Not a directory")
+
+    # A regular file where the socket belongs: taken over, the program runs.
+    start = Start(base, "file at the socket", display)
+    os.mkdir(start.socket_dir, 0o700)
+    socket_path = os.path.join(start.socket_dir, "instance")
+    with open(socket_path, "w") as f:
+        f.write("left behind\n")
+    first = start.spawn()
+    try:
+        def is_socket():
+            try:
+                return stat.S_ISSOCK(os.lstat(socket_path).st_mode)
+            except FileNotFoundError:
+                return False
+        check(wait_for(lambda: is_socket() or first.poll() is not None, 30) and is_socket(),
+              "file at the socket: the program takes the place over with its socket")
+        window = wait_for(lambda: first.poll() is not None or subprocess.run(
+            [X11_TOOL, "state"], env=start.env, capture_output=True, text=True).stdout.strip() == "viewable", 60)
+        check(window is True and first.poll() is None, "file at the socket: the program runs and opens its window")
+        code, err = start.run()
+        check(code == 0, f"file at the socket: a second start hands over and ends with 0 ({code}, {err.strip()!r})")
+    finally:
+        if first.poll() is None:
+            first.send_signal(signal.SIGTERM)
+        try:
+            first.wait(10)
+        except subprocess.TimeoutExpired:
+            first.kill()
+            first.wait()
+
+
+if __name__ == "__main__":
+    main()
+    finish()
