@@ -173,12 +173,17 @@ describe('keyword page: renaming', () => {
   });
   afterEach(() => app.close());
 
-  it('saves the typed text after a pause or on leaving the field, never its prefixes', async () => {
-    const id = ids[WORK.keyword];
+  // Opens the keyword's page and its name field; gives the field.
+  async function startRenaming(id) {
     await app.goto(`/keywords/${id}`);
     await waitFor(() => sentNames.length === 1, 'the save on opening');
     await app.page.click('button[aria-label="Rename"]');
-    const field = app.page.locator('input[aria-label="Keyword text"]');
+    return app.page.locator('input[aria-label="Keyword text"]');
+  }
+
+  it('saves the typed text after a pause or on leaving the field, never its prefixes', async () => {
+    const id = ids[WORK.keyword];
+    const field = await startRenaming(id);
     await field.fill('');
     await field.pressSequentially('zqxwritten', { delay: 0 });
     assert.deepEqual(sentNames, [WORK.keyword]);
@@ -195,10 +200,7 @@ describe('keyword page: renaming', () => {
 
   it('says why a save is refused and keeps the other edits working', async () => {
     const id = ids[WORK.keyword];
-    await app.goto(`/keywords/${id}`);
-    await waitFor(() => sentNames.length === 1, 'the save on opening');
-    await app.page.click('button[aria-label="Rename"]');
-    const field = app.page.locator('input[aria-label="Keyword text"]');
+    const field = await startRenaming(id);
     await field.fill(FUN.keyword);
     await app.page.clock.runFor(1000);
     await app.page.waitForSelector('[data-testid="name-error"]:has-text("Already exists")');
