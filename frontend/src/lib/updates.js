@@ -18,6 +18,8 @@ async function installUpdate(update) {
   await update.downloadAndInstall();
 }
 
+// A failed install says so and offers the update again at once, instead of
+// leaving the user without it until the next hourly check.
 function offer(update) {
   toast.info('Update Available', {
     description: `A new version of Tamolu is available, install version ${update.version}.`,
@@ -27,8 +29,17 @@ function offer(update) {
       onClick: () => {
         const installed = installUpdate(update);
         // Restart only once the toast shows the install as done.
-        toast.promise(installed, { loading: 'Installing new version', success: 'Installed' });
-        installed.then(() => relaunch()).catch(() => {});
+        toast.promise(installed, {
+          loading: 'Installing new version',
+          success: 'Installed',
+          error: (error) => `The update could not be installed: ${String(error)}`,
+        });
+        installed
+          .then(() => relaunch())
+          .catch((error) => {
+            console.error(error);
+            offer(update);
+          });
       },
     },
   });

@@ -126,6 +126,29 @@ describe('Home: uncategorized activities', () => {
     assert.equal(await page.$('[data-sonner-toast]'), null);
   });
 
+  it('shows the day without the deleted spans: the table and the timeline ask again', async () => {
+    app = await fixtureApp();
+    const { page } = app;
+    const titles = () =>
+      page.$$eval('[data-testid="activity-table"] tr[data-trigger] [data-cell="title"]', (cells) =>
+        cells.map((c) => c.textContent.trim()),
+      );
+    await waitFor(async () => (await titles()).includes('Obscure page'), 'the uncategorized span in the table');
+    const asked = (cmd) => app.commands.filter((c) => c === cmd).length;
+    const before = { timeline: asked('select_timeline_triggers'), report: asked('select_daily_productivity_reports') };
+
+    await openUncategorized(page);
+    await page.click('[data-testid="delete-uncategorized"]');
+    await page.click('[data-testid="confirm-delete"]');
+    await page.waitForSelector('[data-testid="uncategorized-button"]', { state: 'detached' });
+    await waitFor(async () => {
+      const shown = await titles();
+      return shown.length > 0 && !shown.includes('Obscure page') && !shown.includes('Draft 7');
+    }, 'the table without the deleted spans');
+    assert.ok(asked('select_timeline_triggers') > before.timeline);
+    assert.ok(asked('select_daily_productivity_reports') > before.report);
+  });
+
   it('reports a failed deletion in a toast and keeps the dialog', async () => {
     app = await fixtureApp({
       answers: {
@@ -223,17 +246,104 @@ describe('Home: add-keyword dialog', () => {
     const names = (await host.must({ cmd: 'select_keyword_categories', args: { keywordId: github.id } })).map((c) => c.name);
     assert.ok(names.includes('Writing') && names.includes('Code'), names.join(', '));
 
-    // A category that went away in the meantime makes the save fail.
+    // A category that went away in the meantime makes the save fail: the
+    // error, not "Already exists".
     await openDialog(page);
     const writing = (await host.must({ cmd: 'select_categories', args: {} })).find((c) => c.name === 'Writing');
     await host.must({ cmd: 'delete_category', args: { categoryId: writing.id } });
     await page.fill('#keyword', 'a brand new keyword');
     await page.click(`${dialog} button:has-text("Save changes")`);
-    await page.waitForSelector(`${dialog} [data-testid="keyword-error"]:has-text("Already exists")`);
+    await page.waitForSelector('[data-sonner-toast]:has-text("FOREIGN KEY constraint failed")');
+    assert.equal(await page.$(`${dialog} [data-testid="keyword-error"]`), null);
     assert.equal(await page.isDisabled(`${dialog} button:has-text("Save changes")`), false);
     assert.equal(
       (await host.must({ cmd: 'select_keywords', args: {} })).some((k) => k.keyword === 'a brand new keyword'),
       false,
     );
   });
+
+  it('the picker names the category a save uses, after a save and after closing', async () => {
+    app = await fixtureApp();
+    const { page, host } = app;
+    const picker = `${dialog} [data-testid="category-picker"]`;
+    const categoriesOf = async (text) => {
+      const k = (await host.must({ cmd: 'select_keywords', args: {} })).find((row) => row.keyword === text);
+      return (await host.must({ cmd: 'select_keyword_categories', args: { keywordId: k.id } })).map((c) => c.name);
+    };
+    await openDialog(page);
+    await pickCategory(page, dialog, 'Writing');
+    await page.fill('#keyword', 'zqxfirst');
+    await page.click(`${dialog} button:has-text("Save changes")`);
+    await page.waitForSelector(dialog, { state: 'detached' });
+
+    await openDialog(page);
+    assert.equal((await page.textContent(picker)).trim(), 'Writing');
+    await page.keyboard.press('Escape');
+    await page.waitForSelector(dialog, { state: 'detached' });
+    await openDialog(page);
+    assert.equal((await page.textContent(picker)).trim(), 'Writing');
+    await page.fill('#keyword', 'zqxsecond');
+    await page.click(`${dialog} button:has-text("Save changes")`);
+    await page.waitForSelector(dialog, { state: 'detached' });
+    assert.deepEqual(await categoriesOf('zqxfirst'), ['Writing']);
+    assert.deepEqual(await categoriesOf('zqxsecond'), ['Writing']);
+  });
+
+  // What a failed save shows: "Already exists" only for a text the
+  // category holds already, the error toast for anything else; the mark
+  // goes when the text changes or the dialog opens again.
+  const failures = [
+    { name: 'a text the category holds', keyword: 'zqxheld', answers: {}, mark: true, toast: null },
+    {
+      name: 'a locked database',
+      keyword: 'zqxlocked',
+      answers: {
+        insert_category_keyword: () => {
+          throw 'database is locked';
+        },
+      },
+      mark: false,
+      toast: 'database is locked',
+    },
+  ];
+  for (const c of failures) {
+    it(`a failed save for ${c.name}`, async () => {
+      app = await fixtureApp({ answers: c.answers });
+      const { page, host } = app;
+      const writing = (await host.must({ cmd: 'select_categories', args: {} })).find((row) => row.name === 'Writing');
+      await host.must({
+        cmd: 'insert_category_keyword',
+        args: {
+          categoryId: writing.id,
+          keyword: 'zqxheld',
+          isProductive: null,
+          submitted: true,
+          checkInTitle: true,
+          checkInUrl: false,
+          checkInExecutableName: false,
+        },
+      });
+      await openDialog(page);
+      await pickCategory(page, dialog, 'Writing');
+      await page.fill('#keyword', c.keyword);
+      await page.click(`${dialog} button:has-text("Save changes")`);
+      const mark = `${dialog} [data-testid="keyword-error"]:has-text("Already exists")`;
+      if (c.toast) await page.waitForSelector(`[data-sonner-toast]:has-text("${c.toast}")`);
+      if (c.mark) await page.waitForSelector(mark);
+      await waitFor(async () => !(await page.isDisabled(`${dialog} button:has-text("Save changes")`)), 'the save to end');
+      assert.equal((await page.$(mark)) !== null, c.mark);
+      assert.equal((await page.$('[data-sonner-toast]')) !== null, c.toast !== null);
+      if (!c.mark) return;
+
+      await page.fill('#keyword', 'zqxheld2');
+      await page.waitForSelector(mark, { state: 'detached' });
+      await page.fill('#keyword', 'zqxheld');
+      await page.click(`${dialog} button:has-text("Save changes")`);
+      await page.waitForSelector(mark);
+      await page.keyboard.press('Escape');
+      await page.waitForSelector(dialog, { state: 'detached' });
+      await openDialog(page);
+      assert.equal(await page.$(mark), null);
+    });
+  }
 });

@@ -55,15 +55,51 @@ describe('categories list', () => {
     await app.page.fill('#keyword', WORK.category);
     await app.page.click('button:has-text("Save changes")');
     await app.page.waitForSelector('[role="dialog"] >> text=Already exists');
-    // The mark stays while another name is typed.
+    // The mark belongs to the name it was shown for.
     await app.page.fill('#keyword', 'Fixture New');
-    assert.notEqual(await app.page.$('[role="dialog"] >> text=Already exists'), null);
+    await app.page.waitForSelector('[role="dialog"] >> text=Already exists', { state: 'detached' });
 
     await app.page.click('button:has-text("Save changes")');
     await app.page.waitForURL(/\/categories\/\d+$/);
     const id = Number(new URL(app.page.url()).pathname.split('/').pop());
     assert.deepEqual(await app.host.must({ cmd: 'select_category_by_id', args: { id } }), { id, name: 'Fixture New' });
     await app.page.waitForSelector('[data-testid="name-chip"]:has-text("Fixture New")');
+  });
+});
+
+describe('categories list: a failed save', () => {
+  let app;
+  afterEach(() => app.close());
+
+  it('shows the error, not "Already exists", for a locked database, and a reopened dialog no mark', async () => {
+    app = await startApp({
+      store: answered,
+      answers: {
+        insert_category: (args) => {
+          if (args.categoryName === 'Fixture Locked') throw 'database is locked';
+          return app.host.command('insert_category', args).then((answer) => {
+            if ('err' in answer) throw answer.err;
+            return answer.ok;
+          });
+        },
+      },
+    });
+    await seedAll(app.host);
+    await app.goto('/categories');
+    await app.page.click('button:has-text("Add Category")');
+    await app.page.fill('#keyword', 'Fixture Locked');
+    await app.page.click('button:has-text("Save changes")');
+    await app.page.waitForSelector('[data-sonner-toast]:has-text("database is locked")');
+    assert.equal(await app.page.$('[data-testid="category-error"]'), null);
+
+    await app.page.fill('#keyword', WORK.category);
+    await app.page.click('button:has-text("Save changes")');
+    await app.page.waitForSelector('[data-testid="category-error"]:has-text("Already exists")');
+    await app.page.keyboard.press('Escape');
+    await app.page.waitForSelector('[role="dialog"]', { state: 'detached' });
+    await app.page.click('button:has-text("Add Category")');
+    await app.page.waitForSelector('[role="dialog"]');
+    assert.equal(await app.page.$('[data-testid="category-error"]'), null);
   });
 });
 

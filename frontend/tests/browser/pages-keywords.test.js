@@ -106,33 +106,6 @@ describe('keyword page', () => {
     );
   });
 
-  it('applies the saves of fast typing in order and stores none for an empty text', async () => {
-    const id = ids[WORK.keyword];
-    await app.goto(`/keywords/${id}`);
-    await waitFor(() => saves(app) === 1, 'the save on opening');
-    await app.page.click('button[aria-label="Rename"]');
-    const field = app.page.locator('input[aria-label="Keyword text"]');
-    await field.fill('');
-    await field.pressSequentially('zqxwritten', { delay: 0 });
-    await waitFor(async () => (await stored(app, id)).keyword === 'zqxwritten', 'the last text stored');
-    // One save per character typed, none for the emptied field.
-    assert.equal(saves(app), 1 + 'zqxwritten'.length);
-    await app.page.waitForTimeout(300);
-    assert.equal((await stored(app, id)).keyword, 'zqxwritten');
-
-    // A text another keyword has is refused; the field stays open.
-    await field.fill(FUN.keyword);
-    await app.page.click('button[aria-label="Save name"]');
-    await app.page.waitForTimeout(300);
-    assert.notEqual(await app.page.$('input[aria-label="Keyword text"]'), null);
-    assert.equal((await stored(app, id)).keyword, 'zqxwritten');
-
-    await field.fill('zqxfinal');
-    await app.page.click('button[aria-label="Save name"]');
-    await app.page.waitForSelector('[data-testid="name-chip"]:has-text("zqxfinal")');
-    assert.equal((await stored(app, id)).keyword, 'zqxfinal');
-  });
-
   it('removes a category link and deletes the keyword activity after the confirmation', async () => {
     const id = ids[WORK.keyword];
     await app.goto(`/keywords/${id}`);
@@ -172,5 +145,85 @@ describe('keyword page', () => {
     assert.equal(saves(app), 0);
     assert.equal((await app.page.textContent('[data-testid="state-badge"]')).trim(), 'Enabled');
     assert.equal(await app.page.$('[role="group"] [data-state="on"]'), null);
+  });
+});
+
+describe('keyword page: renaming', () => {
+  let app;
+  let ids;
+  // The texts of the saves, in the order the native side got them.
+  let sentNames;
+  beforeEach(async () => {
+    sentNames = [];
+    app = await startApp({
+      store: answered,
+      answers: {
+        update_keywords: async (args) => {
+          sentNames.push(args.keywords[0].keyword);
+          const answer = await app.host.command('update_keywords', args);
+          if ('err' in answer) throw answer.err;
+          return answer.ok;
+        },
+      },
+    });
+    ids = await seedAll(app.host);
+    // The page's timers wait for the test, so a pause after typing lasts
+    // exactly as long as the test says.
+    await app.page.clock.install();
+  });
+  afterEach(() => app.close());
+
+  // Opens the keyword's page and its name field; gives the field.
+  async function startRenaming(id) {
+    await app.goto(`/keywords/${id}`);
+    await waitFor(() => sentNames.length === 1, 'the save on opening');
+    await app.page.click('button[aria-label="Rename"]');
+    return app.page.locator('input[aria-label="Keyword text"]');
+  }
+
+  it('saves the typed text after a pause or on leaving the field, never its prefixes', async () => {
+    const id = ids[WORK.keyword];
+    const field = await startRenaming(id);
+    await field.fill('');
+    await field.pressSequentially('zqxwritten', { delay: 0 });
+    assert.deepEqual(sentNames, [WORK.keyword]);
+    await app.page.clock.runFor(1000);
+    await waitFor(async () => (await stored(app, id)).keyword === 'zqxwritten', 'the typed text stored');
+    assert.deepEqual(sentNames, [WORK.keyword, 'zqxwritten']);
+
+    // Leaving the field saves at once.
+    await field.pressSequentially('2', { delay: 0 });
+    await app.page.keyboard.press('Tab');
+    await waitFor(async () => (await stored(app, id)).keyword === 'zqxwritten2', 'the text saved on leaving');
+    assert.deepEqual(sentNames, [WORK.keyword, 'zqxwritten', 'zqxwritten2']);
+  });
+
+  it('says why a save is refused and keeps the other edits working', async () => {
+    const id = ids[WORK.keyword];
+    const field = await startRenaming(id);
+    await field.fill(FUN.keyword);
+    await app.page.clock.runFor(1000);
+    await app.page.waitForSelector('[data-testid="name-error"]:has-text("Already exists")');
+    assert.equal((await stored(app, id)).keyword, WORK.keyword);
+
+    // A switch turned after the refusal is stored with the stored name.
+    await app.page.click('#check-in-browser-url');
+    await waitFor(async () => (await stored(app, id)).checkInUrl === true, 'the check stored');
+    assert.equal(await app.page.$('[data-sonner-toast]'), null);
+
+    // Typing clears the reason; an empty text is never sent.
+    await field.fill('');
+    await app.page.waitForSelector('[data-testid="name-error"]', { state: 'detached' });
+    const before = sentNames.length;
+    await app.page.clock.runFor(1000);
+    await app.page.click('button[aria-label="Save name"]');
+    assert.equal(sentNames.length, before);
+    assert.notEqual(await app.page.$('input[aria-label="Keyword text"]'), null);
+
+    await field.fill('zqxfinal');
+    await app.page.click('button[aria-label="Save name"]');
+    await app.page.waitForSelector('[data-testid="name-chip"]:has-text("zqxfinal")');
+    assert.equal((await stored(app, id)).keyword, 'zqxfinal');
+    assert.equal(sentNames.filter((n) => n === 'zqxfinal').length, 1);
   });
 });

@@ -11,6 +11,8 @@ export class FakePlugins {
     this.visible = options.visible ?? true; // the main window's visibility
     this.permissionGranted = options.permissionGranted ?? true;
     this.permissionAnswer = options.permissionAnswer ?? 'granted';
+    // The refusal of download_and_install, or null when installs succeed.
+    this.installFailure = options.installFailure ?? null;
     this.platform = options.platform ?? 'linux';
     // Store commands refused with this text, by command name ("load", "save", ...).
     this.storeFailures = options.storeFailures ?? {};
@@ -90,6 +92,7 @@ export class FakePlugins {
         return this.update ? { rid: this.nextRid++, available: true, ...this.update } : null;
       case 'updater|download_and_install':
         this.installs.push(args.rid);
+        if (this.installFailure) throw this.installFailure;
         return null;
       case 'process|restart':
         this.restarts += 1;

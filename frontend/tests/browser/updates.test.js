@@ -81,4 +81,20 @@ describe('update check', () => {
     // The offer closed when Install was pressed.
     await app.page.waitForSelector(`text=${toastText}`, { state: 'detached' });
   });
+
+  it('a failed install says why and offers the update again', async () => {
+    app = await startApp({ store: answered, update, installFailure: 'the signature does not match' });
+    await app.goto('/');
+    await app.page.click('[data-sonner-toast] button:has-text("Install")');
+    await app.page.waitForSelector('[data-sonner-toast]:has-text("the signature does not match")');
+    await app.page.waitForSelector(`[data-sonner-toast]:has-text("${toastText}") button:has-text("Install")`);
+    assert.equal(app.plugins.restarts, 0);
+
+    // The offer made again installs like the first.
+    app.plugins.installFailure = null;
+    await app.page.click(`[data-sonner-toast]:has-text("${toastText}") button:has-text("Install")`);
+    await app.page.waitForSelector('text=Installed');
+    await waitFor(() => app.plugins.restarts === 1, 'the restart');
+    assert.equal(app.plugins.installs.length, 2);
+  });
 });

@@ -1,0 +1,81 @@
+// What the category and keyword pages share: following the address's id,
+// the per-day totals of the chosen range and the paged activity table.
+import { untrack } from 'svelte';
+import { latestOnly } from './async.js';
+import { loadDayTotals, totalOf } from './day-totals.js';
+
+// Rows per page of a details page's activity table.
+export const ACTIVITY_LIMIT = 17;
+
+// Calls `load(id, isCurrent)` for the address's id, and again whenever the
+// router reuses the page for another id (/keywords/11 -> /keywords/12, back
+// and forward): state loaded once at mount would show the first item under
+// the second address. `isCurrent()` turns false once a newer id is loading,
+// so answers for the earlier one are dropped.
+export function followRouteId(readId, load) {
+  const latest = latestOnly();
+  $effect(() => {
+    const id = readId();
+    const token = latest.next();
+    untrack(() => load(id, () => latest.isCurrent(token)));
+  });
+}
+
+// The chart's points and the range's total for the loaded item: asked when
+// the item arrives and again whenever the range changes; only the latest set
+// of answers is shown. `fetchDay(id, from, to)` answers one day's seconds.
+export function dayTotals(readId, readRanges, fetchDay) {
+  const view = $state({ points: [], seconds: 0 });
+  const latest = latestOnly();
+  $effect(() => {
+    const id = readId();
+    const days = readRanges();
+    const token = latest.next();
+    view.seconds = 0;
+    if (id === undefined) {
+      view.points = [];
+      return;
+    }
+    loadDayTotals(days, (from, to) => fetchDay(id, from, to))
+      .then((points) => {
+        if (!latest.isCurrent(token)) return;
+        view.points = points;
+        view.seconds = totalOf(points);
+      })
+      .catch((error) => console.error(error));
+  });
+  return view;
+}
+
+// One page of the item's activity. `fetchPage(id, page, limit)` answers a
+// TriggerPage ([pageCount, rows]); the table shows the answer to the latest
+// request, and a change of `view.currentPage` asks again through `onpage`.
+export function activityPage(fetchPage, onpage) {
+  const view = $state({ currentPage: 1, pageCount: 1, triggers: [] });
+  const latest = latestOnly();
+  $effect(() => {
+    view.currentPage;
+    untrack(onpage);
+  });
+  return {
+    view,
+    load(id) {
+      const token = latest.next();
+      fetchPage(id, view.currentPage, ACTIVITY_LIMIT)
+        .then(([count, rows]) => {
+          if (!latest.isCurrent(token)) return;
+          view.pageCount = count;
+          view.triggers = rows;
+        })
+        .catch((error) => console.error(error));
+    },
+    // A new item starts on an empty first page; answers still on their way
+    // for the earlier one are dropped.
+    reset() {
+      latest.next();
+      view.currentPage = 1;
+      view.pageCount = 1;
+      view.triggers = [];
+    },
+  };
+}
