@@ -247,22 +247,22 @@ Result<std::vector<Link>> read_links(db::Connection& conn) {
 
 // Reads every trigger once, in id order, and queues the rows in chunks.
 Status read_triggers(db::Connection& conn, ChunkQueue& queue, size_t chunk_rows) {
-  TRY_ASSIGN(db::Statement page,
+  TRY_ASSIGN(db::Statement scan,
              conn.prepare("SELECT t.id, t.url, t.title, t.executable_name, t.bundle_identifier, "
                           "t.date_from, t.date_to FROM triggers AS t ORDER BY t.id;"));
   std::vector<PastTrigger> rows;
   rows.reserve(chunk_rows);
   for (;;) {
-    TRY_ASSIGN(db::StepResult r, page.step());
+    TRY_ASSIGN(db::StepResult r, scan.step());
     if (r == db::StepResult::kDone) break;
     PastTrigger t;
-    TRY_ASSIGN(t.id, page.get_int64(0));
-    TRY_ASSIGN(t.url, page.get_opt_text(1));
-    TRY_ASSIGN(t.title, page.get_opt_text(2));
-    TRY_ASSIGN(t.executable_name, page.get_opt_text(3));
-    TRY_ASSIGN(t.bundle_identifier, page.get_opt_text(4));
-    TRY_ASSIGN(t.date_from, read_instant(page, 5));
-    TRY_ASSIGN(t.date_to, read_instant(page, 6));
+    TRY_ASSIGN(t.id, scan.get_int64(0));
+    TRY_ASSIGN(t.url, scan.get_opt_text(1));
+    TRY_ASSIGN(t.title, scan.get_opt_text(2));
+    TRY_ASSIGN(t.executable_name, scan.get_opt_text(3));
+    TRY_ASSIGN(t.bundle_identifier, scan.get_opt_text(4));
+    TRY_ASSIGN(t.date_from, read_instant(scan, 5));
+    TRY_ASSIGN(t.date_to, read_instant(scan, 6));
     rows.push_back(std::move(t));
     if (rows.size() == chunk_rows) {
       if (!queue.push(std::move(rows))) return {};  // a worker failed; it says why
