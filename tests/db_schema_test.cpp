@@ -257,7 +257,14 @@ TEST_F(FreshDatabase, HasTheFinalSchema) {
                          "ORDER BY name"),
             "categories,data_collection,panics");
   EXPECT_EQ(count("sqlite_master WHERE type IN ('view', 'trigger')"), 0);
-  EXPECT_EQ(count("sqlite_master WHERE type = 'table'"), 12);  // with sqlite_sequence
+  // With sqlite_sequence; the planner's statistics tables are SQLite's own.
+  EXPECT_EQ(count("sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_stat%'"), 12);
+}
+
+// The setup ends with PRAGMA optimize: SQLite analyses the tables the
+// migrations have just used, which leaves its statistics table behind.
+TEST_F(FreshDatabase, SetupRunsTheOptimizer) {
+  EXPECT_EQ(count("sqlite_master WHERE type = 'table' AND name = 'sqlite_stat1'"), 1);
 }
 
 TEST_F(FreshDatabase, ConnectionIsInWalModeWithForeignKeysEnforced) {

@@ -1,6 +1,7 @@
-// Re-matching of past activity over a real migrated database: the day rules,
+// Re-matching of past activity over a real migrated database: the day rule,
 // links and totals of a fixture of stored triggers in two time zones (with a
-// DST day), agreement with what the tracker books, paging, and failures.
+// DST day), agreement with what the tracker itself wrote, chunking, and
+// failures.
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -10,12 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "matcher/day_rules.h"
 #include "matcher/matcher.h"
 #include "matcher/rematch.h"
 #include "commands/commands.h"
 #include "support/test_support.h"
 #include "tracker/booking.h"
+#include "tracker/day_split.h"
+#include "tracker/tracker.h"
 
 namespace tamolu::matcher {
 namespace {
@@ -66,59 +68,52 @@ const char* kCategoryTotals =
     "SELECT category_id || ' ' || date_created || ' ' || seconds FROM daily_category_reports "
     "ORDER BY category_id, date_created";
 
-std::string booking_text(const DayBookings& b) {
+using tracker::DayCache;
+using tracker::DayPart;
+
+std::string parts_text(const tracker::DayParts& parts) {
   std::string out;
-  for (const DayBooking& p : b) out += p.day + "=" + std::to_string(p.seconds) + " ";
+  for (const DayPart& p : parts) out += p.day + "=" + std::to_string(p.seconds) + " ";
   return out;
 }
 
-std::string parts_text(const std::vector<tracker::DayPart>& parts) {
-  std::string out;
-  for (const auto& p : parts) out += p.day + "=" + std::to_string(p.seconds) + " ";
-  return out;
-}
+// --- the day rule ----------------------------------------------------------
 
-// --- the day rules ---------------------------------------------------------
-
-TEST(RematchDayRulesTest, BookingsOfTheRematchRule) {
+TEST(DayPartsTest, ElapsedTimeAndFullLocalDates) {
   for (const char* tz : {"Europe/Berlin", "America/New_York"}) {
     ScopedTimeZone zone(tz);
     SCOPED_TRACE(tz);
+    const bool berlin = std::string(tz) == "Europe/Berlin";
+    const std::string P = berlin ? "2024-03-30" : "2024-03-09";  // the night before spring DST
+    const std::string S = berlin ? "2024-03-31" : "2024-03-10";  // spring-forward day
+    const std::string F = berlin ? "2024-10-27" : "2024-11-03";  // fall-back day
+    const std::string E = berlin ? "2024-10-26" : "2024-11-02";
     struct Row {
-      const char* from;
-      const char* to;
-      const char* expected;
+      std::string from, to, expected;
     };
     const std::vector<Row> table = {
         {"2024-03-05 23:59:50", "2024-03-06 00:00:20", "2024-03-05=10 2024-03-06=20 "},
         {"2024-03-06 23:59:00", "2024-03-07 00:00:00", "2024-03-06=60 2024-03-07=0 "},
-        // Fractions are dropped before subtracting: one second more than the
-        // truncated difference (29.8 s).
-        {"2024-03-05 10:00:00.400", "2024-03-05 10:00:30.200", "2024-03-05=30 "},
+        // Within a day, the whole seconds of the span (29.8 s).
+        {"2024-03-05 10:00:00.400", "2024-03-05 10:00:30.200", "2024-03-05=29 "},
+        // Across midnight the first part counts from the start of its second.
         {"2024-03-05 23:59:50.400", "2024-03-06 00:00:05", "2024-03-05=10 2024-03-06=5 "},
-        // Only the day of the month is compared: a span from the 5th to the
-        // 5th of the next month is one booking.
-        // (The elapsed seconds: both zones move their clocks in between.)
-        {"2024-03-05 10:00:00", "2024-04-05 09:00:00", "2024-04-05=2671200 "},
+        // Full dates: the 28th to the 28th of the next month is two days,
+        // not one day of a month's seconds.
+        {"2024-01-28 10:00:00", "2024-02-28 09:00:00", "2024-01-28=50400 2024-02-28=32400 "},
         // Three days: the middle one gets nothing.
         {"2024-03-05 22:00:00", "2024-03-07 01:00:00", "2024-03-05=7200 2024-03-07=3600 "},
+        // Elapsed time across the DST nights: from 23:00 to 04:00 three
+        // hours pass on the spring-forward day and five on the fall-back day.
+        {P + " 23:00:00", S + " 04:00:00", P + "=3600 " + S + "=10800 "},
+        {E + " 23:00:00", F + " 04:00:00", E + "=3600 " + F + "=18000 "},
+        {S + " 01:30:00", S + " 03:30:00", S + "=3600 "},
     };
     DayCache cache;
     for (const auto& row : table) {
       SCOPED_TRACE(row.from);
-      EXPECT_EQ(booking_text(rematch_day_bookings(cache, local(row.from), local(row.to))),
-                row.expected);
+      EXPECT_EQ(parts_text(tracker::day_parts(cache, local(row.from), local(row.to))), row.expected);
     }
-    // Seconds since midnight are read off the wall clock on a DST day: from
-    // 23:00 to 04:00 across a spring-forward night the last part is 4 hours
-    // by the clock, while the tracker's rule counts the 3 hours that passed.
-    const std::string before = std::string(tz) == "Europe/Berlin" ? "2024-03-30" : "2024-03-09";
-    const std::string dst = std::string(tz) == "Europe/Berlin" ? "2024-03-31" : "2024-03-10";
-    db::Instant from = local(before + " 23:00:00"), to = local(dst + " 04:00:00");
-    EXPECT_EQ(booking_text(rematch_day_bookings(cache, from, to)),
-              before + "=3600 " + dst + "=14400 ");
-    EXPECT_EQ(booking_text(tracker_day_parts(cache, from, to)),
-              before + "=3600 " + dst + "=10800 ");
   }
 }
 
@@ -126,7 +121,7 @@ TEST(RematchDayRulesTest, BookingsOfTheRematchRule) {
 // 3 November it comes twice. A local day starts at its first instant, and
 // the answer must not depend on what was asked before (the C library's
 // mktime resolves an ambiguous time by a hint left from earlier calls).
-TEST(RematchDayRulesTest, MidnightSkippedOrRepeatedStartsTheDayAtItsFirstInstant) {
+TEST(DayPartsTest, MidnightSkippedOrRepeatedStartsTheDayAtItsFirstInstant) {
   ScopedTimeZone zone("America/Havana");
   for (int round = 0; round < 2; ++round) {
     for (const char* warm_up : {"2024-11-04", "2024-11-02", "2024-03-11", "2024-03-09"}) {
@@ -142,8 +137,8 @@ TEST(RematchDayRulesTest, MidnightSkippedOrRepeatedStartsTheDayAtItsFirstInstant
   }
 }
 
-// The cached tracker rule must give exactly what the tracker books.
-TEST(RematchDayRulesTest, TrackerRuleAgreesWithTheTracker) {
+// A long-lived cache answers what a fresh lookup answers.
+TEST(DayPartsTest, ACacheGivesWhatAFreshLookupGives) {
   // Havana and Santiago move their clocks at midnight itself; Lord Howe by
   // half an hour.
   for (const char* tz : {"UTC", "Europe/Berlin", "America/New_York", "Australia/Lord_Howe",
@@ -161,9 +156,8 @@ TEST(RematchDayRulesTest, TrackerRuleAgreesWithTheTracker) {
       db::Instant base = anchors[rng() % anchors.size()];
       db::Instant from = base + std::chrono::milliseconds(static_cast<int64_t>(rng() % (2 * 86400000)) - 86400000);
       db::Instant to = from + std::chrono::milliseconds(static_cast<int64_t>(rng() % (3 * 3600000)));
-      int64_t seconds = db::whole_seconds_between(from, to);
-      ASSERT_EQ(booking_text(tracker_day_parts(cache, from, to)),
-                parts_text(tracker::day_parts(from, to, seconds)))
+      ASSERT_EQ(parts_text(tracker::day_parts(cache, from, to)),
+                parts_text(tracker::day_parts(from, to)))
           << db::format_stored_instant(from) << " .. " << db::format_stored_instant(to);
     }
   }
@@ -208,10 +202,9 @@ class RematchTest : public ::testing::Test {
   }
 
   // Each trigger linked or marked, never both; Uncategorized and Focus
-  // totals equal the tracker's day parts of the marked and the focused
-  // triggers (plus keywords linked to category 0, by the same rule); keyword
-// totals equal the
-  // re-match's own bookings of the linked triggers.
+  // totals equal the day parts of the marked and the focused triggers (plus
+  // keywords linked to category 0); keyword totals equal the day parts of
+  // the linked triggers.
   void expect_consistent() {
     EXPECT_FALSE(conn().in_transaction());
     EXPECT_EQ(query_int(conn(),
@@ -220,7 +213,6 @@ class RematchTest : public ::testing::Test {
                         "EXISTS (SELECT 1 FROM uncategorized_triggers u WHERE u.trigger_id = t.id)"),
               0);
     std::map<std::string, int64_t> expected_totals;
-    DayCache cache;
     auto s = db::query_each(
         conn(),
         "SELECT t.date_from, t.date_to, "
@@ -236,15 +228,14 @@ class RematchTest : public ::testing::Test {
           TRY_ASSIGN(bool marked, row.get_bool(2));
           TRY_ASSIGN(bool focused, row.get_bool(3));
           TRY_ASSIGN(std::optional<int64_t> keyword, row.get_opt_int64(4));
-          auto parts = tracker::day_parts(from, to, db::whole_seconds_between(from, to));
+          auto parts = tracker::day_parts(from, to);
           for (const auto& p : parts) {
             if (marked) expected_totals["c0 " + p.day] += p.seconds;
             if (focused) expected_totals["c1 " + p.day] += p.seconds;
           }
           if (keyword) {
-            for (const DayBooking& b : rematch_day_bookings(cache, from, to))
-              expected_totals["k" + std::to_string(*keyword) + " " + b.day] += b.seconds;
-            // Category 0 takes the tracker's day rule from a keyword too.
+            for (const auto& p : parts)
+              expected_totals["k" + std::to_string(*keyword) + " " + p.day] += p.seconds;
             if (*keyword == 9104)
               for (const auto& p : parts) expected_totals["c0 " + p.day] += p.seconds;
           }
@@ -314,8 +305,8 @@ TEST_F(RematchTest, FixtureInTwoTimeZones) {
                                           n(t10) + ":9104"}));
     EXPECT_EQ(rows(conn(), kMarks), joined(Rows{n(t3), n(t4), n(t8)}));
     EXPECT_EQ(rows(conn(), kKeywordTotals),
-              joined(Rows{"9101 " + D + " 35", "9101 2024-03-06 60", "9101 2024-03-07 0",
-                    "9101 " + P + " 3600", "9101 " + S + " 14400",  //
+              joined(Rows{"9101 " + D + " 34", "9101 2024-03-06 60", "9101 2024-03-07 0",
+                    "9101 " + P + " 3600", "9101 " + S + " 10800",  //
                     "9102 " + D + " 10", "9102 2024-03-06 20",      //
                     "9103 " + D + " 10",                            //
                     "9104 " + D + " 7"}));
@@ -324,8 +315,8 @@ TEST_F(RematchTest, FixtureInTwoTimeZones) {
         "1 " + D + " 10", "1 2024-03-06 60", "1 2024-03-07 0", "1 " + P + " 3600", "1 " + S + " 10800",
     };
     for (const char* c : {"911", "912"})
-      for (const std::string& r : {D + " 35", std::string("2024-03-06 60"), std::string("2024-03-07 0"),
-                                   P + " 3600", S + " 14400"})
+      for (const std::string& r : {D + " 34", std::string("2024-03-06 60"), std::string("2024-03-07 0"),
+                                   P + " 3600", S + " 10800"})
         categories.push_back(std::string(c) + " " + r);
     categories.push_back("913 " + D + " 10");
     categories.push_back("913 2024-03-06 20");
@@ -339,55 +330,58 @@ TEST_F(RematchTest, FixtureInTwoTimeZones) {
   }
 }
 
-// Spans booked by the tracker's own code and re-matched with the same
-// keywords: the Uncategorized and Focus totals, the marks and the links come
-// out as the tracker left them, and in UTC with whole-second instants the
-// keyword and category totals too.
-TEST_F(RematchTest, AgreesWithWhatTheTrackerBooked) {
-  for (const char* tz : {"UTC", "Europe/Berlin"}) {
+// A database written by the tracker itself, sample by sample, re-matched with
+// the same keywords: links, marks and every keyword and category day total
+// (Uncategorized and Focus included) come out exactly as the tracker left
+// them, across DST nights, midnights with fractions of a second and a
+// month-long span.
+TEST_F(RematchTest, RematchingWhatTheTrackerWroteChangesNothing) {
+  for (const char* tz : {"UTC", "Europe/Berlin", "America/New_York", "Australia/Lord_Howe"}) {
     SCOPED_TRACE(tz);
     ScopedTimeZone zone(tz);
     exec_or_fail(conn(), "DELETE FROM triggers; DELETE FROM daily_keyword_reports;"
                          "DELETE FROM daily_category_reports;");
     std::mt19937 rng(11);
-    const std::vector<Text> titles = {"qqcode - main.cpp", "qqchat", "qqnews today", "qqzero",
-                                      "plain window", std::nullopt};
-    const std::vector<Text> exes = {"/usr/bin/editor", "/opt/qqcode/bin/run", "/usr/bin/term"};
-    db::Instant at = local("2024-03-30 20:00:00");
-    const bool whole_seconds = std::string(tz) == "UTC";
-    for (int i = 0; i < 300; ++i) {
-      WindowRecord span;
-      span.title = titles[rng() % titles.size()];
-      span.executable_name = exes[rng() % exes.size()];
-      span.date_from = at;
-      int64_t ms = 1000 + static_cast<int64_t>(rng() % 2400000);
-      if (whole_seconds) ms -= ms % 1000;
-      span.date_to = at + std::chrono::milliseconds(ms);
-      span.seconds = db::whole_seconds_between(span.date_from, span.date_to);
-      at = span.date_to + std::chrono::milliseconds(whole_seconds ? 0 : rng() % 900);
-      tracker::SpanMatch match = tracker::match_record(*t.app->state, span);
-      auto stored = tracker::store_span(conn(), span, rng() % 3 == 0, match.keyword_ids,
-                                        match.category_ids);
-      ASSERT_TRUE(stored.ok()) << stored.error_text();
+    const std::vector<std::string> titles = {"qqcode - main.cpp", "qqchat", "qqnews today",
+                                             "qqzero", "plain window"};
+    const std::vector<std::string> exes = {"/usr/bin/editor", "/opt/qqcode/bin/run", "/usr/bin/term"};
+    tracker::TrackerState state = tracker::start_state(local("2024-01-28 09:59:58"));
+    size_t turn = 0;
+    auto sample = [&](db::Instant at) {
+      WindowRecord record;
+      record.title = titles[turn % titles.size()] + " #" + std::to_string(turn);
+      record.executable_name = exes[rng() % exes.size()];
+      record.date_from = record.date_to = at;
+      ++turn;
+      t.app->tracker_channel.send(std::move(record));
+      auto s = tracker::run_tracker_step(*t.app, state);
+      ASSERT_TRUE(s.ok()) << s.error_text();
+    };
+    // A month-long span, from the 28th to the 28th.
+    sample(local("2024-01-28 10:00:00.250"));
+    sample(local("2024-02-28 09:00:00.500"));
+    // Short spans, with fractions, over a few midnights and both DST nights
+    // of the northern zones (Lord Howe moves half an hour in April and
+    // October).
+    for (const char* start : {"2024-03-05 23:58:00", "2024-03-30 22:00:00", "2024-03-09 22:00:00",
+                              "2024-04-06 22:00:00", "2024-10-26 22:00:00", "2024-11-02 22:00:00"}) {
+      db::Instant at = local(start);
+      for (int i = 0; i < 60; ++i) {
+        sample(at);
+        at += std::chrono::milliseconds(1000 + static_cast<int64_t>(rng() % 1200000));
+      }
     }
-    const char* kZeroOne =
-        "SELECT category_id || ' ' || date_created || ' ' || seconds FROM daily_category_reports "
-        "WHERE category_id IN (0, 1) ORDER BY category_id, date_created";
-    const std::string zero_one = rows(conn(), kZeroOne), marks = rows(conn(), kMarks),
-               links = rows(conn(), kLinks), keyword_totals = rows(conn(), kKeywordTotals),
-               category_totals = rows(conn(), kCategoryTotals);
-    ASSERT_FALSE(marks.empty());
-    ASSERT_FALSE(links.empty());
+    const std::string before = rows(conn(), kLinks) + "\n" + rows(conn(), kMarks) + "\n" +
+                               rows(conn(), kKeywordTotals) + "\n" + rows(conn(), kCategoryTotals);
+    ASSERT_GT(query_int(conn(), "SELECT COUNT(*) FROM trigger_keywords"), 0);
+    ASSERT_GT(query_int(conn(), "SELECT COUNT(*) FROM uncategorized_triggers"), 0);
+    ASSERT_GT(query_int(conn(), "SELECT COUNT(*) FROM focused_triggers"), 0);
 
     auto s = match_past_triggers(*t.app);
     ASSERT_TRUE(s.ok()) << s.error_text();
-    EXPECT_EQ(rows(conn(), kZeroOne), zero_one);
-    EXPECT_EQ(rows(conn(), kMarks), marks);
-    EXPECT_EQ(rows(conn(), kLinks), links);
-    if (whole_seconds) {
-      EXPECT_EQ(rows(conn(), kKeywordTotals), keyword_totals);
-      EXPECT_EQ(rows(conn(), kCategoryTotals), category_totals);
-    }
+    EXPECT_EQ(rows(conn(), kLinks) + "\n" + rows(conn(), kMarks) + "\n" +
+                  rows(conn(), kKeywordTotals) + "\n" + rows(conn(), kCategoryTotals),
+              before);
     expect_consistent();
   }
 }
@@ -416,7 +410,7 @@ TEST_F(RematchTest, PagesAndWorkersDoNotChangeTheResult) {
       SCOPED_TRACE("workers " + std::to_string(workers) + " page " + std::to_string(page));
       RematchOptions options;
       options.workers = workers;
-      options.min_page_rows = page;
+      options.chunk_rows = page;
       auto s = match_past_triggers(*t.app, options);
       ASSERT_TRUE(s.ok()) << s.error_text();
       EXPECT_EQ(snapshot(), one_page);
@@ -454,14 +448,23 @@ class RematchFailureTest : public RematchTest {
     // A first successful re-match: every trigger linked or marked.
     ASSERT_TRUE(match_past_triggers(*t.app).ok());
   }
+  std::string snapshot() {
+    std::string all;
+    for (const char* q : {kLinks, kMarks, kKeywordTotals, kCategoryTotals}) all += rows(conn(), q) + "\n";
+    return all;
+  }
   std::vector<int64_t> ids;
 };
 
-TEST_F(RematchFailureTest, AWorkerThatThrowsFailsTheCommandAndRollsBackItsPage) {
+TEST_F(RematchFailureTest, AWorkerThatThrowsFailsTheCommandAndChangesNothing) {
+  // A catalogue change that a re-match would book: qqcode now matches nothing.
+  exec_or_fail(conn(), "UPDATE keywords SET keyword = 'qqgone' WHERE id = 9101;");
+  rebuild();
+  const std::string before = snapshot();
   const int64_t panics_before = query_int(conn(), "SELECT COUNT(*) FROM panics");
   RematchOptions options;
   options.workers = 3;
-  options.min_page_rows = 10;  // three pages; the failure is in the second
+  options.chunk_rows = 4;
   const int64_t bad = ids[14];
   options.before_match = [bad](int64_t id) {
     if (id == bad) throw std::runtime_error("matcher exploded");
@@ -470,29 +473,24 @@ TEST_F(RematchFailureTest, AWorkerThatThrowsFailsTheCommandAndRollsBackItsPage) 
   ASSERT_FALSE(s.ok());
   EXPECT_NE(s.error_text().find("matcher exploded"), std::string::npos) << s.error_text();
   EXPECT_EQ(query_int(conn(), "SELECT COUNT(*) FROM panics"), panics_before + 1);
-  // The first page is re-matched, the second and third are as the clearing
-  // left them: marked uncategorized, with their seconds on category 0.
-  EXPECT_EQ(query_int(conn(), "SELECT COUNT(*) FROM trigger_keywords WHERE trigger_id > " +
-                                  std::to_string(ids[9])),
-            0);
-  EXPECT_GT(query_int(conn(), "SELECT COUNT(*) FROM trigger_keywords"), 0);
-  expect_consistent();
+  EXPECT_FALSE(conn().in_transaction());
+  EXPECT_EQ(snapshot(), before);
 
   // The command keeps working afterwards.
   ASSERT_TRUE(match_past_triggers(*t.app).ok());
-  EXPECT_EQ(query_int(conn(), "SELECT COUNT(*) FROM trigger_keywords"), 20);
+  EXPECT_EQ(query_int(conn(), "SELECT COUNT(*) FROM trigger_keywords"), 10);
   expect_consistent();
 }
 
-TEST_F(RematchFailureTest, AStaleMatcherFailsOnTheForeignKeyAndLeavesNoTransactionOpen) {
+TEST_F(RematchFailureTest, AStaleMatcherFailsOnTheForeignKeyAndChangesNothing) {
   // The category goes without a rebuild: the matcher still books onto it.
   exec_or_fail(conn(), "DELETE FROM categories WHERE id = 913;");
+  const std::string before = snapshot();
   auto s = match_past_triggers(*t.app);
   ASSERT_FALSE(s.ok());
   EXPECT_EQ(s.error_text(), "FOREIGN KEY constraint failed");
-  expect_consistent();
-  // Nothing of the failed page stays: every trigger is marked.
-  EXPECT_EQ(query_int(conn(), "SELECT COUNT(*) FROM uncategorized_triggers"), 30);
+  EXPECT_FALSE(conn().in_transaction());
+  EXPECT_EQ(snapshot(), before);
 
   auto answer = commands::match_past_triggers(*t.app, commands::Args("match_past_triggers", Json::object()));
   ASSERT_FALSE(answer.ok());

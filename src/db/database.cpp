@@ -13,7 +13,11 @@ Status prepare_database(Connection& conn, const std::vector<Migration>& list) {
   TRY(conn.set_pragma_text("wal_checkpoint", "truncate"));
   TRY(run_migrations(conn, list));
   TRY(conn.set_pragma_text("foreign_keys", "ON"));
-  return ensure_support_indexes(conn);
+  TRY(ensure_support_indexes(conn));
+  // Once the schema and its indexes are final: SQLite gathers fresh query
+  // planner statistics where its own rules say they are missing or stale,
+  // and leaves the rest alone, so this costs next to nothing on most starts.
+  return conn.exec_batch("PRAGMA optimize");
 }
 
 }  // namespace tamolu::db

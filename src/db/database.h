@@ -13,8 +13,8 @@ namespace tamolu::db {
 
 Result<Connection> open_database(const std::string& path);
 
-// Pragmas before the migrations, the migration run, foreign keys on, then
-// the supporting indexes. The first failure is answered.
+// Pragmas before the migrations, the migration run, foreign keys on, the
+// supporting indexes, then PRAGMA optimize. The first failure is answered.
 Status prepare_database(Connection& conn, const std::vector<Migration>& list);
 
 // Indexes that make the specified queries fast without changing their rows

@@ -1,8 +1,9 @@
 #include "matcher/rematch.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -19,17 +20,22 @@
 #include "app/panic.h"
 #include "commands/commands.h"
 #include "db/time_format.h"
-#include "matcher/day_rules.h"
 #include "matcher/matcher.h"
+#include "tracker/day_split.h"
 
 namespace tamolu::matcher {
 
 namespace {
 
+using tracker::DayCache;
+using tracker::DayPart;
+
 // Workers read-lock the matcher once per this many triggers rather than once
 // per trigger: the command holds the connection, so a rebuild cannot start
 // before the re-match ends and every batch sees the same matcher anyway.
 constexpr size_t kLockBatch = 256;
+// Chunks read ahead of the workers, at most; bounds the rows held in memory.
+constexpr size_t kQueuedChunksPerWorker = 4;
 
 struct PastTrigger {
   int64_t id = 0;
@@ -37,103 +43,138 @@ struct PastTrigger {
   db::Instant date_from{}, date_to{};
 };
 
-// What a worker reports for one trigger that matched a keyword. Triggers that
-// match nothing are not reported: they keep the mark and the Uncategorized
-// seconds that the clearing gave them.
-struct TriggerMatch {
+// What the matcher says of one trigger: its keyword, or none.
+struct Outcome {
   int64_t trigger_id = 0;
-  int64_t keyword_id = 0;
-  std::vector<int64_t> category_ids;  // the keyword's, in its entry's order
-  DayBookings bookings;               // the keyword's and each category's
-  // The tracker's day parts: what its mark had put on category 0, and what
-  // a keyword linked to category 0 or 1 puts there, so that those two
-  // totals follow the tracker's rule throughout.
-  DayBookings tracker_parts;
+  std::optional<int64_t> keyword_id;
 };
 
-using Batch = std::vector<TriggerMatch>;
+// A day total's owner and day. Keyword ids and category ids are apart.
+struct TotalKey {
+  bool keyword = false;
+  int64_t owner = 0;
+  std::string day;
+  bool operator==(const TotalKey&) const = default;
+  bool operator<(const TotalKey& o) const {
+    return std::tie(keyword, owner, day) < std::tie(o.keyword, o.owner, o.day);
+  }
+};
+struct TotalKeyHash {
+  size_t operator()(const TotalKey& k) const {
+    return std::hash<std::string>()(k.day) ^ (std::hash<int64_t>()(k.owner) * 0x9e3779b97f4a7c15ULL) ^
+           static_cast<size_t>(k.keyword);
+  }
+};
+// A key is present once anything was booked on it, even 0 seconds: the
+// tracker's upsert writes such a row too.
+using Totals = std::unordered_map<TotalKey, int64_t, TotalKeyHash>;
 
-// Many workers send, the command alone receives. receive() answers nothing
-// once every worker is done or one has failed; close() tells the workers
-// that nobody receives any more.
-class ResultChannel {
+struct Chunk {
+  std::vector<PastTrigger> rows;
+  std::vector<Outcome>* outcomes = nullptr;  // where the worker puts its answer
+};
+
+// The command thread pushes chunks, the workers pop them. push() waits while
+// the queue is full and answers false once the run has failed; pop() answers
+// nothing once the rows are all read (or the run has failed).
+class ChunkQueue {
  public:
-  explicit ResultChannel(size_t senders) : senders_(senders) {}
+  explicit ChunkQueue(size_t capacity) : capacity_(capacity) {}
 
-  bool send(Batch batch) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (closed_) return false;
-    queue_.push_back(std::move(batch));
+  bool push(std::vector<PastTrigger> rows) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    room_.wait(lock, [&] { return failure_ || queue_.size() < capacity_; });
+    if (failure_) return false;
+    Chunk chunk{std::move(rows), &outcomes_.emplace_back()};
+    queue_.push_back(std::move(chunk));
     ready_.notify_one();
     return true;
   }
 
-  void sender_done(std::optional<std::string> failure = std::nullopt) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (failure && !failure_) failure_ = std::move(failure);
-    --senders_;
-    ready_.notify_one();
-  }
-
-  std::optional<Batch> receive() {
+  std::optional<Chunk> pop() {
     std::unique_lock<std::mutex> lock(mutex_);
-    ready_.wait(lock, [&] { return failure_ || !queue_.empty() || senders_ == 0; });
+    ready_.wait(lock, [&] { return failure_ || done_ || !queue_.empty(); });
     if (failure_ || queue_.empty()) return std::nullopt;
-    Batch batch = std::move(queue_.front());
+    Chunk chunk = std::move(queue_.front());
     queue_.pop_front();
-    return batch;
+    room_.notify_one();
+    return chunk;
   }
 
-  void close() {
+  void finish() {
     std::lock_guard<std::mutex> lock(mutex_);
-    closed_ = true;
-    stop_.store(true, std::memory_order_relaxed);
-    queue_.clear();
+    done_ = true;
+    ready_.notify_all();
   }
 
-  bool stopped() const { return stop_.load(std::memory_order_relaxed); }
+  void fail(std::string text) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!failure_) failure_ = std::move(text);
+    queue_.clear();
+    ready_.notify_all();
+    room_.notify_all();
+  }
 
+  bool failed() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return failure_.has_value();
+  }
   std::optional<std::string> failure() {
     std::lock_guard<std::mutex> lock(mutex_);
     return failure_;
   }
 
+  // The workers' answers, chunk by chunk in reading order. Read only after
+  // every worker has been joined.
+  std::deque<std::vector<Outcome>>& outcomes() { return outcomes_; }
+
  private:
   std::mutex mutex_;
-  std::condition_variable ready_;
-  std::deque<Batch> queue_;
-  size_t senders_;
-  bool closed_ = false;
-  std::atomic<bool> stop_{false};
+  std::condition_variable ready_, room_;
+  std::deque<Chunk> queue_;
+  std::deque<std::vector<Outcome>> outcomes_;  // a deque: elements never move
+  size_t capacity_;
+  bool done_ = false;
   std::optional<std::string> failure_;
 };
 
-// Joins the page's workers on every way out of the page, after telling them
-// to stop: they read the page's rows, which must outlive them.
+// Joins the workers on every way out, after stopping them: they work on rows
+// and totals that must outlive them.
 class WorkerGroup {
  public:
-  WorkerGroup(ResultChannel& channel, size_t workers) : channel_(channel) {
-    threads_.reserve(workers);  // so that add() never throws with a thread running
-  }
-  ~WorkerGroup() {
-    channel_.close();
-    for (auto& t : threads_) t.join();
-  }
+  WorkerGroup(ChunkQueue& queue, size_t workers) : queue_(queue) { threads_.reserve(workers); }
+  ~WorkerGroup() { join(); }
   void add(std::thread t) { threads_.push_back(std::move(t)); }
+  void join() {
+    for (auto& t : threads_)
+      if (t.joinable()) t.join();
+  }
+  void stop() { queue_.fail("the re-match was stopped"); }
 
  private:
-  ResultChannel& channel_;
+  ChunkQueue& queue_;
   std::vector<std::thread> threads_;
 };
 
-void match_share(AppState& state, const PastTrigger* rows, size_t count, ResultChannel& channel,
-                 const RematchOptions& options) {
+void book(Totals& totals, bool keyword, int64_t owner, const tracker::DayParts& parts) {
+  for (const DayPart& part : parts) totals[TotalKey{keyword, owner, part.day}] += part.seconds;
+}
+
+// Matches the chunks a worker pops and adds their day totals to `totals`.
+// `focused` is sorted.
+void match_chunks(AppState& state, ChunkQueue& queue, const std::vector<int64_t>& focused,
+                  const RematchOptions& options, Totals& totals) {
   DayCache days;
-  size_t i = 0;
-  while (i < count && !channel.stopped()) {
-    Batch batch;
-    const size_t end = std::min(count, i + kLockBatch);
-    {
+  while (auto chunk = queue.pop()) {
+    const std::vector<PastTrigger>& rows = chunk->rows;
+    std::vector<Outcome>& out = *chunk->outcomes;
+    out.reserve(rows.size());
+    auto next_focused =
+        rows.empty() ? focused.end() : std::lower_bound(focused.begin(), focused.end(), rows.front().id);
+    size_t i = 0;
+    while (i < rows.size()) {
+      if (queue.failed()) return;
+      const size_t end = std::min(rows.size(), i + kLockBatch);
       // Lock order: url, title, executable, map.
       auto url = state.url_matcher.read();
       auto title = state.title_matcher.read();
@@ -148,18 +189,19 @@ void match_share(AppState& state, const PastTrigger* rows, size_t count, ResultC
                                                     {&t.executable_name, &*executable},
                                                     {&t.bundle_identifier, &*executable}}};
         const KeywordEntry* entry = choose_keyword_entry(haystacks, *entries);
-        if (!entry) continue;
-        TriggerMatch m;
-        m.trigger_id = t.id;
-        m.keyword_id = entry->id;
-        m.category_ids.reserve(entry->categories.size());
-        for (const auto& category : entry->categories) m.category_ids.push_back(category.first);
-        m.bookings = rematch_day_bookings(days, t.date_from, t.date_to);
-        m.tracker_parts = tracker_day_parts(days, t.date_from, t.date_to);
-        batch.push_back(std::move(m));
+        const tracker::DayParts parts = tracker::day_parts(days, t.date_from, t.date_to);
+        if (entry) {
+          book(totals, true, entry->id, parts);
+          for (const auto& category : entry->categories) book(totals, false, category.first, parts);
+          out.push_back({t.id, entry->id});
+        } else {
+          book(totals, false, 0, parts);
+          out.push_back({t.id, std::nullopt});
+        }
+        while (next_focused != focused.end() && *next_focused < t.id) ++next_focused;
+        if (next_focused != focused.end() && *next_focused == t.id) book(totals, false, 1, parts);
       }
     }
-    if (!batch.empty() && !channel.send(std::move(batch))) return;
   }
 }
 
@@ -171,240 +213,206 @@ Status run(db::Statement& stmt, const Args&... args) {
   return {};
 }
 
-struct PairHash {
-  size_t operator()(const std::pair<int64_t, std::string>& k) const {
-    return std::hash<std::string>()(k.second) * 31 + std::hash<int64_t>()(k.first);
-  }
-};
-using Totals = std::unordered_map<std::pair<int64_t, std::string>, int64_t, PairHash>;
-
-// The Uncategorized total of one day as the re-match keeps it: its seconds
-// and how many bookings make it up (a day whose last booking goes has no
-// row, as the tracker would have written none).
-struct DayTotal {
-  int64_t seconds = 0;
-  int64_t parts = 0;
-};
-using DayTotals = std::unordered_map<std::string, DayTotal>;
-
-struct Statements {
-  db::Statement page, unmark, link, keyword_total, category_total, uncategorized_set,
-      uncategorized_drop;
-};
-
-Result<Statements> prepare_statements(db::Connection& conn) {
-  Statements s;
-  TRY_ASSIGN(s.page, conn.prepare("SELECT t.id, t.url, t.title, t.executable_name, "
-                                  "t.bundle_identifier, t.date_from, t.date_to FROM triggers AS t "
-                                  "WHERE id > ?1 LIMIT ?2;"));
-  TRY_ASSIGN(s.unmark, conn.prepare("DELETE FROM uncategorized_triggers WHERE trigger_id = ?1;"));
-  TRY_ASSIGN(s.link, conn.prepare("INSERT OR IGNORE INTO trigger_keywords(trigger_id, keyword_id) "
-                                  "VALUES(?1, ?2);"));
-  TRY_ASSIGN(s.keyword_total,
-             conn.prepare("INSERT INTO daily_keyword_reports(keyword_id, seconds,  date_created) "
-                          "VALUES (?, ?2, ?) ON CONFLICT (keyword_id, date_created) DO UPDATE SET "
-                          "seconds = seconds + ?2;"));
-  TRY_ASSIGN(s.category_total,
-             conn.prepare("INSERT INTO daily_category_reports(category_id, seconds,  date_created) "
-                          "VALUES (?1, ?2, ?3) ON CONFLICT (category_id, date_created) DO UPDATE "
-                          "SET seconds = seconds + ?2;"));
-  TRY_ASSIGN(s.uncategorized_set,
-             conn.prepare("INSERT INTO daily_category_reports(category_id, seconds, date_created) "
-                          "VALUES (0, ?1, ?2) ON CONFLICT (category_id, date_created) DO UPDATE "
-                          "SET seconds = ?1;"));
-  TRY_ASSIGN(s.uncategorized_drop, conn.prepare("DELETE FROM daily_category_reports WHERE "
-                                                "category_id = 0 AND date_created = ?1;"));
-  return s;
-}
-
 Result<db::Instant> read_instant(const db::Statement& row, int col) {
   TRY_ASSIGN(std::string text, row.get_text(col));
   return db::parse_stored_instant(text);
 }
 
-// The clearing, as one transaction: links and day totals go, every trigger
-// is marked uncategorized, and categories 0 and 1 get the tracker's day
-// parts of every trigger and of every focused trigger. Answers the
-// Uncategorized totals it wrote.
-Result<DayTotals> clear_and_mark(db::Connection& conn) {
-  TRY_ASSIGN(db::Transaction transaction, db::Transaction::begin(conn));
-  TRY(conn.exec_batch("DELETE FROM trigger_keywords; DELETE FROM daily_category_reports; "
-                      "DELETE FROM daily_keyword_reports;"));
-  TRY(conn.exec_batch(
-      "INSERT OR IGNORE INTO uncategorized_triggers(trigger_id) SELECT id FROM triggers;"));
-
-  DayCache days;
-  DayTotals uncategorized;
-  TRY(db::query_each(conn, "SELECT date_from, date_to FROM triggers;",
-                     [&](db::Statement& row) -> Status {
-                       TRY_ASSIGN(db::Instant from, read_instant(row, 0));
-                       TRY_ASSIGN(db::Instant to, read_instant(row, 1));
-                       for (const DayBooking& part : tracker_day_parts(days, from, to)) {
-                         DayTotal& total = uncategorized[part.day];
-                         total.seconds += part.seconds;
-                         ++total.parts;
-                       }
-                       return {};
-                     }));
-  // CROSS JOIN keeps focused_triggers outside, so each of its rows finds
-  // its trigger by row id.
-  std::unordered_map<std::string, int64_t> focused;
-  TRY(db::query_each(conn,
-                     "SELECT t.date_from, t.date_to FROM focused_triggers AS f CROSS JOIN "
-                     "triggers AS t ON t.id = f.trigger_id;",
-                     [&](db::Statement& row) -> Status {
-                       TRY_ASSIGN(db::Instant from, read_instant(row, 0));
-                       TRY_ASSIGN(db::Instant to, read_instant(row, 1));
-                       for (const DayBooking& part : tracker_day_parts(days, from, to))
-                         focused[part.day] += part.seconds;
-                       return {};
-                     }));
-
-  TRY_ASSIGN(db::Statement add_uncategorized,
-             conn.prepare("INSERT INTO daily_category_reports(category_id, seconds, date_created) "
-                          "VALUES (0, ?1, ?2) ON CONFLICT (category_id, date_created) DO UPDATE "
-                          "SET seconds = seconds + ?1;"));
-  for (const auto& [day, total] : uncategorized) TRY(run(add_uncategorized, total.seconds, day));
-  TRY_ASSIGN(db::Statement add_focus,
-             conn.prepare("INSERT INTO daily_category_reports(category_id, seconds, date_created) "
-                          "VALUES (1, ?1, ?2) ON CONFLICT (category_id, date_created) DO UPDATE "
-                          "SET seconds = seconds + ?1;"));
-  for (const auto& [day, seconds] : focused) TRY(run(add_focus, seconds, day));
-  TRY(transaction.commit());
-  return uncategorized;
+Result<std::vector<int64_t>> read_ids(db::Connection& conn, std::string_view sql) {
+  std::vector<int64_t> ids;
+  TRY(db::query_each(conn, sql, [&](db::Statement& row) -> Status {
+    TRY_ASSIGN(int64_t id, row.get_int64(0));
+    ids.push_back(id);
+    return {};
+  }));
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  return ids;
 }
 
-Result<std::vector<PastTrigger>> read_page(db::Statement& page, int64_t last_id, int64_t limit,
-                                           int64_t expected_rows) {
+using Link = std::pair<int64_t, int64_t>;  // trigger id, keyword id
+
+Result<std::vector<Link>> read_links(db::Connection& conn) {
+  std::vector<Link> links;
+  TRY(db::query_each(conn, "SELECT trigger_id, keyword_id FROM trigger_keywords;",
+                     [&](db::Statement& row) -> Status {
+                       TRY_ASSIGN(int64_t trigger, row.get_int64(0));
+                       TRY_ASSIGN(int64_t keyword, row.get_int64(1));
+                       links.emplace_back(trigger, keyword);
+                       return {};
+                     }));
+  std::sort(links.begin(), links.end());
+  return links;
+}
+
+// Reads every trigger once, in id order, and queues the rows in chunks.
+Status read_triggers(db::Connection& conn, ChunkQueue& queue, size_t chunk_rows) {
+  TRY_ASSIGN(db::Statement scan,
+             conn.prepare("SELECT t.id, t.url, t.title, t.executable_name, t.bundle_identifier, "
+                          "t.date_from, t.date_to FROM triggers AS t ORDER BY t.id;"));
   std::vector<PastTrigger> rows;
-  rows.reserve(static_cast<size_t>(std::clamp<int64_t>(expected_rows, 0, limit)));
-  TRY(page.reset());
-  TRY(page.bind_all(last_id, limit));
+  rows.reserve(chunk_rows);
   for (;;) {
-    TRY_ASSIGN(db::StepResult r, page.step());
+    TRY_ASSIGN(db::StepResult r, scan.step());
     if (r == db::StepResult::kDone) break;
     PastTrigger t;
-    TRY_ASSIGN(t.id, page.get_int64(0));
-    TRY_ASSIGN(t.url, page.get_opt_text(1));
-    TRY_ASSIGN(t.title, page.get_opt_text(2));
-    TRY_ASSIGN(t.executable_name, page.get_opt_text(3));
-    TRY_ASSIGN(t.bundle_identifier, page.get_opt_text(4));
-    TRY_ASSIGN(t.date_from, read_instant(page, 5));
-    TRY_ASSIGN(t.date_to, read_instant(page, 6));
+    TRY_ASSIGN(t.id, scan.get_int64(0));
+    TRY_ASSIGN(t.url, scan.get_opt_text(1));
+    TRY_ASSIGN(t.title, scan.get_opt_text(2));
+    TRY_ASSIGN(t.executable_name, scan.get_opt_text(3));
+    TRY_ASSIGN(t.bundle_identifier, scan.get_opt_text(4));
+    TRY_ASSIGN(t.date_from, read_instant(scan, 5));
+    TRY_ASSIGN(t.date_to, read_instant(scan, 6));
     rows.push_back(std::move(t));
+    if (rows.size() == chunk_rows) {
+      if (!queue.push(std::move(rows))) return {};  // a worker failed; it says why
+      rows = {};
+      rows.reserve(chunk_rows);
+    }
   }
-  return rows;
+  if (!rows.empty()) queue.push(std::move(rows));
+  return {};
 }
 
-// Matches one page on `workers` threads and writes what they find in one
-// transaction. On success `uncategorized` is brought up to date.
-Status run_page(App& app, db::Connection& conn, Statements& st, const std::vector<PastTrigger>& rows,
-                unsigned workers, const RematchOptions& options, DayTotals& uncategorized,
-                std::string& panic_text) {
-  TRY_ASSIGN(db::Transaction transaction, db::Transaction::begin(conn));
-  const size_t n = std::min<size_t>(workers, rows.size());
-  ResultChannel channel(n);
-  DayTotals delta;
-  {
-    WorkerGroup group(channel, n);
-    const size_t share = rows.size() / n, extra = rows.size() % n;
-    size_t first = 0;
-    for (size_t w = 0; w < n; ++w) {
-      const size_t count = share + (w < extra ? 1 : 0);
-      const PastTrigger* begin = rows.data() + first;
-      first += count;
-      try {
-        group.add(std::thread([&app, &channel, &options, begin, count] {
-          std::exception_ptr error;
-          try {
-            match_share(*app.state, begin, count, channel, options);
-          } catch (...) {
-            error = std::current_exception();
-          }
-          // Outside the handler: the worker's read locks are released.
-          if (error)
-            channel.sender_done(describe_panic(error, std::source_location::current()));
-          else
-            channel.sender_done();
-        }));
-      } catch (const std::system_error& e) {
-        for (size_t rest = w; rest < n; ++rest) channel.sender_done();
-        return make_error(std::string("could not start a matching worker: ") + e.what());
-      }
-    }
+struct Statements {
+  db::Statement unmark, mark, link, unlink;
+};
 
-    Totals keyword_totals, category_totals;
-    while (auto batch = channel.receive()) {
-      for (const TriggerMatch& m : *batch) {
-        TRY(run(st.unmark, m.trigger_id));
-        TRY(run(st.link, m.trigger_id, m.keyword_id));
-        for (const DayBooking& b : m.bookings) keyword_totals[{m.keyword_id, b.day}] += b.seconds;
-        for (int64_t category : m.category_ids) {
-          if (category == 0) {
-            // Category 0 rows are rewritten from `uncategorized` below.
-            for (const DayBooking& part : m.tracker_parts) {
-              delta[part.day].seconds += part.seconds;
-              ++delta[part.day].parts;
-            }
-          } else {
-            for (const DayBooking& b : category == 1 ? m.tracker_parts : m.bookings)
-              category_totals[{category, b.day}] += b.seconds;
-          }
-        }
-        for (const DayBooking& part : m.tracker_parts) {
-          delta[part.day].seconds -= part.seconds;
-          --delta[part.day].parts;
-        }
+Result<Statements> prepare_statements(db::Connection& conn) {
+  Statements s;
+  TRY_ASSIGN(s.unmark, conn.prepare("DELETE FROM uncategorized_triggers WHERE trigger_id = ?1;"));
+  TRY_ASSIGN(s.mark, conn.prepare("INSERT INTO uncategorized_triggers(trigger_id) VALUES(?1);"));
+  TRY_ASSIGN(s.link, conn.prepare("INSERT OR IGNORE INTO trigger_keywords(trigger_id, keyword_id) "
+                                  "VALUES(?1, ?2);"));
+  TRY_ASSIGN(s.unlink, conn.prepare("DELETE FROM trigger_keywords WHERE trigger_id = ?1;"));
+  return s;
+}
+
+// Brings links and marks to the outcomes (in trigger id order), touching
+// only the rows that change. `links` and `marks` are what is stored now,
+// sorted; links of triggers that no longer exist go too.
+Status write_links_and_marks(db::Connection& conn, const std::deque<std::vector<Outcome>>& outcomes,
+                             const std::vector<Link>& links, const std::vector<int64_t>& marks) {
+  TRY_ASSIGN(Statements st, prepare_statements(conn));
+  size_t l = 0, m = 0;
+  auto drop_links_before = [&](int64_t id) -> Status {
+    while (l < links.size() && links[l].first < id) {
+      const int64_t orphan = links[l].first;
+      TRY(run(st.unlink, orphan));
+      while (l < links.size() && links[l].first == orphan) ++l;
+    }
+    return {};
+  };
+  for (const auto& chunk : outcomes) {
+    for (const Outcome& o : chunk) {
+      TRY(drop_links_before(o.trigger_id));
+      size_t own = l;
+      while (own < links.size() && links[own].first == o.trigger_id) ++own;
+      const bool has_links = own > l;
+      const bool linked_as_matched =
+          o.keyword_id && own - l == 1 && links[l].second == *o.keyword_id;
+      l = own;
+      while (m < marks.size() && marks[m] < o.trigger_id) ++m;
+      const bool marked = m < marks.size() && marks[m] == o.trigger_id;
+      if (!linked_as_matched && has_links) TRY(run(st.unlink, o.trigger_id));
+      if (o.keyword_id) {
+        if (!linked_as_matched) TRY(run(st.link, o.trigger_id, *o.keyword_id));
+        if (marked) TRY(run(st.unmark, o.trigger_id));
+      } else if (!marked) {
+        TRY(run(st.mark, o.trigger_id));
       }
     }
-    if (auto failure = channel.failure()) {
-      panic_text = *failure;
-      return make_error(*failure);
-    }
-    for (const auto& [key, seconds] : keyword_totals)
-      TRY(run(st.keyword_total, key.first, seconds, key.second));
-    for (const auto& [key, seconds] : category_totals)
-      TRY(run(st.category_total, key.first, seconds, key.second));
   }
-  for (auto& [day, change] : delta) {
-    const DayTotal before = uncategorized.count(day) ? uncategorized[day] : DayTotal{};
-    change.seconds += before.seconds;
-    change.parts += before.parts;
-    if (change.parts <= 0)
-      TRY(run(st.uncategorized_drop, day));
-    else
-      TRY(run(st.uncategorized_set, change.seconds, day));
-  }
-  TRY(transaction.commit());
-  for (auto& [day, total] : delta) {
-    if (total.parts <= 0)
-      uncategorized.erase(day);
-    else
-      uncategorized[day] = total;
-  }
+  return drop_links_before(INT64_MAX);
+}
+
+Status write_totals(db::Connection& conn, const Totals& totals) {
+  TRY(conn.exec_batch("DELETE FROM daily_keyword_reports; DELETE FROM daily_category_reports;"));
+  TRY_ASSIGN(db::Statement keyword_total,
+             conn.prepare("INSERT INTO daily_keyword_reports(keyword_id, seconds, date_created) "
+                          "VALUES (?1, ?2, ?3);"));
+  TRY_ASSIGN(db::Statement category_total,
+             conn.prepare("INSERT INTO daily_category_reports(category_id, seconds, date_created) "
+                          "VALUES (?1, ?2, ?3);"));
+  std::vector<std::pair<TotalKey, int64_t>> sorted(totals.begin(), totals.end());
+  std::sort(sorted.begin(), sorted.end());
+  for (const auto& [key, seconds] : sorted)
+    TRY(run(key.keyword ? keyword_total : category_total, key.owner, seconds, key.day));
   return {};
+}
+
+unsigned default_workers() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+    return static_cast<unsigned>(CPU_COUNT(&set));
+  return std::max(1u, std::thread::hardware_concurrency());
 }
 
 Status run_locked(App& app, db::Connection& conn, const RematchOptions& options,
                   std::string& panic_text) {
-  TRY_ASSIGN(DayTotals uncategorized, clear_and_mark(conn));
-  TRY_ASSIGN(int64_t count, db::query_row(conn, "SELECT COUNT(id) FROM triggers;",
-                                          [](db::Statement& s) { return s.get_int64(0); }));
-  unsigned workers = options.workers ? options.workers : std::thread::hardware_concurrency();
-  if (workers == 0) workers = 1;
-  const int64_t chunk = std::max<int64_t>(count / workers, std::max<int64_t>(options.min_page_rows, 1));
-  const int64_t pages = (count + chunk - 1) / chunk;
+  const unsigned workers = options.workers ? options.workers : default_workers();
+  const size_t chunk_rows = static_cast<size_t>(std::max<int64_t>(options.chunk_rows, 1));
+  TRY_ASSIGN(std::vector<int64_t> focused,
+             read_ids(conn, "SELECT trigger_id FROM focused_triggers;"));
 
-  TRY_ASSIGN(Statements st, prepare_statements(conn));
-  int64_t last_id = -1, seen = 0;
-  for (int64_t page = 0; page <= pages; ++page) {
-    TRY_ASSIGN(std::vector<PastTrigger> rows, read_page(st.page, last_id, chunk, count - seen));
-    if (rows.empty()) break;
-    seen += static_cast<int64_t>(rows.size());
-    last_id = rows.back().id;
-    TRY(run_page(app, conn, st, rows, workers, options, uncategorized, panic_text));
+  ChunkQueue queue(kQueuedChunksPerWorker * workers);
+  std::vector<Totals> totals(workers);
+  std::vector<Link> links;
+  std::vector<int64_t> marks;
+  {
+    WorkerGroup group(queue, workers);
+    for (unsigned w = 0; w < workers; ++w) {
+      try {
+        group.add(std::thread([&app, &queue, &focused, &options, &slot = totals[w]] {
+          std::exception_ptr error;
+          try {
+            match_chunks(*app.state, queue, focused, options, slot);
+          } catch (...) {
+            error = std::current_exception();
+          }
+          // Outside the handler: the worker's read locks are released.
+          if (error) queue.fail(describe_panic(error, std::source_location::current()));
+        }));
+      } catch (const std::system_error& e) {
+        group.stop();
+        return make_error(std::string("could not start a matching worker: ") + e.what());
+      }
+    }
+    // The reading happens while the workers match; the stored links and
+    // marks are read while they finish.
+    Status read = read_triggers(conn, queue, chunk_rows);
+    if (read) {
+      auto stored_links = read_links(conn);
+      auto stored_marks = read_ids(conn, "SELECT trigger_id FROM uncategorized_triggers;");
+      if (!stored_links) read = stored_links.error();
+      else if (!stored_marks) read = stored_marks.error();
+      else {
+        links = std::move(stored_links).value();
+        marks = std::move(stored_marks).value();
+      }
+    }
+    if (!read) {
+      group.stop();
+      return read;
+    }
+    queue.finish();
+    group.join();
   }
-  return {};
+  if (auto failure = queue.failure()) {
+    panic_text = *failure;
+    return make_error(*failure);
+  }
+
+  // One sum over the workers' totals.
+  Totals& all = totals[0];
+  for (size_t w = 1; w < totals.size(); ++w)
+    for (auto& [key, seconds] : totals[w]) all[key] += seconds;
+
+  TRY_ASSIGN(db::Transaction transaction, db::Transaction::begin(conn));
+  TRY(write_links_and_marks(conn, queue.outcomes(), links, marks));
+  TRY(write_totals(conn, all));
+  return transaction.commit();
 }
 
 }  // namespace

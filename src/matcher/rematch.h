@@ -1,18 +1,18 @@
 // Re-matching of past activity: every stored trigger classified again with
 // the current matcher, its keyword links and the per-day totals booked anew.
 //
-// Holds the connection for the whole run; worker threads match while this
-// thread writes. The result never loses time and never leaves a trigger
-// neither linked nor marked uncategorized:
-//   - a first transaction clears the links and all day totals, marks every
-//     trigger uncategorized and books the Uncategorized (0) and Focus (1)
-//     totals by the tracker's day rule;
-//   - then page by page, one transaction each, every trigger that matches a
-//     keyword loses its mark (and its Uncategorized seconds) and gets its
-//     link and its keyword and category totals.
-// Each commit leaves a consistent database, so a failure (a database error,
-// a worker that throws) rolls back only the page in progress, answers the
-// error and leaves no transaction open. Focus marks are never touched.
+// Holds the connection for the whole run. The command thread reads every
+// trigger once, in id order, and hands the rows in chunks to worker threads,
+// which match them and add up the day totals on their own; then one
+// transaction brings the links and marks to what the matcher says (writing
+// only the rows that change) and replaces the day totals. Every trigger ends
+// up either linked to its keyword or marked uncategorized; the day totals
+// follow the tracker's day rule (tracker/day_split.h): keywords and their
+// categories for linked triggers, Uncategorized (0) for marked ones, Focus
+// (1) for focused ones, so re-matching what the tracker wrote with the same
+// keywords changes no total. A failure (a database error, a worker that
+// throws) rolls everything back: the data is as before, no transaction is
+// left open. Focus marks are never touched.
 #pragma once
 
 #include <cstdint>
@@ -27,11 +27,10 @@ struct App;
 namespace tamolu::matcher {
 
 struct RematchOptions {
-  // Worker threads per page; 0: one per processor (at least one).
+  // Worker threads; 0: one per processor this process may run on.
   unsigned workers = 0;
-  // A page holds this many triggers, or the count divided by the workers
-  // when that is larger.
-  int64_t min_page_rows = 50000;
+  // Rows handed to a worker at a time.
+  int64_t chunk_rows = 4096;
   // Called on a worker for each trigger before it is matched; for tests that
   // need a worker to fail.
   std::function<void(int64_t trigger_id)> before_match;

@@ -7,20 +7,6 @@
 
 namespace tamolu::tracker {
 
-std::vector<DayPart> day_parts(db::Instant from, db::Instant to, int64_t seconds) {
-  std::string first_day = db::local_day(from);
-  std::string last_day = db::local_day(to);
-  if (first_day == last_day) return {{std::move(last_day), seconds}};
-
-  // The first day's part counts from the start of `from`'s second, so a span
-  // from 23:59:50.4 books 10 seconds on its first day.
-  auto from_second = std::chrono::floor<std::chrono::seconds>(from);
-  int64_t first = db::whole_seconds_between(from_second, db::next_local_midnight(from));
-  int64_t last = seconds;
-  if (auto start = db::local_day_start(last_day)) last = db::whole_seconds_between(*start, to);
-  return {{std::move(first_day), first}, {std::move(last_day), last}};
-}
-
 Result<int64_t> insert_trigger(db::Connection& conn, const WindowRecord& trigger) {
   TRY(conn.execute(
       "INSERT INTO triggers( title, url, bundle_identifier, executable_name, date_from, date_to ) "
@@ -33,8 +19,7 @@ Result<int64_t> insert_trigger(db::Connection& conn, const WindowRecord& trigger
 Status record_focused_trigger(db::Connection& conn, int64_t trigger_id, db::Instant date_from,
                               db::Instant date_to) {
   TRY(conn.execute("INSERT OR IGNORE INTO focused_triggers(trigger_id) VALUES(?1);", trigger_id));
-  int64_t seconds = db::whole_seconds_between(date_from, date_to);
-  for (const DayPart& part : day_parts(date_from, date_to, seconds)) {
+  for (const DayPart& part : day_parts(date_from, date_to)) {
     TRY(conn.execute(
         "INSERT INTO daily_category_reports(category_id, seconds, date_created) VALUES (1, ?1, ?2) "
         "ON CONFLICT (category_id, date_created) DO UPDATE SET seconds = seconds + ?1;",
@@ -46,7 +31,7 @@ Status record_focused_trigger(db::Connection& conn, int64_t trigger_id, db::Inst
 Status record_uncategorized_trigger(db::Connection& conn, int64_t trigger_id,
                                     const WindowRecord& trigger) {
   TRY(conn.execute("INSERT INTO uncategorized_triggers(trigger_id) VALUES(?1);", trigger_id));
-  for (const DayPart& part : day_parts(trigger.date_from, trigger.date_to, trigger.seconds)) {
+  for (const DayPart& part : day_parts(trigger.date_from, trigger.date_to)) {
     TRY(conn.execute(
         "INSERT INTO daily_category_reports(category_id, seconds, date_created) VALUES (0, ?1, ?2) "
         "ON CONFLICT (category_id, date_created) DO UPDATE SET seconds = seconds + ?1;",
@@ -57,7 +42,7 @@ Status record_uncategorized_trigger(db::Connection& conn, int64_t trigger_id,
 
 Status record_trigger_keywords(db::Connection& conn, std::vector<int64_t> keyword_ids,
                                const WindowRecord& trigger, int64_t trigger_id) {
-  const auto parts = day_parts(trigger.date_from, trigger.date_to, trigger.seconds);
+  const auto parts = day_parts(trigger.date_from, trigger.date_to);
   for (int64_t keyword_id : keyword_ids) {
     TRY(conn.execute("INSERT INTO trigger_keywords(trigger_id, keyword_id) VALUES(?, ?);",
                      trigger_id, keyword_id));
@@ -73,7 +58,7 @@ Status record_trigger_keywords(db::Connection& conn, std::vector<int64_t> keywor
 
 Status add_category_seconds(db::Connection& conn, std::vector<int64_t> category_ids,
                             const WindowRecord& trigger) {
-  const auto parts = day_parts(trigger.date_from, trigger.date_to, trigger.seconds);
+  const auto parts = day_parts(trigger.date_from, trigger.date_to);
   for (int64_t category_id : category_ids) {
     for (const DayPart& part : parts) {
       TRY(conn.execute(

@@ -16,6 +16,7 @@
 #include "app/result.h"
 #include "app/tracker_channel.h"
 #include "db/sqlite.h"
+#include "tracker/day_split.h"
 
 namespace tamolu {
 struct App;
@@ -25,23 +26,6 @@ struct AppState;
 namespace tamolu::tracker {
 
 using Productivity = uint8_t;
-
-// What the seconds of one span add to one local calendar day.
-struct DayPart {
-  std::string day;  // "%F", local
-  int64_t seconds = 0;
-};
-
-// The day parts of a span from `from` to `to` lasting `seconds` whole
-// seconds. Within one local day: one part, `seconds` on that day. Across a
-// local midnight: the seconds from `from` (its fraction dropped) to the next
-// local midnight on the first day, and the whole seconds from the last local
-// midnight to `to` on the day of `to`; days in between get nothing. Both
-// parts are measured in elapsed time, so a DST change inside the span never
-// books an hour that did not pass (or loses one that did). Because the
-// fraction of `from` is dropped, the two parts can add up to one second more
-// than `seconds`.
-std::vector<DayPart> day_parts(db::Instant from, db::Instant to, int64_t seconds);
 
 // The new row id of the closed trigger's `triggers` row.
 Result<int64_t> insert_trigger(db::Connection& conn, const WindowRecord& trigger);
