@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/config.h"
-#include "app/startup.h"
+#include "base/config.h"
+#include "main/startup.h"
 #include "db/migrations.h"
 #include "support/test_support.h"
 

@@ -11,8 +11,8 @@
 #include <cstring>
 
 #include "app/app.h"
-#include "app/config.h"
-#include "app/paths.h"
+#include "base/config.h"
+#include "base/paths.h"
 #include "commands/router.h"
 #include "db/migrations.h"
 #include "main/background.h"

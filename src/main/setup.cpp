@@ -2,8 +2,8 @@
 #include <thread>
 
 #include "app/app.h"
-#include "app/panic.h"
-#include "app/startup.h"
+#include "app/run_guarded.h"
+#include "main/startup.h"
 #include "main/background.h"
 #include "main/program.h"
 #include "shell/instance_socket.h"

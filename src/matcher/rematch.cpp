@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/panic.h"
+#include "app/run_guarded.h"
 #include "commands/commands.h"
 #include "db/time_format.h"
 #include "matcher/matcher.h"

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/shell.h"
+#include "base/shell.h"
 #include "commands/router.h"
 #include "shell/tray.h"
 

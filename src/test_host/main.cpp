@@ -57,8 +57,8 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/json_depth.h"
-#include "app/startup.h"
+#include "base/json_depth.h"
+#include "main/startup.h"
 #include "commands/router.h"
 #include "db/migrations.h"
 #include "db/time_format.h"

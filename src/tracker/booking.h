@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/result.h"
+#include "base/result.h"
 #include "app/tracker_channel.h"
 #include "db/sqlite.h"
 #include "tracker/day_split.h"

@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/result.h"
+#include "base/result.h"
 #include "app/tracker_channel.h"
 #include "db/time_format.h"
 #include "tracker/booking.h"

@@ -6,7 +6,7 @@
 #include <ctime>
 #include <random>
 
-#include "app/startup.h"
+#include "main/startup.h"
 
 namespace tamolu::testing {
 
