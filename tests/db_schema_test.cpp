@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "base/config.h"
-#include "main/startup.h"
 #include "db/migrations.h"
+#include "main/startup.h"
 #include "support/test_support.h"
 
 namespace tamolu {

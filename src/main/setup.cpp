@@ -3,9 +3,9 @@
 
 #include "app/app.h"
 #include "app/run_guarded.h"
-#include "main/startup.h"
 #include "main/background.h"
 #include "main/program.h"
+#include "main/startup.h"
 #include "shell/instance_socket.h"
 
 namespace tamolu::program {

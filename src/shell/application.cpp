@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <future>
 
+#include "app/run_guarded.h"
 #include "base/config.h"
 #include "base/json_depth.h"
-#include "app/run_guarded.h"
 #include "shell/access.h"
 #include "shell/assets.h"
 #include "shell/bridge_script.h"

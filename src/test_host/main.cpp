@@ -58,10 +58,10 @@
 
 #include "app/app.h"
 #include "base/json_depth.h"
-#include "main/startup.h"
 #include "commands/router.h"
 #include "db/migrations.h"
 #include "db/time_format.h"
+#include "main/startup.h"
 #include "tracker/tracker.h"
 
 namespace {
