@@ -23,6 +23,7 @@ const pages = ({ categoryId, keywordId }) => [
   ['keyword', `/keywords/${keywordId}`, '[data-testid="activity-table"] tr[data-trigger]'],
   ['settings', '/settings', '[data-testid="version"]'],
   ['error', '/no/such/page', 'h1'],
+  ['accessibility', '/macos/accessibility', 'h1:has-text("Accessibility Permissions Needed")'],
 ];
 
 async function settle(page, ready) {
