@@ -2,6 +2,7 @@
 // connection lock for its statements and the row reading only, and writes
 // its JSON after the lock is released. Nothing here writes to the database.
 #include <string_view>
+#include <unordered_map>
 
 #include "app/app.h"
 #include "commands/commands.h"
@@ -34,11 +35,84 @@ constexpr std::string_view kRangeIds =
     "SELECT id FROM triggers WHERE date_from > date_to AND date_to <= ?2 AND +date_from > ?2 "
     "AND +date_from >= ?1";
 
+// The day views (the dashboard's table and timeline) also show the piece of
+// a span that runs over a local midnight of the range, as its seconds are
+// booked to both days: a span that starts before the range is cut at the
+// first midnight in it (?3), one that ends after the range at the last
+// midnight in it (?5). The range's last second counts up to the midnight
+// after it, so a day asked as 00:00:00..23:59:59 holds its spans up to
+// midnight. Only pieces that keep some time are listed.
+//
+// These rows are disjoint from the plain range's (each starts before ?1 or
+// ends after ?2) and from each other. Ending after the range, the piece
+// starts inside it: a date_from range the (date_from, date_to) index serves.
+// Starting before it, the span runs over ?3: either it starts within the
+// hour before ?3 (?4), again a date_from range, or it is longer than
+// 57.6 minutes (0.04 days) and sits in a small partial index of its own.
+constexpr std::string_view kCutIds =
+    " UNION ALL "
+    "SELECT id FROM triggers WHERE date_from >= ?1 AND date_from < ?5 AND date_to > ?2 "
+    "AND date_from < date_to "
+    "UNION ALL "
+    "SELECT id FROM triggers WHERE date_from > ?4 AND date_from < ?1 AND date_to > ?3 "
+    "AND (date_to <= ?2 OR ?3 < ?5) "
+    "UNION ALL "
+    "SELECT id FROM triggers INDEXED BY triggers_longer_than_an_hour WHERE "
+    "julianday(date_to) - julianday(date_from) >= 0.04 AND date_to > ?3 AND date_from <= ?4 "
+    "AND date_from < ?1 AND (date_to <= ?2 OR ?3 < ?5)";
+
+// Whether a row's stored dates lie outside the range, compared as the
+// statements above compare them; the reader cuts those ends.
+constexpr std::string_view kCutColumns = "triggers.date_from < ?1, triggers.date_to > ?2";
+
 std::string with_range(std::string_view head, std::string_view tail) {
   std::string sql(head);
   sql += kRangeIds;
   sql += tail;
   return sql;
+}
+
+std::string with_day_range(std::string_view head, std::string_view tail) {
+  std::string sql(head);
+  sql += kRangeIds;
+  sql += kCutIds;
+  sql += tail;
+  return sql;
+}
+
+// A day view's range: the instants asked, the local midnights a span is cut
+// at, all in stored form for binding as ?1 to ?5.
+struct DayWindow {
+  db::Instant from, to, first_midnight, last_midnight;
+  std::string from_text, to_text, first_text, before_first_text, last_text;
+
+  // Cuts a span's ends where the statement marked them outside the range.
+  void clip(db::Instant& date_from, db::Instant& date_to, bool starts_before,
+            bool ends_after) const {
+    if (starts_before) date_from = first_midnight;
+    if (ends_after && date_to > last_midnight) date_to = last_midnight;
+  }
+};
+
+Result<DayWindow> read_day_window(const Args& args) {
+  using std::chrono::hours;
+  using std::chrono::nanoseconds;
+  using std::chrono::seconds;
+  TRY_ASSIGN(db::Instant from, args.date_time("from"));
+  TRY_ASSIGN(db::Instant to, args.date_time("to"));
+  DayWindow w;
+  w.from = from;
+  w.to = to;
+  // The first midnight at or after `from`, the last at or before one second
+  // after `to`.
+  w.first_midnight = db::next_local_midnight(from - nanoseconds(1));
+  TRY_ASSIGN(w.last_midnight, db::local_day_start(db::local_day(to + seconds(1))));
+  w.from_text = db::format_stored_instant(from);
+  w.to_text = db::format_stored_instant(to);
+  w.first_text = db::format_stored_instant(w.first_midnight);
+  w.before_first_text = db::format_stored_instant(w.first_midnight - hours(1));
+  w.last_text = db::format_stored_instant(w.last_midnight);
+  return w;
 }
 
 // From this many keyword links on, the category page walks the links in
@@ -91,8 +165,10 @@ Result<std::vector<KeywordRow>> keywords_of(Statement& keywords, int64_t trigger
 
 // Steps a bound page statement whose columns are id, title, url,
 // bundle_identifier, executable_name, date_from, date_to. With a keyword
-// statement, each trigger gets its keywords; without, an empty list.
-Result<std::vector<TriggerRow>> read_trigger_page(Statement& page, Statement* keywords) {
+// statement, each trigger gets its keywords; without, an empty list. With a
+// day window, columns 7 and 8 are the cut marks of kCutColumns.
+Result<std::vector<TriggerRow>> read_trigger_page(Statement& page, Statement* keywords,
+                                                  const DayWindow* window = nullptr) {
   std::vector<TriggerRow> rows;
   for (;;) {
     TRY_ASSIGN(StepResult step, page.step());
@@ -103,6 +179,11 @@ Result<std::vector<TriggerRow>> read_trigger_page(Statement& page, Statement* ke
       TRY_ASSIGN(r.keywords, keywords_of(*keywords, r.id));
     }
     TRY(read_trigger_columns(page, 1, r));
+    if (window) {
+      TRY_ASSIGN(bool starts_before, page.get_bool(7));
+      TRY_ASSIGN(bool ends_after, page.get_bool(8));
+      window->clip(r.date_from, r.date_to, starts_before, ends_after);
+    }
     rows.push_back(std::move(r));
   }
 }
@@ -359,36 +440,165 @@ Result<Json> select_daily_productivity_reports(App& app, const Args& args) {
 
 // --- timeline ---
 
+// The timeline's rows: one per trigger and linked keyword (one with no
+// productivity for a trigger without links), in trigger id order, cut to
+// the window. Focused rows have no productivity.
+//
+// A short range is one statement that joins the links, the focus marks and
+// the keywords to each span it finds by date. Over weeks or a year that is
+// three lookups for each of up to a million spans; there the spans are read
+// in id order with one pass over the table, and the links and focus marks of
+// the same id stretch with one ordered pass over each index, merged by id.
+// Both give the same rows.
+constexpr auto kMergeTimelineFrom = std::chrono::hours(24 * 31);
+
+Status read_timeline_rows_joined(Connection& conn, const DayWindow& window,
+                                 std::vector<TimelineRow>& rows) {
+  // The focus join compares against +triggers.id: focused_triggers.trigger_id
+  // has no declared type, and without the + the affinity rules keep its
+  // index out.
+  const std::string sql = with_day_range(
+      "SELECT triggers.date_from, triggers.date_to, focused_triggers.trigger_id, "
+      "keywords.is_productive, " + std::string(kCutColumns) +
+      " FROM triggers LEFT JOIN focused_triggers ON +triggers.id = "
+      "focused_triggers.trigger_id LEFT JOIN trigger_keywords ON trigger_keywords.trigger_id = "
+      "triggers.id LEFT JOIN keywords ON keywords.id = trigger_keywords.keyword_id WHERE "
+      "triggers.id IN (",
+      ") ORDER BY triggers.id;");
+  return db::query_each(
+      conn, sql,
+      [&](Statement& s) -> Status {
+        TimelineRow r;
+        TRY_ASSIGN(r.date_from, read_instant_column(s, 0));
+        TRY_ASSIGN(r.date_to, read_instant_column(s, 1));
+        TRY_ASSIGN(bool starts_before, s.get_bool(4));
+        TRY_ASSIGN(bool ends_after, s.get_bool(5));
+        window.clip(r.date_from, r.date_to, starts_before, ends_after);
+        r.seconds = db::whole_seconds_between(r.date_from, r.date_to);
+        r.is_focused = !s.is_null(2);
+        TRY_ASSIGN(std::optional<bool> mark, s.get_opt_bool(3));
+        if (!r.is_focused) r.productivity = mark;
+        rows.push_back(r);
+        return {};
+      },
+      window.from_text, window.to_text, window.first_text, window.before_first_text,
+      window.last_text);
+}
+
+Status read_timeline_rows_merged(Connection& conn, const DayWindow& window,
+                                 std::vector<TimelineRow>& rows) {
+  struct Span {
+    int64_t id;
+    db::Instant from, to;
+  };
+  std::vector<Span> spans;
+  // The conditions of kRangeIds and kCutIds in one, on a pass in id order.
+  TRY(db::query_each(
+      conn,
+      "SELECT id, date_from, date_to, " + std::string(kCutColumns) +
+          " FROM triggers NOT INDEXED WHERE (date_from >= ?1 AND date_to <= ?2) OR (date_from >= "
+          "?1 AND date_from < ?5 AND date_to > ?2 AND date_from < date_to) OR (date_from < ?1 "
+          "AND date_to > ?3 AND (date_to <= ?2 OR ?3 < ?5)) ORDER BY id;",
+      [&](Statement& s) -> Status {
+        Span span;
+        TRY_ASSIGN(span.id, s.get_int64(0));
+        TRY_ASSIGN(span.from, read_instant_column(s, 1));
+        TRY_ASSIGN(span.to, read_instant_column(s, 2));
+        TRY_ASSIGN(bool starts_before, s.get_bool(3));
+        TRY_ASSIGN(bool ends_after, s.get_bool(4));
+        window.clip(span.from, span.to, starts_before, ends_after);
+        spans.push_back(span);
+        return {};
+      },
+      window.from_text, window.to_text, window.first_text, window.before_first_text,
+      window.last_text));
+  if (spans.empty()) return {};
+  const int64_t first = spans.front().id, last = spans.back().id;
+
+  // Keyword marks, read as the join would read them: only when a listed
+  // span uses the keyword.
+  struct Mark {
+    Result<std::optional<bool>> value = std::optional<bool>();
+  };
+  std::unordered_map<int64_t, Mark> marks;
+  TRY(db::query_each(conn, "SELECT id, is_productive FROM keywords;", [&](Statement& s) -> Status {
+    TRY_ASSIGN(int64_t id, s.get_int64(0));
+    marks[id].value = s.get_opt_bool(1);
+    return {};
+  }));
+
+  TRY_ASSIGN(Statement links,
+             conn.prepare("SELECT trigger_id, keyword_id FROM trigger_keywords INDEXED BY "
+                          "trigger_keywords_by_trigger WHERE trigger_id >= ?1 AND trigger_id <= ?2 "
+                          "ORDER BY trigger_id;"));
+  TRY(links.bind_all(first, last));
+  TRY_ASSIGN(Statement focused,
+             conn.prepare("SELECT trigger_id FROM focused_triggers WHERE trigger_id >= ?1 AND "
+                          "trigger_id <= ?2 ORDER BY trigger_id;"));
+  TRY(focused.bind_all(first, last));
+
+  // A cursor over (trigger id, ...) rows in id order.
+  struct Cursor {
+    Statement& s;
+    bool more = true;
+    int64_t id = 0;
+    Status next() {
+      TRY_ASSIGN(StepResult step, s.step());
+      more = step == StepResult::kRow;
+      if (more) {
+        TRY_ASSIGN(id, s.get_int64(0));
+      }
+      return {};
+    }
+    // Skips rows before `target`; true when the cursor stands on it.
+    Result<bool> seek(int64_t target) {
+      while (more && id < target) TRY(next());
+      return more && id == target;
+    }
+  } link{links}, focus{focused};
+  TRY(link.next());
+  TRY(focus.next());
+
+  for (const Span& span : spans) {
+    TimelineRow r;
+    r.date_from = span.from;
+    r.date_to = span.to;
+    r.seconds = db::whole_seconds_between(span.from, span.to);
+    TRY_ASSIGN(r.is_focused, focus.seek(span.id));
+    TRY_ASSIGN(bool linked, link.seek(span.id));
+    if (!linked) {
+      rows.push_back(r);
+      continue;
+    }
+    while (link.more && link.id == span.id) {
+      TRY_ASSIGN(std::optional<int64_t> keyword, links.get_opt_int64(1));
+      std::optional<bool> mark;
+      if (keyword) {
+        auto found = marks.find(*keyword);
+        if (found != marks.end()) {
+          if (!found->second.value) return found->second.value.error();
+          mark = *found->second.value;
+        }
+      }
+      if (!r.is_focused) r.productivity = mark;
+      rows.push_back(r);
+      TRY(link.next());
+    }
+  }
+  return {};
+}
+
 Result<Json> select_timeline_triggers(App& app, const Args& args) {
-  TRY_ASSIGN(InstantRange range, read_instant_range(args));
+  TRY_ASSIGN(DayWindow window, read_day_window(args));
   Timeline timeline;
   {
     auto conn = app.state->connection.lock();
-    // Rows in trigger id order, one per linked keyword. The focus join
-    // compares against +triggers.id: focused_triggers.trigger_id has no
-    // declared type, and without the + the affinity rules keep its index out.
-    const std::string sql = with_range(
-        "SELECT triggers.date_from, triggers.date_to, focused_triggers.trigger_id, "
-        "keywords.is_productive FROM triggers LEFT JOIN focused_triggers ON +triggers.id = "
-        "focused_triggers.trigger_id LEFT JOIN trigger_keywords ON trigger_keywords.trigger_id = "
-        "triggers.id LEFT JOIN keywords ON keywords.id = trigger_keywords.keyword_id WHERE "
-        "triggers.id IN (",
-        ") ORDER BY triggers.id;");
     std::vector<TimelineRow> rows;
-    TRY(db::query_each(
-        *conn, sql,
-        [&](Statement& s) -> Status {
-          TimelineRow r;
-          TRY_ASSIGN(r.date_from, read_instant_column(s, 0));
-          TRY_ASSIGN(r.date_to, read_instant_column(s, 1));
-          r.seconds = db::whole_seconds_between(r.date_from, r.date_to);
-          r.is_focused = !s.is_null(2);
-          TRY_ASSIGN(std::optional<bool> mark, s.get_opt_bool(3));
-          if (!r.is_focused) r.productivity = mark;
-          rows.push_back(r);
-          return {};
-        },
-        range.from, range.to));
+    if (window.to - window.from >= kMergeTimelineFrom) {
+      TRY(read_timeline_rows_merged(*conn, window, rows));
+    } else {
+      TRY(read_timeline_rows_joined(*conn, window, rows));
+    }
     TRY_ASSIGN(timeline, build_timeline(rows));
   }
   return to_json(timeline);
@@ -397,7 +607,7 @@ Result<Json> select_timeline_triggers(App& app, const Args& args) {
 // --- trigger pages ---
 
 Result<Json> select_triggers_with_pagination(App& app, const Args& args) {
-  TRY_ASSIGN(InstantRange range, read_instant_range(args));
+  TRY_ASSIGN(DayWindow window, read_day_window(args));
   TRY_ASSIGN(int64_t current_page, args.i64("currentPage"));
   TRY_ASSIGN(int64_t limit, args.i64("limit"));
   TRY(check_limit(limit));
@@ -406,17 +616,21 @@ Result<Json> select_triggers_with_pagination(App& app, const Args& args) {
   {
     auto conn = app.state->connection.lock();
     TRY_ASSIGN(int64_t count,
-               count_query(*conn, with_range("SELECT COUNT(*) FROM (", ");"), range.from, range.to));
+               count_query(*conn, with_day_range("SELECT COUNT(*) FROM (", ");"), window.from_text,
+                           window.to_text, window.first_text, window.before_first_text,
+                           window.last_text));
     TRY_ASSIGN(pages, page_count(count, limit));
     TRY_ASSIGN(int64_t offset, page_offset(limit, current_page));
     TRY_ASSIGN(Statement page,
-               conn->prepare(with_range("SELECT id, title, url, bundle_identifier, "
-                                        "executable_name, date_from, date_to FROM triggers WHERE "
-                                        "id IN (",
-                                        ") ORDER BY id DESC LIMIT ?3 OFFSET ?4;")));
+               conn->prepare(with_day_range("SELECT id, title, url, bundle_identifier, "
+                                            "executable_name, date_from, date_to, " +
+                                                std::string(kCutColumns) +
+                                                " FROM triggers WHERE id IN (",
+                                            ") ORDER BY id DESC LIMIT ?6 OFFSET ?7;")));
     TRY_ASSIGN(Statement keywords, conn->prepare(kTriggerKeywordsSql));
-    TRY(page.bind_all(range.from, range.to, limit, offset));
-    TRY_ASSIGN(rows, read_trigger_page(page, &keywords));
+    TRY(page.bind_all(window.from_text, window.to_text, window.first_text,
+                      window.before_first_text, window.last_text, limit, offset));
+    TRY_ASSIGN(rows, read_trigger_page(page, &keywords, &window));
   }
   return trigger_page_json(pages, rows);
 }
