@@ -1,6 +1,7 @@
 // The report and listing commands. Each reads its arguments, holds the
 // connection lock for its statements and the row reading only, and writes
 // its JSON after the lock is released. Nothing here writes to the database.
+#include <algorithm>
 #include <string_view>
 #include <unordered_map>
 
@@ -44,15 +45,21 @@ constexpr std::string_view kRangeIds =
 // midnight. Only pieces that keep some time are listed.
 //
 // These rows are disjoint from the plain range's (each starts before ?1 or
-// ends after ?2) and from each other. Ending after the range, the piece
-// starts inside it: a date_from range the (date_from, date_to) index serves.
-// Starting before it, the span runs over ?3: either it starts within the
-// hour before ?3 (?4), again a date_from range, or it is longer than
-// 57.6 minutes (0.04 days) and sits in a small partial index of its own.
+// ends after ?2) and from each other. A span that runs over an instant
+// either starts within the hour before it, a date_from range the
+// (date_from, date_to) index serves, or is longer than 57.6 minutes
+// (0.04 days) and sits in a small partial index of its own. Ending after the
+// range, the span runs over ?2 and starts from ?6, the later of ?1 and an
+// hour before ?2; starting before it, it runs over ?3 and starts after ?4,
+// an hour before ?3.
 constexpr std::string_view kCutIds =
     " UNION ALL "
-    "SELECT id FROM triggers WHERE date_from >= ?1 AND date_from < ?5 AND date_to > ?2 "
+    "SELECT id FROM triggers WHERE date_from >= ?6 AND date_from < ?5 AND date_to > ?2 "
     "AND date_from < date_to "
+    "UNION ALL "
+    "SELECT id FROM triggers INDEXED BY triggers_longer_than_an_hour WHERE "
+    "julianday(date_to) - julianday(date_from) >= 0.04 AND date_to > ?2 AND date_from < ?6 "
+    "AND date_from >= ?1 AND date_from < ?5 "
     "UNION ALL "
     "SELECT id FROM triggers WHERE date_from > ?4 AND date_from < ?1 AND date_to > ?3 "
     "AND (date_to <= ?2 OR ?3 < ?5) "
@@ -64,6 +71,18 @@ constexpr std::string_view kCutIds =
 // Whether a row's stored dates lie outside the range, compared as the
 // statements above compare them; the reader cuts those ends.
 constexpr std::string_view kCutColumns = "triggers.date_from < ?1, triggers.date_to > ?2";
+
+// The rows of with_day_range's statements with other columns than the id,
+// straight from the branches (so an index that holds the columns serves them).
+std::string day_range_rows(std::string_view columns) {
+  std::string sql(kRangeIds);
+  sql += kCutIds;
+  const std::string from = "SELECT id FROM";
+  const std::string to = "SELECT " + std::string(columns) + " FROM";
+  for (size_t at = 0; (at = sql.find(from, at)) != std::string::npos; at += to.size())
+    sql.replace(at, from.size(), to);
+  return sql;
+}
 
 std::string with_range(std::string_view head, std::string_view tail) {
   std::string sql(head);
@@ -81,10 +100,16 @@ std::string with_day_range(std::string_view head, std::string_view tail) {
 }
 
 // A day view's range: the instants asked, the local midnights a span is cut
-// at, all in stored form for binding as ?1 to ?5.
+// at, all in stored form for binding as ?1 to ?6 (bind()).
 struct DayWindow {
   db::Instant from, to, first_midnight, last_midnight;
-  std::string from_text, to_text, first_text, before_first_text, last_text;
+  std::string from_text, to_text, first_text, before_first_text, last_text, ending_from_text;
+
+  template <class... More>
+  Status bind(Statement& s, const More&... more) const {
+    return s.bind_all(from_text, to_text, first_text, before_first_text, last_text,
+                      ending_from_text, more...);
+  }
 
   // Cuts a span's ends where the statement marked them outside the range.
   void clip(db::Instant& date_from, db::Instant& date_to, bool starts_before,
@@ -112,6 +137,7 @@ Result<DayWindow> read_day_window(const Args& args) {
   w.first_text = db::format_stored_instant(w.first_midnight);
   w.before_first_text = db::format_stored_instant(w.first_midnight - hours(1));
   w.last_text = db::format_stored_instant(w.last_midnight);
+  w.ending_from_text = db::format_stored_instant(std::max(from, to - hours(1)));
   return w;
 }
 
@@ -449,6 +475,7 @@ Result<Json> select_daily_productivity_reports(App& app, const Args& args) {
 // three lookups for each of up to a million spans; there the spans are read
 // in id order with one pass over the table, and the links and focus marks of
 // the same id stretch with one ordered pass over each index, merged by id.
+// A conversion error may then surface on another row than the join's first.
 // Both give the same rows.
 constexpr auto kMergeTimelineFrom = std::chrono::hours(24 * 31);
 
@@ -482,7 +509,7 @@ Status read_timeline_rows_joined(Connection& conn, const DayWindow& window,
         return {};
       },
       window.from_text, window.to_text, window.first_text, window.before_first_text,
-      window.last_text);
+      window.last_text, window.ending_from_text);
 }
 
 Status read_timeline_rows_merged(Connection& conn, const DayWindow& window,
@@ -492,13 +519,11 @@ Status read_timeline_rows_merged(Connection& conn, const DayWindow& window,
     db::Instant from, to;
   };
   std::vector<Span> spans;
-  // The conditions of kRangeIds and kCutIds in one, on a pass in id order.
+  // The spans come in the order of the date index, which holds all three
+  // columns; a tracker writes them in id order too, so the sort is most
+  // often only the check.
   TRY(db::query_each(
-      conn,
-      "SELECT id, date_from, date_to, " + std::string(kCutColumns) +
-          " FROM triggers NOT INDEXED WHERE (date_from >= ?1 AND date_to <= ?2) OR (date_from >= "
-          "?1 AND date_from < ?5 AND date_to > ?2 AND date_from < date_to) OR (date_from < ?1 "
-          "AND date_to > ?3 AND (date_to <= ?2 OR ?3 < ?5)) ORDER BY id;",
+      conn, day_range_rows("id, date_from, date_to, " + std::string(kCutColumns)) + ";",
       [&](Statement& s) -> Status {
         Span span;
         TRY_ASSIGN(span.id, s.get_int64(0));
@@ -511,7 +536,10 @@ Status read_timeline_rows_merged(Connection& conn, const DayWindow& window,
         return {};
       },
       window.from_text, window.to_text, window.first_text, window.before_first_text,
-      window.last_text));
+      window.last_text, window.ending_from_text));
+  auto by_id = [](const Span& a, const Span& b) { return a.id < b.id; };
+  if (!std::is_sorted(spans.begin(), spans.end(), by_id))
+    std::sort(spans.begin(), spans.end(), by_id);
   if (spans.empty()) return {};
   const int64_t first = spans.front().id, last = spans.back().id;
 
@@ -615,10 +643,9 @@ Result<Json> select_triggers_with_pagination(App& app, const Args& args) {
   std::vector<TriggerRow> rows;
   {
     auto conn = app.state->connection.lock();
-    TRY_ASSIGN(int64_t count,
-               count_query(*conn, with_day_range("SELECT COUNT(*) FROM (", ");"), window.from_text,
-                           window.to_text, window.first_text, window.before_first_text,
-                           window.last_text));
+    TRY_ASSIGN(Statement counted, conn->prepare(with_day_range("SELECT COUNT(*) FROM (", ");")));
+    TRY(window.bind(counted));
+    TRY_ASSIGN(int64_t count, count_rows(counted));
     TRY_ASSIGN(pages, page_count(count, limit));
     TRY_ASSIGN(int64_t offset, page_offset(limit, current_page));
     TRY_ASSIGN(Statement page,
@@ -626,10 +653,9 @@ Result<Json> select_triggers_with_pagination(App& app, const Args& args) {
                                             "executable_name, date_from, date_to, " +
                                                 std::string(kCutColumns) +
                                                 " FROM triggers WHERE id IN (",
-                                            ") ORDER BY id DESC LIMIT ?6 OFFSET ?7;")));
+                                            ") ORDER BY id DESC LIMIT ?7 OFFSET ?8;")));
     TRY_ASSIGN(Statement keywords, conn->prepare(kTriggerKeywordsSql));
-    TRY(page.bind_all(window.from_text, window.to_text, window.first_text,
-                      window.before_first_text, window.last_text, limit, offset));
+    TRY(window.bind(page, limit, offset));
     TRY_ASSIGN(rows, read_trigger_page(page, &keywords, &window));
   }
   return trigger_page_json(pages, rows);
