@@ -700,6 +700,48 @@ TEST_F(DayViewTest, SpansOverMidnightShowOnBothDaysCutThere) {
   }
 }
 
+TEST_F(SelectTest, KeywordPagesMatchThePlainStatementEveryWay) {
+  // 3,000 spans whose ends are not in id order; keyword 10 on every third,
+  // 12 on every tenth. Pages near either end walk the spans in end order
+  // (from the newest or the oldest), the middle pages of the sparser
+  // keyword sort its links.
+  std::string sql = "BEGIN;";
+  for (int id = 1; id <= 3000; ++id) {
+    const int64_t end = (id * 7919) % 3001;  // distinct
+    sql += "INSERT INTO triggers(id, title, date_from, date_to) VALUES (" + std::to_string(id) +
+           ", 'w', '" + db::format_stored_instant(at(end)) + "', '" +
+           db::format_stored_instant(at(end + 1)) + "');";
+    if (id % 3 == 0) sql += "INSERT INTO trigger_keywords VALUES (10, " + std::to_string(id) + ");";
+    if (id % 10 == 0) sql += "INSERT INTO trigger_keywords VALUES (12, " + std::to_string(id) + ");";
+  }
+  exec(sql + "COMMIT;");
+  for (int64_t keyword : {10, 12}) {
+    SCOPED_TRACE(keyword);
+    std::vector<int64_t> plain;
+    ASSERT_TRUE(db::query_each(
+                    t.unlocked_connection(),
+                    "SELECT trigger_keywords.trigger_id FROM trigger_keywords INNER JOIN triggers "
+                    "ON triggers.id = trigger_keywords.trigger_id WHERE "
+                    "trigger_keywords.keyword_id = ?1 ORDER BY triggers.date_to DESC;",
+                    [&](db::Statement& st) -> Status {
+                      plain.push_back(*st.get_int64(0));
+                      return {};
+                    },
+                    keyword)
+                    .ok());
+    const int64_t pages = (static_cast<int64_t>(plain.size()) + 16) / 17;
+    std::vector<int64_t> paged;
+    for (int64_t page = 0; page <= pages + 1; ++page) {
+      Json got = ask_json("select_keyword_triggers_with_pagination",
+                          Json{{"keywordId", keyword}, {"currentPage", page}, {"limit", 17}}.dump());
+      EXPECT_EQ(got[0], pages);
+      if (page == 0) continue;  // page 1 again
+      for (const auto& r : got[1]) paged.push_back(r["id"].get<int64_t>());
+    }
+    EXPECT_EQ(paged, plain);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Trigger pages
 

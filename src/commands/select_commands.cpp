@@ -661,6 +661,16 @@ Result<Json> select_triggers_with_pagination(App& app, const Args& args) {
   return trigger_page_json(pages, rows);
 }
 
+// The keyword page in end order. Sorting every link of a busy keyword costs
+// the same for each page; walking the spans through the end index, each
+// checked for the link, costs what lies between the page and the end the
+// walk starts from: newest first for the early pages, oldest first (and the
+// page turned round) for the late ones. The cheapest of the three by the
+// expected length of a walk (rows passed over the keyword's share of spans)
+// against twice the links a sort reads is taken. All order equal ends by id,
+// newest first. Walking from the oldest places the page by the link count,
+// which counts the joined rows while the foreign keys hold (a deleted span
+// takes its links with it), as the plain statements assume too.
 Result<Json> select_keyword_triggers_with_pagination(App& app, const Args& args) {
   TRY_ASSIGN(int64_t keyword_id, args.i64("keywordId"));
   TRY_ASSIGN(int64_t current_page, args.i64("currentPage"));
@@ -675,16 +685,46 @@ Result<Json> select_keyword_triggers_with_pagination(App& app, const Args& args)
                            keyword_id));
     TRY_ASSIGN(pages, page_count(count, limit));
     TRY_ASSIGN(int64_t offset, page_offset(limit, current_page));
-    TRY_ASSIGN(Statement page,
-               conn->prepare("SELECT trigger_keywords.trigger_id, triggers.title, triggers.url, "
-                             "triggers.bundle_identifier, triggers.executable_name, "
-                             "triggers.date_from, triggers.date_to FROM trigger_keywords INNER JOIN "
-                             "triggers ON triggers.id = trigger_keywords.trigger_id WHERE "
-                             "trigger_keywords.keyword_id = ?1 ORDER BY triggers.date_to DESC "
-                             "LIMIT ?2 OFFSET ?3;"));
+    offset = std::max<int64_t>(offset, 0);  // as the database reads a negative one
+    TRY_ASSIGN(int64_t spans,
+               count_query(*conn, "SELECT COALESCE((SELECT MAX(id) FROM triggers) - (SELECT "
+                                  "MIN(id) FROM triggers) + 1, 0);"));
+    const double per_link = static_cast<double>(spans) / static_cast<double>(std::max<int64_t>(count, 1));
+    const double sort = 2.0 * static_cast<double>(count);
+    const double newest = (static_cast<double>(offset) + static_cast<double>(limit)) * per_link;
+    const double oldest = static_cast<double>(count - std::min(offset, count)) * per_link;
+    constexpr const char* kWalk =
+        "SELECT triggers.id, triggers.title, triggers.url, triggers.bundle_identifier, "
+        "triggers.executable_name, triggers.date_from, triggers.date_to FROM triggers INDEXED BY "
+        "triggers_by_end WHERE EXISTS (SELECT 1 FROM trigger_keywords WHERE "
+        "trigger_keywords.keyword_id = ?1 AND trigger_keywords.trigger_id = triggers.id) ";
     TRY_ASSIGN(Statement keywords, conn->prepare(kTriggerKeywordsSql));
-    TRY(page.bind_all(keyword_id, limit, offset));
-    TRY_ASSIGN(rows, read_trigger_page(page, &keywords));
+    if (offset >= count) {
+      // Past the last page: nothing, whichever way.
+    } else if (oldest < newest && oldest < sort) {
+      const int64_t back = count - offset - limit;  // rows after the page, oldest first
+      TRY_ASSIGN(Statement page,
+                 conn->prepare(std::string(kWalk) +
+                               "ORDER BY triggers.date_to ASC, triggers.id ASC LIMIT ?2 OFFSET ?3;"));
+      TRY(page.bind_all(keyword_id, back < 0 ? limit + back : limit, std::max<int64_t>(back, 0)));
+      TRY_ASSIGN(rows, read_trigger_page(page, &keywords));
+      std::reverse(rows.begin(), rows.end());
+    } else {
+      TRY_ASSIGN(Statement page,
+                 conn->prepare(
+                     newest < sort
+                         ? std::string(kWalk) +
+                               "ORDER BY triggers.date_to DESC, triggers.id DESC LIMIT ?2 OFFSET ?3;"
+                         : std::string(
+                               "SELECT trigger_keywords.trigger_id, triggers.title, triggers.url, "
+                               "triggers.bundle_identifier, triggers.executable_name, "
+                               "triggers.date_from, triggers.date_to FROM trigger_keywords INNER "
+                               "JOIN triggers ON triggers.id = trigger_keywords.trigger_id WHERE "
+                               "trigger_keywords.keyword_id = ?1 ORDER BY +triggers.date_to DESC, "
+                               "triggers.id DESC LIMIT ?2 OFFSET ?3;")));
+      TRY(page.bind_all(keyword_id, limit, offset));
+      TRY_ASSIGN(rows, read_trigger_page(page, &keywords));
+    }
   }
   return trigger_page_json(pages, rows);
 }

@@ -15,6 +15,9 @@ static const char* const kSupportIndexes[] = {
     // table): a span that ends after it starts has both dates inside the
     // range, so the range bounds date_from on both sides.
     "CREATE INDEX IF NOT EXISTS triggers_by_dates ON triggers(date_from, date_to)",
+    // A keyword's activity, newest end first: a page near the start is found
+    // by walking the spans in end order instead of sorting all the keyword's.
+    "CREATE INDEX IF NOT EXISTS triggers_by_end ON triggers(date_to)",
     // The rare spans stored ending before they start, which the range above
     // cannot bound; kept apart so that a range query still finds them.
     "CREATE INDEX IF NOT EXISTS triggers_ending_before_start ON triggers(date_to) "
