@@ -729,6 +729,44 @@ Result<Json> select_keyword_triggers_with_pagination(App& app, const Args& args)
   return trigger_page_json(pages, rows);
 }
 
+// The spans a busy category's links name, each once. SQLite would count
+// them with a b-tree of every distinct id (or a walk over every link of the
+// table); the ids of the category's links are read in key order instead and
+// marked in a bitmap over their range. Ids that are not integers, or a range
+// too sparse for a bitmap, leave the count to SQLite.
+Result<int64_t> count_category_spans(Connection& conn, std::optional<int64_t> category_id) {
+  constexpr const char* kDistinct =
+      "SELECT COUNT(DISTINCT trigger_id) FROM trigger_keywords WHERE keyword_id IN (SELECT "
+      "keyword_id FROM category_keywords WHERE category_id = ?1);";
+  std::vector<int64_t> ids;
+  bool integers = true;
+  TRY(db::query_each(
+      conn,
+      "SELECT trigger_id FROM trigger_keywords WHERE keyword_id IN (SELECT keyword_id FROM "
+      "category_keywords WHERE category_id = ?1) AND trigger_id IS NOT NULL;",
+      [&](Statement& s) -> Status {
+        if (s.column_type(0) != SQLITE_INTEGER) integers = false;
+        else ids.push_back(sqlite3_column_int64(s.raw(), 0));
+        return {};
+      },
+      category_id));
+  if (!integers) return count_query(conn, kDistinct, category_id);
+  if (ids.empty()) return int64_t{0};
+  const auto [low, high] = std::minmax_element(ids.begin(), ids.end());
+  const uint64_t range = static_cast<uint64_t>(*high) - static_cast<uint64_t>(*low);
+  if (range / 64 > ids.size()) return count_query(conn, kDistinct, category_id);
+  std::vector<uint64_t> seen(range / 64 + 1);
+  int64_t count = 0;
+  for (int64_t id : ids) {
+    const uint64_t at = static_cast<uint64_t>(id) - static_cast<uint64_t>(*low);
+    uint64_t& word = seen[at / 64];
+    const uint64_t bit = uint64_t{1} << (at % 64);
+    if (!(word & bit)) ++count;
+    word |= bit;
+  }
+  return count;
+}
+
 Result<Json> select_category_triggers_with_pagination(App& app, const Args& args) {
   TRY_ASSIGN(std::optional<int64_t> category_id, args.opt_i64("categoryId"));
   TRY_ASSIGN(int64_t current_page, args.i64("currentPage"));
@@ -750,17 +788,17 @@ Result<Json> select_category_triggers_with_pagination(App& app, const Args& args
                            "keyword_id FROM category_keywords WHERE category_id = ?1);",
                            category_id));
     const bool walk = links >= kWalkCategoryFromLinks;
-    TRY_ASSIGN(int64_t count,
-               count_query(*conn,
-                           walk ? "SELECT COUNT(*) FROM (SELECT trigger_id FROM trigger_keywords "
-                                  "INDEXED BY trigger_keywords_by_trigger WHERE trigger_id IS NOT "
-                                  "NULL AND keyword_id IN (SELECT keyword_id FROM "
-                                  "category_keywords WHERE category_id = ?1) GROUP BY trigger_id);"
-                                : "SELECT COUNT(DISTINCT trigger_keywords.trigger_id) FROM "
-                                  "trigger_keywords INNER JOIN category_keywords ON "
-                                  "category_keywords.keyword_id = trigger_keywords.keyword_id "
-                                  "WHERE category_keywords.category_id = ?1;",
-                           category_id));
+    int64_t count = 0;
+    if (walk) {
+      TRY_ASSIGN(count, count_category_spans(*conn, category_id));
+    } else {
+      TRY_ASSIGN(count, count_query(*conn,
+                                    "SELECT COUNT(DISTINCT trigger_keywords.trigger_id) FROM "
+                                    "trigger_keywords INNER JOIN category_keywords ON "
+                                    "category_keywords.keyword_id = trigger_keywords.keyword_id "
+                                    "WHERE category_keywords.category_id = ?1;",
+                                    category_id));
+    }
     TRY_ASSIGN(pages, page_count(count, limit));
     TRY_ASSIGN(int64_t offset, page_offset(limit, current_page));
     TRY_ASSIGN(Statement keywords, conn->prepare(kTriggerKeywordsSql));
