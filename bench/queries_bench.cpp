@@ -330,29 +330,36 @@ void BM_reports_page(benchmark::State& s) {
     benchmark::DoNotOptimize(must("select_daily_keyword_reports", kWeek));
   });
 }
-void BM_category_details_page(benchmark::State& s) {
+// A details page: the item, its links, one total per day of the week shown
+// and the first page of its activity.
+struct DetailsPage {
+  const char* item;
+  const char* item_key;
+  const char* links;
+  const char* reports;
+  const char* activity;
+  const char* key;  // of the links and the activity
+};
+void details_page(benchmark::State& s, const DetailsPage& p, int64_t id) {
   auto days = week_days();
-  const int64_t id = busy_category();
   timed(s, [&] {
-    benchmark::DoNotOptimize(must("select_category_by_id", {{"id", id}}));
-    benchmark::DoNotOptimize(must("select_category_keywords", {{"categoryId", id}}));
-    for (const auto& d : days)
-      benchmark::DoNotOptimize(must("select_category_reports", with(d, {{"id", id}})));
-    benchmark::DoNotOptimize(must("select_category_triggers_with_pagination",
-                                  {{"categoryId", id}, {"currentPage", 1}, {"limit", 17}}));
+    benchmark::DoNotOptimize(must(p.item, {{p.item_key, id}}));
+    benchmark::DoNotOptimize(must(p.links, {{p.key, id}}));
+    for (const auto& d : days) benchmark::DoNotOptimize(must(p.reports, with(d, {{"id", id}})));
+    benchmark::DoNotOptimize(must(p.activity, {{p.key, id}, {"currentPage", 1}, {"limit", 17}}));
   });
 }
+void BM_category_details_page(benchmark::State& s) {
+  details_page(s,
+               {"select_category_by_id", "id", "select_category_keywords", "select_category_reports",
+                "select_category_triggers_with_pagination", "categoryId"},
+               busy_category());
+}
 void BM_keyword_details_page(benchmark::State& s) {
-  auto days = week_days();
-  const int64_t id = busy_keyword();
-  timed(s, [&] {
-    benchmark::DoNotOptimize(must("select_keyword_by_id", {{"keywordId", id}}));
-    benchmark::DoNotOptimize(must("select_keyword_categories", {{"keywordId", id}}));
-    for (const auto& d : days)
-      benchmark::DoNotOptimize(must("select_keyword_reports", with(d, {{"id", id}})));
-    benchmark::DoNotOptimize(must("select_keyword_triggers_with_pagination",
-                                  {{"keywordId", id}, {"currentPage", 1}, {"limit", 17}}));
-  });
+  details_page(s,
+               {"select_keyword_by_id", "keywordId", "select_keyword_categories",
+                "select_keyword_reports", "select_keyword_triggers_with_pagination", "keywordId"},
+               busy_keyword());
 }
 
 void destructive(benchmark::State& state, const char* name) {

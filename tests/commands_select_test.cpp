@@ -69,6 +69,20 @@ class SelectTest : public ::testing::Test {
          std::to_string(id) + ", " + title + ", NULL, '/usr/bin/app', '" + from + "', '" + to +
          "');");
   }
+  // Column 0 of every row of a statement.
+  template <class... Args>
+  std::vector<int64_t> column_ids(const std::string& sql, const Args&... args) {
+    std::vector<int64_t> ids;
+    auto s = db::query_each(
+        t.unlocked_connection(), sql,
+        [&](db::Statement& st) -> Status {
+          ids.push_back(*st.get_int64(0));
+          return {};
+        },
+        args...);
+    EXPECT_TRUE(s.ok()) << s.error_text();
+    return ids;
+  }
   void link(int64_t trigger_id, int64_t keyword_id) {
     exec("INSERT INTO trigger_keywords(trigger_id, keyword_id) VALUES (" +
          std::to_string(trigger_id) + ", " + std::to_string(keyword_id) + ");");
@@ -436,16 +450,7 @@ class RangeEquivalenceTest : public SelectTest {
 
   std::vector<int64_t> plain_ids(const std::string& sql, const std::string& from,
                                  const std::string& to) {
-    std::vector<int64_t> ids;
-    auto s = db::query_each(
-        t.unlocked_connection(), sql,
-        [&](db::Statement& st) -> Status {
-          ids.push_back(*st.get_int64(0));
-          return {};
-        },
-        from, to);
-    EXPECT_TRUE(s.ok()) << s.error_text();
-    return ids;
+    return column_ids(sql, from, to);
   }
 
   static std::vector<int64_t> ids_of(const Json& page) {
@@ -717,18 +722,11 @@ TEST_F(SelectTest, KeywordPagesMatchThePlainStatementEveryWay) {
   exec(sql + "COMMIT;");
   for (int64_t keyword : {10, 12}) {
     SCOPED_TRACE(keyword);
-    std::vector<int64_t> plain;
-    ASSERT_TRUE(db::query_each(
-                    t.unlocked_connection(),
-                    "SELECT trigger_keywords.trigger_id FROM trigger_keywords INNER JOIN triggers "
-                    "ON triggers.id = trigger_keywords.trigger_id WHERE "
-                    "trigger_keywords.keyword_id = ?1 ORDER BY triggers.date_to DESC;",
-                    [&](db::Statement& st) -> Status {
-                      plain.push_back(*st.get_int64(0));
-                      return {};
-                    },
-                    keyword)
-                    .ok());
+    const std::vector<int64_t> plain = column_ids(
+        "SELECT trigger_keywords.trigger_id FROM trigger_keywords INNER JOIN triggers ON "
+        "triggers.id = trigger_keywords.trigger_id WHERE trigger_keywords.keyword_id = ?1 ORDER BY "
+        "triggers.date_to DESC;",
+        keyword);
     const int64_t pages = (static_cast<int64_t>(plain.size()) + 16) / 17;
     std::vector<int64_t> paged;
     for (int64_t page = 0; page <= pages + 1; ++page) {
