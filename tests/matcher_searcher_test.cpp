@@ -126,15 +126,25 @@ TEST(SearcherTest, CopiesShareOneAutomaton) {
   EXPECT_EQ(all_matches(copy, "a needle, a NEEDLE"), (Spans{{2, 8}, {12, 18}}));
 }
 
-TEST(SearcherTest, RefusesAnAutomatonBeyondItsSizeLimit) {
-  // Every byte value in use makes the stride 256, so a pattern of about a
-  // million bytes passes the transition limit.
+TEST(SearcherTest, RefusesPatternsBeyondTheSizeLimit) {
+  std::string half(Searcher::kMaxPatternBytes / 2, 'q');
+  EXPECT_FALSE(Searcher::build({half, half, "x"}).ok());
+  EXPECT_TRUE(Searcher::build({"x", half.substr(0, 1000)}).ok());
+}
+
+// A long keyword over every byte value costs memory in proportion to its
+// length, not to its length times the alphabet, and still matches.
+TEST(SearcherTest, LongPatternCostsInProportionToItsLength) {
+  std::mt19937 rng(5);
   std::string every_byte;
   for (int b = 1; b < 256; ++b) every_byte.push_back(static_cast<char>(b));
-  std::string huge(Searcher::kMaxTransitions / 256, 'q');
-  auto s = Searcher::build({every_byte, huge});
-  EXPECT_FALSE(s.ok());
-  EXPECT_TRUE(Searcher::build({every_byte, huge.substr(0, 1000)}).ok());
+  std::string long_one(1 << 20, ' ');
+  for (char& c : long_one) c = static_cast<char>(1 + rng() % 255);
+  Searcher s = build_or_fail({every_byte, long_one, "zz"});
+  EXPECT_LT(s.memory_usage(), 32 * long_one.size());
+  const std::string hay = "zz " + long_one + " " + long_one.substr(0, 5000) + every_byte;
+  EXPECT_EQ(all_matches(s, hay),
+            (Spans{{0, 2}, {3, 3 + long_one.size()}, {hay.size() - 255, hay.size()}}));
 }
 
 // Random patterns and texts over small alphabets (so matches are frequent

@@ -27,9 +27,11 @@ class Searcher {
  public:
   struct Impl;
 
-  // The automaton's table may hold at most this many transitions; a larger
-  // pattern list is refused with an error instead of exhausting memory.
-  static constexpr size_t kMaxTransitions = size_t{1} << 28;
+  // The patterns may hold at most this many bytes in all; a larger pattern
+  // list is refused with an error instead of exhausting memory. The
+  // automaton grows in proportion to the pattern bytes (a few dozen bytes of
+  // table per pattern byte at most, build included).
+  static constexpr size_t kMaxPatternBytes = size_t{1} << 24;
 
   // A searcher that finds nothing.
   Searcher();
