@@ -158,13 +158,20 @@ size_t Searcher::Impl::skip(const uint8_t* p, size_t i, size_t n) const {
     const __m128i a = _mm_set1_epi8(static_cast<char>(start_bytes[0]));
     const __m128i b = _mm_set1_epi8(static_cast<char>(start_bytes[1]));
     const __m128i c = _mm_set1_epi8(static_cast<char>(start_bytes[start_count - 1]));
-    while (i + 16 <= n) {
-      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    auto hits = [&](size_t at) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
       __m128i eq = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, a), _mm_cmpeq_epi8(v, b)),
                                 _mm_cmpeq_epi8(v, c));
-      int mask = _mm_movemask_epi8(eq);
-      if (mask) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+      return static_cast<unsigned>(_mm_movemask_epi8(eq));
+    };
+    while (i + 16 <= n) {
+      if (unsigned mask = hits(i)) return i + static_cast<size_t>(__builtin_ctz(mask));
       i += 16;
+    }
+    // The tail: the last 16 bytes, without those already looked at.
+    if (i < n && n >= 16) {
+      const unsigned mask = hits(n - 16) >> (16 - (n - i));
+      return mask ? i + static_cast<size_t>(__builtin_ctz(mask)) : n;
     }
   }
 #endif
