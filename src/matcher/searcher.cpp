@@ -65,7 +65,7 @@ constexpr float kRowCost = 20;
 constexpr size_t kDenseBudget = size_t{4} << 20;
 
 // Relative frequency of each (folded) byte in window titles, addresses and
-// paths: letters in English text order, the space, digits and the
+// paths: letters as often as in English text, the space, digits and the
 // separators programs put in titles; other bytes get a small weight.
 uint32_t title_weight(uint8_t b) {
   static const uint16_t letters[26] = {82, 15, 28, 43, 127, 22, 20, 61, 70, 2, 8, 40, 24,
@@ -87,26 +87,26 @@ struct Searcher::Impl {
   uint8_t cls[256] = {};
   uint32_t classes = 0;
   uint32_t stride = 0;     // a dense row: one id per class, then depth and longest match
-  uint32_t match_min = 0;  // dense ids at or above this end a match, or are deep
-  uint32_t dense_end = 0;  // deep state k has the id dense_end + k
+  uint32_t match_min = 0;  // ids at or above this end a match, or are sparse
+  uint32_t dense_end = 0;  // sparse state k has the id dense_end + k
   bool wide = false;  // 32-bit dense ids
   std::vector<uint16_t> dense16;
   std::vector<uint32_t> dense32;
 
-  // Sparse ("deep") states, numbered depth first: state k has the id dense_end + k,
+  // Sparse states, numbered depth first: state k has the id dense_end + k,
   // its first child (if any) is k + 1, and further children follow through
   // `sibling`.
-  struct Deep {
+  struct Sparse {
     uint32_t fail;     // a state id
     uint32_t sibling;  // the parent's next child, or kNone
     uint32_t depth;
     uint32_t out_len;  // longest pattern ending here, 0 if none
   };
-  std::vector<Deep> deep;
+  std::vector<Sparse> sparse;
   std::vector<uint8_t> label;        // the class of the transition into k
   std::vector<uint8_t> first_label;  // the class into k's first child, or kNoChild
-  // A dense row refers to the deep state roots[r] (one transition below the
-  // rows) as dense_end + r.
+  // A dense row refers to the sparse state roots[r] (one transition below
+  // the rows) as dense_end + r.
   std::vector<uint32_t> roots;
 
   // Prefilter for the root state: bytes that can start a match.
@@ -126,19 +126,19 @@ struct Searcher::Impl {
       const uint32_t first = first_label[k];
       if (first == c) return s + 1;
       if (first != kNoChild)
-        for (uint32_t j = deep[k + 1].sibling; j != kNone; j = deep[j].sibling)
+        for (uint32_t j = sparse[k + 1].sibling; j != kNone; j = sparse[j].sibling)
           if (label[j] == c) return dense_end + j;
-      s = deep[k].fail;
+      s = sparse[k].fail;
     }
     return resolve(d[s + c]);
   }
   template <class T>
   uint32_t depth_of(const T* d, uint32_t s) const {
-    return s < dense_end ? d[s + classes] : deep[s - dense_end].depth;
+    return s < dense_end ? d[s + classes] : sparse[s - dense_end].depth;
   }
   template <class T>
   uint32_t out_of(const T* d, uint32_t s) const {
-    return s < dense_end ? d[s + classes + 1] : deep[s - dense_end].out_len;
+    return s < dense_end ? d[s + classes + 1] : sparse[s - dense_end].out_len;
   }
 
   template <class T, bool kPrefilter>
@@ -204,7 +204,7 @@ std::optional<Match> Searcher::Impl::scan(const T* d, const uint8_t* p, size_t i
       s = resolve(static_cast<uint32_t>(t));
     }
     if (out_of(d, s) != 0) break;
-    // A deep state that ends no match.
+    // A sparse state that ends no match.
     if (i >= n) return std::nullopt;
     s = step(d, s, cls[p[i]]);
     ++i;
@@ -426,7 +426,7 @@ Result<Searcher> Searcher::build(const std::vector<std::string>& patterns) {
     if (out_len[u] != 0) id_of[u] = (next++) * stride;
   const uint32_t dense_end = next * stride;
   impl->dense_end = dense_end;
-  const size_t deep_count = states - dense_count;
+  const size_t sparse_count = states - dense_count;
 
   // The dense rows, where the sparse states they lead to go by their place
   // among the roots.
@@ -457,9 +457,9 @@ Result<Searcher> Searcher::build(const std::vector<std::string>& patterns) {
   rows = {};
   row_of = {};
 
-  impl->deep.resize(deep_count);
-  impl->label.resize(deep_count);
-  impl->first_label.assign(deep_count, kNoChild);
+  impl->sparse.resize(sparse_count);
+  impl->label.resize(sparse_count);
+  impl->first_label.assign(sparse_count, kNoChild);
   impl->roots.resize(root_nodes.size());
   {
     // Depth first from each root; children are pushed in reverse so the
@@ -481,19 +481,19 @@ Result<Searcher> Searcher::build(const std::vector<std::string>& patterns) {
   }
   for (size_t at = 0; at < states; ++at) {
     const uint32_t u = order[at];
-    const bool u_deep = !is_dense[u];
+    const bool u_sparse = !is_dense[u];
     uint32_t* link = nullptr;  // the sibling field of the previous child
     for (uint32_t e = trie.first_edge[u]; e != kNone; e = trie.edges[e].next) {
       const uint32_t v = trie.edges[e].target;
       if (is_dense[v]) continue;
       const uint32_t k = id_of[v] - dense_end;
-      Impl::Deep& dv = impl->deep[k];
+      Impl::Sparse& dv = impl->sparse[k];
       dv.fail = id_of[fail[v]];
       dv.sibling = kNone;
       dv.depth = trie.depth[v];
       dv.out_len = out_len[v];
       impl->label[k] = trie.edges[e].cls;
-      if (!u_deep) continue;
+      if (!u_sparse) continue;
       if (link)
         *link = k;
       else
@@ -528,7 +528,7 @@ size_t Searcher::pattern_count() const { return impl_->patterns; }
 size_t Searcher::memory_usage() const {
   const Impl& m = *impl_;
   return sizeof(Impl) + m.dense16.size() * sizeof(uint16_t) + m.dense32.size() * sizeof(uint32_t) +
-         m.deep.size() * sizeof(Impl::Deep) + m.label.size() + m.first_label.size() +
+         m.sparse.size() * sizeof(Impl::Sparse) + m.label.size() + m.first_label.size() +
          m.roots.size() * sizeof(uint32_t);
 }
 
