@@ -28,9 +28,10 @@ class Searcher {
   struct Impl;
 
   // The patterns may hold at most this many bytes in all; a larger pattern
-  // list is refused with an error instead of exhausting memory. The
-  // automaton grows in proportion to the pattern bytes (a few dozen bytes of
-  // table per pattern byte at most, build included).
+  // list is refused with an error instead of exhausting memory. Memory grows
+  // in proportion to the pattern bytes whatever their alphabet: about 20
+  // bytes of automaton per pattern byte beyond its dense rows, and under a
+  // hundred while it is built.
   static constexpr size_t kMaxPatternBytes = size_t{1} << 24;
 
   // A searcher that finds nothing.
