@@ -7,9 +7,13 @@
 // every pattern, overlapping ones included, so its match count is larger:
 // it answers a different question, at its own speed.
 //
-// File mode, our semantics only:
-//   matcher_bench --patterns FILE --haystacks FILE
-// one pattern / haystack per line; prints matches found, MB/s, ns/haystack.
+// File mode:
+//   matcher_bench --patterns FILE --haystacks FILE [--no-hyperscan]
+// one pattern / haystack per line; prints matches found, MB/s, ns/haystack,
+// then Hyperscan's figures on the same files.
+//   matcher_bench --write-sets DIR
+// writes the seeded catalogue's keywords, 10,000 synthetic keywords and
+// 100,000 window texts there, for the file mode.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -309,7 +313,185 @@ std::vector<std::string> read_lines(const char* path) {
   return out;
 }
 
-int file_mode(const char* patterns_path, const char* haystacks_path) {
+// Window texts as a desktop produces them, for the file mode: titles of
+// many programs with varied words (some capitalised, some non-ASCII),
+// browser addresses and executable paths, in the shares a day of sampling
+// gives (every sample has a title and an executable, about half an address).
+std::vector<std::string> realistic_haystacks(size_t n) {
+  std::mt19937 rng(11);
+  auto pick = [&](const std::vector<std::string>& v) -> const std::string& {
+    return v[rng() % v.size()];
+  };
+  const std::vector<std::string> words = {
+      "report", "budget", "meeting", "notes", "draft", "final", "review", "plan", "weekly",
+      "quarterly", "design", "proposal", "invoice", "summary", "update", "release", "roadmap",
+      "interview", "onboarding", "migration", "parser", "server", "client", "database", "index",
+      "cache", "layout", "theme", "settings", "profile", "account", "login", "search", "results",
+      "question", "answer", "error", "warning", "crash", "fix", "bug", "feature", "test", "build",
+      "deploy", "pipeline", "docker", "kubernetes", "python", "rust", "golang", "javascript",
+      "typescript", "react", "svelte", "linux", "kernel", "driver", "network", "security", "privacy",
+      "music", "video", "podcast", "live", "stream", "trailer", "recipe", "travel", "weather", "news",
+      "football", "election", "market", "stocks", "crypto", "learning", "tutorial", "course",
+      "lecture", "chapter", "thesis", "paper", "Café", "Müller", "Straße", "naïve", "日本語",
+      "Привет", "😀", "Ärger", "señor", "façade"};
+  const std::vector<std::string> exts = {"cpp", "h", "py", "rs", "ts", "js", "md", "json", "txt",
+                                         "svelte", "toml", "yaml", "sql", "sh", "html", "css"};
+  const std::vector<std::string> people = {"Anna Schmidt", "john.doe", "Maria Garcia", "Li Wei",
+                                           "Olivia", "Noah Brown", "team-lead", "Zoë Dupont"};
+  const std::vector<std::string> domains = {
+      "github.com", "gitlab.com", "stackoverflow.com", "www.youtube.com", "mail.google.com",
+      "docs.google.com", "drive.google.com", "www.reddit.com", "news.ycombinator.com",
+      "en.wikipedia.org", "twitter.com", "www.facebook.com", "www.linkedin.com", "app.slack.com",
+      "www.notion.so", "www.figma.com", "open.spotify.com", "www.netflix.com", "www.amazon.de",
+      "developer.mozilla.org", "docs.python.org", "crates.io", "www.bbc.co.uk", "outlook.office.com",
+      "calendar.google.com", "chat.openai.com", "www.twitch.tv", "medium.com", "localhost:5173"};
+  const std::vector<std::string> exes = {
+      "/usr/share/code/code", "/usr/lib/firefox/firefox", "/opt/google/chrome/chrome",
+      "/usr/bin/gnome-terminal-server", "/snap/spotify/current/usr/share/spotify/spotify",
+      "/usr/bin/nautilus", "/opt/Slack/slack", "/usr/lib/libreoffice/program/soffice.bin",
+      "/usr/bin/thunderbird", "/opt/zoom/zoom", "/usr/bin/gedit", "/usr/bin/evince",
+      "/app/bin/telegram-desktop", "/usr/bin/kitty", "/opt/jetbrains/clion/bin/clion",
+      "/usr/lib/signal-desktop/signal-desktop", "/opt/discord/Discord", "/usr/bin/vlc",
+      "/usr/bin/gimp-2.10", "/home/user/.local/share/Steam/ubuntu12_32/steam", "/usr/bin/emacs",
+      "/usr/bin/obs", "/usr/bin/inkscape", "/opt/Obsidian/obsidian", "/usr/bin/keepassxc"};
+  auto phrase = [&](size_t lo, size_t hi) {
+    std::string out;
+    for (size_t k = lo + rng() % (hi - lo + 1); k > 0; --k) {
+      std::string w = pick(words);
+      if (rng() % 4 == 0 && w[0] >= 'a' && w[0] <= 'z') w[0] = static_cast<char>(w[0] - 32);
+      if (!out.empty()) out += ' ';
+      out += w;
+    }
+    return out;
+  };
+  auto number = [&](unsigned mod) { return std::to_string(rng() % mod); };
+  auto title = [&]() -> std::string {
+    switch (rng() % 16) {
+      case 0:
+      case 1:
+        return pick(words) + "_" + pick(words) + "." + pick(exts) + " - " + pick(words) +
+               " - Visual Studio Code";
+      case 2:
+        return phrase(2, 6) + " - YouTube — Mozilla Firefox";
+      case 3:
+        return phrase(3, 8) + " · Issue #" + number(20000) + " · " + pick(words) + "/" +
+               pick(words) + " · GitHub - Google Chrome";
+      case 4:
+        return "Inbox (" + number(300) + ") - " + pick(people) + " - Gmail - Google Chrome";
+      case 5:
+        return phrase(2, 5) + " - " + pick(people) + " - Mail - Thunderbird";
+      case 6:
+        return "user@laptop: ~/src/" + pick(words) + "/" + pick(words);
+      case 7:
+        return "#" + pick(words) + " | " + pick(words) + " - Slack";
+      case 8:
+        return phrase(1, 4) + " - Google Docs";
+      case 9:
+        return phrase(1, 3) + ".odt - LibreOffice Writer";
+      case 10:
+        return phrase(3, 9) + " - Stack Overflow — Mozilla Firefox";
+      case 11:
+        return pick(people) + " - " + phrase(1, 3) + " - Spotify";
+      case 12:
+        return "Zoom Meeting " + number(100000000);
+      case 13:
+        return phrase(2, 7) + " - Wikipedia — Mozilla Firefox";
+      case 14:
+        return pick(words) + ".pdf — " + pick(words);
+      default:
+        return phrase(1, 10);
+    }
+  };
+  auto url = [&] {
+    std::string out = (rng() % 10 ? "https://" : "http://") + pick(domains);
+    for (size_t k = rng() % 5; k > 0; --k) out += "/" + (rng() % 3 ? pick(words) : number(99999));
+    if (rng() % 3 == 0) out += "?q=" + pick(words) + "+" + pick(words) + "&page=" + number(20);
+    return out;
+  };
+  std::vector<std::string> out;
+  while (out.size() < n) {
+    out.push_back(title());
+    if (out.size() < n && rng() % 2) out.push_back(url());
+    if (out.size() < n) out.push_back(pick(exes));
+  }
+  return out;
+}
+
+// Writes the pattern and haystack files the file mode reads: the seeded
+// catalogue's keywords, 10,000 synthetic ones and 100,000 window texts.
+int write_sets(const std::string& dir) {
+  auto write = [&](const std::string& name, const std::vector<std::string>& lines) {
+    const std::string path = dir + "/" + name;
+    std::ofstream out(path, std::ios::binary);
+    for (const auto& l : lines) out << l << '\n';
+    if (!out) {
+      std::fprintf(stderr, "cannot write %s\n", path.c_str());
+      std::exit(2);
+    }
+    std::printf("wrote %s (%zu lines)\n", path.c_str(), lines.size());
+  };
+  write("seeded_patterns.txt", seeded().all);
+  write("synthetic10k_patterns.txt", synthetic(10000).all);
+  write("haystacks.txt", realistic_haystacks(100000));
+  return 0;
+}
+
+#if defined(TAMOLU_HAVE_HYPERSCAN)
+// Hyperscan over the same files, as a yardstick: it reports every match of
+// every pattern (overlapping ones included), so its count differs.
+void file_mode_hyperscan(const std::vector<std::string>& patterns,
+                         const std::vector<std::string>& haystacks, size_t bytes) {
+  std::vector<const char*> exprs;
+  std::vector<size_t> lens;
+  std::vector<unsigned> flags, ids;
+  for (size_t i = 0; i < patterns.size(); ++i) {
+    if (patterns[i].empty()) continue;
+    exprs.push_back(patterns[i].c_str());
+    lens.push_back(patterns[i].size());
+    flags.push_back(HS_FLAG_CASELESS | HS_FLAG_SOM_LEFTMOST);
+    ids.push_back(static_cast<unsigned>(i));
+  }
+  hs_database_t* db = nullptr;
+  hs_compile_error_t* err = nullptr;
+  if (exprs.empty() ||
+      hs_compile_lit_multi(exprs.data(), flags.data(), ids.data(), lens.data(),
+                           static_cast<unsigned>(exprs.size()), HS_MODE_BLOCK, nullptr, &db,
+                           &err) != HS_SUCCESS) {
+    std::printf("hyperscan: not compiled (%s)\n", err ? err->message : "no patterns");
+    hs_free_compile_error(err);
+    return;
+  }
+  hs_scratch_t* scratch = nullptr;
+  hs_alloc_scratch(db, &scratch);
+  size_t db_size = 0;
+  hs_database_size(db, &db_size);
+  auto on_match = [](unsigned, unsigned long long, unsigned long long, unsigned, void* ctx) -> int {
+    ++*static_cast<size_t*>(ctx);
+    return 0;
+  };
+  size_t matches = 0, passes = 0;
+  auto start = std::chrono::steady_clock::now();
+  std::chrono::duration<double> elapsed{};
+  do {
+    matches = 0;
+    for (const auto& h : haystacks)
+      hs_scan(db, h.data(), static_cast<unsigned>(h.size()), 0, scratch, on_match, &matches);
+    ++passes;
+    elapsed = std::chrono::steady_clock::now() - start;
+  } while (elapsed.count() < 0.5 && !haystacks.empty());
+  const double secs = elapsed.count();
+  std::printf("hyperscan: %zu bytes of database, %zu matches (all, overlapping)\n", db_size,
+              matches);
+  if (!haystacks.empty() && secs > 0)
+    std::printf("hyperscan: %.1f MB/s, %.1f ns per haystack\n",
+                static_cast<double>(bytes * passes) / secs / 1e6,
+                secs * 1e9 / static_cast<double>(haystacks.size() * passes));
+  hs_free_scratch(scratch);
+  hs_free_database(db);
+}
+#endif
+
+int file_mode(const char* patterns_path, const char* haystacks_path, bool no_hyperscan) {
   const auto patterns = read_lines(patterns_path);
   const auto haystacks = read_lines(haystacks_path);
   auto built_at = std::chrono::steady_clock::now();
@@ -335,6 +517,11 @@ int file_mode(const char* patterns_path, const char* haystacks_path) {
     std::printf("throughput: %.1f MB/s\n", static_cast<double>(bytes * passes) / secs / 1e6);
     std::printf("per haystack: %.1f ns\n", secs * 1e9 / static_cast<double>(haystacks.size() * passes));
   }
+#if defined(TAMOLU_HAVE_HYPERSCAN)
+  if (!no_hyperscan) file_mode_hyperscan(patterns, haystacks, bytes);
+#else
+  (void)no_hyperscan;
+#endif
   return 0;
 }
 
@@ -343,16 +530,20 @@ int file_mode(const char* patterns_path, const char* haystacks_path) {
 int main(int argc, char** argv) {
   const char* patterns = nullptr;
   const char* haystacks = nullptr;
-  for (int i = 1; i + 1 < argc; ++i) {
+  bool no_hyperscan = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--no-hyperscan") == 0) no_hyperscan = true;
+    if (i + 1 >= argc) continue;
     if (std::strcmp(argv[i], "--patterns") == 0) patterns = argv[i + 1];
     if (std::strcmp(argv[i], "--haystacks") == 0) haystacks = argv[i + 1];
+    if (std::strcmp(argv[i], "--write-sets") == 0) return write_sets(argv[i + 1]);
   }
   if (patterns || haystacks) {
     if (!patterns || !haystacks) {
       std::fprintf(stderr, "usage: %s --patterns FILE --haystacks FILE\n", argv[0]);
       return 2;
     }
-    return file_mode(patterns, haystacks);
+    return file_mode(patterns, haystacks, no_hyperscan);
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -4,7 +4,13 @@
 // 2025-01-01T00:00:00Z over 365 days, on the seeded catalogue. 70% are linked
 // to one keyword (every tenth of those to a second one), 30% are marked
 // uncategorized, 5% focused, and the day tables hold the matching totals.
-// Everything is generated with bulk SQL in one transaction, in TZ=UTC.
+// One keyword of the category with the most keywords is busy: it is also linked to
+// every tenth span, about 102,000 in all. Everything is generated with bulk
+// SQL in one transaction, in TZ=UTC.
+//
+//   --write-year=PATH [--year-start=EPOCH]  only writes the year, starting
+//   at EPOCH (default 2025-01-01), to the database file PATH and exits
+//   (bench/pages uses it to open the real window on a year).
 //
 // Each benchmark reports p50_ms and p95_ms of its iterations besides the
 // mean. "home_day" is what the dashboard asks for one day; the day used is
@@ -47,6 +53,14 @@ class NullShell : public tamolu::Shell {
   tamolu::Status open_url(const std::string&) override { return {}; }
 };
 
+// The category with the most keywords, and its first keyword.
+constexpr const char* kBusyCategorySql =
+    "SELECT category_id FROM category_keywords GROUP BY category_id ORDER BY COUNT(*) DESC, "
+    "category_id LIMIT 1";
+constexpr const char* kBusyKeywordSql =
+    "SELECT MIN(keyword_id) FROM category_keywords WHERE category_id = (SELECT category_id FROM "
+    "category_keywords GROUP BY category_id ORDER BY COUNT(*) DESC, category_id LIMIT 1)";
+
 constexpr const char* kYearSql = R"SQL(
 CREATE TEMP TABLE kw(rn INTEGER PRIMARY KEY, id INTEGER NOT NULL);
 INSERT INTO kw(id) SELECT id FROM keywords ORDER BY id;
@@ -57,10 +71,10 @@ SELECT i + 1,
        CASE WHEN i % 3 = 0 THEN 'https://example.com/page/' || (i % 997) END,
        NULL,
        '/usr/bin/app' || (i % 40),
-       strftime('%Y-%m-%d %H:%M:%S', 1735689600 + (i * 31536) / 1000, 'unixepoch')
+       strftime('%Y-%m-%d %H:%M:%S', @START@ + (i * 31536) / 1000, 'unixepoch')
          || CASE WHEN (i * 31536) % 1000 = 0 THEN ''
                  ELSE printf('.%03d', (i * 31536) % 1000) END || '+00:00',
-       strftime('%Y-%m-%d %H:%M:%S', 1735689600 + ((i + 1) * 31536) / 1000, 'unixepoch')
+       strftime('%Y-%m-%d %H:%M:%S', @START@ + ((i + 1) * 31536) / 1000, 'unixepoch')
          || CASE WHEN ((i + 1) * 31536) % 1000 = 0 THEN ''
                  ELSE printf('.%03d', ((i + 1) * 31536) % 1000) END || '+00:00'
 FROM n;
@@ -70,6 +84,8 @@ WHERE t.id % 10 >= 3;
 INSERT OR IGNORE INTO trigger_keywords(keyword_id, trigger_id)
 SELECT kw.id, t.id FROM triggers t JOIN kw ON kw.rn = (t.id * 13) % (SELECT COUNT(*) FROM kw) + 1
 WHERE t.id % 10 = 9;
+INSERT OR IGNORE INTO trigger_keywords(keyword_id, trigger_id)
+SELECT (@BUSY_KEYWORD@), id FROM triggers WHERE id % 10 = 4;
 INSERT INTO uncategorized_triggers(trigger_id) SELECT id FROM triggers WHERE id % 10 < 3;
 INSERT INTO focused_triggers(trigger_id) SELECT id FROM triggers WHERE id % 20 = 5;
 INSERT INTO daily_keyword_reports(keyword_id, seconds, date_created)
@@ -96,6 +112,8 @@ struct Year {
 };
 
 Year* g_year = nullptr;
+int64_t g_year_start = 1735689600;  // 2025-01-01T00:00:00Z
+std::string g_write_year;
 
 [[noreturn]] void die(const std::string& what) {
   std::fprintf(stderr, "queries_bench: %s\n", what.c_str());
@@ -123,12 +141,18 @@ void build_year(Year& y) {
   auto started = std::chrono::steady_clock::now();
   auto conn = y.app->state->connection.lock();
   {
+    std::string sql = kYearSql;
+    for (size_t at; (at = sql.find("@START@")) != std::string::npos;)
+      sql.replace(at, 7, std::to_string(g_year_start));
+    for (size_t at; (at = sql.find("@BUSY_KEYWORD@")) != std::string::npos;)
+      sql.replace(at, 14, kBusyKeywordSql);
     auto tx = tamolu::db::Transaction::begin(*conn);
     if (!tx) die(tx.error_text());
-    check(conn->exec_batch(kYearSql), "generating the year");
+    check(conn->exec_batch(sql), "generating the year");
     check(tx->commit(), "commit");
   }
-  y.snapshot = y.dir / "year.sqlite3";
+  if (!g_write_year.empty()) y.snapshot = g_write_year;
+  else y.snapshot = y.dir / "year.sqlite3";
   auto snap = conn->prepare("VACUUM INTO ?1");
   if (!snap) die(snap.error_text());
   check(snap->bind(1, y.snapshot.string()), "bind");
@@ -248,6 +272,96 @@ void BM_category_page(benchmark::State& s) {
             {{"categoryId", 3}, {"currentPage", 1}, {"limit", 17}});
 }
 
+int64_t query_id(const char* sql) {
+  auto conn = g_year->app->state->connection.lock();
+  auto r = tamolu::db::query_row(*conn, sql,
+                                 [](tamolu::db::Statement& s) { return s.get_int64(0); });
+  if (!r) die(r.error_text());
+  return *r;
+}
+int64_t busy_keyword() {
+  static const int64_t id = query_id(kBusyKeywordSql);
+  return id;
+}
+int64_t busy_category() {
+  static const int64_t id = query_id(kBusyCategorySql);
+  return id;
+}
+
+void BM_busy_keyword_page(benchmark::State& s) {
+  home_call(s, "select_keyword_triggers_with_pagination",
+            {{"keywordId", busy_keyword()}, {"currentPage", s.range(0)}, {"limit", 17}});
+}
+void BM_category_page_at(benchmark::State& s) {
+  home_call(s, "select_category_triggers_with_pagination",
+            {{"categoryId", busy_category()}, {"currentPage", s.range(0)}, {"limit", 17}});
+}
+void BM_uncategorized_page_at(benchmark::State& s) {
+  home_call(s, "select_all_uncategorized_triggers_with_pagination",
+            {{"currentPage", s.range(0)}, {"limit", 100}});
+}
+const Json kYear = {{"from", "2025-01-01T00:00:00Z"}, {"to", "2025-12-31T23:59:59Z"}};
+void BM_year_trigger_page_at(benchmark::State& s) {
+  home_call(s, "select_triggers_with_pagination",
+            with(kYear, {{"currentPage", s.range(0)}, {"limit", 17}}));
+}
+void BM_timeline_year(benchmark::State& s) { home_call(s, "select_timeline_triggers", kYear); }
+// What each page asks for when it opens, with its default week.
+std::vector<Json> week_days() {
+  std::vector<Json> days;
+  for (int d = 24; d <= 30; ++d) {
+    char from[32], to[32];
+    std::snprintf(from, sizeof from, "2025-06-%02dT00:00:00Z", d);
+    std::snprintf(to, sizeof to, "2025-06-%02dT23:59:59Z", d);
+    days.push_back({{"from", from}, {"to", to}});
+  }
+  days.push_back({{"from", "2025-07-01T00:00:00Z"}, {"to", "2025-07-01T23:59:59Z"}});
+  return days;
+}
+const Json kWeek = {{"from", "2025-06-24T00:00:00Z"}, {"to", "2025-07-01T23:59:59Z"}};
+
+void BM_keywords_list(benchmark::State& s) { home_call(s, "select_keywords", Json::object()); }
+void BM_reports_page(benchmark::State& s) {
+  auto days = week_days();
+  timed(s, [&] {
+    benchmark::DoNotOptimize(must("select_daily_productivity_reports", kWeek));
+    for (const auto& d : days) benchmark::DoNotOptimize(must("select_daily_productivity_reports", d));
+    benchmark::DoNotOptimize(must("select_daily_category_reports", kWeek));
+    benchmark::DoNotOptimize(must("select_daily_keyword_reports", kWeek));
+  });
+}
+// A details page: the item, its links, one total per day of the week shown
+// and the first page of its activity.
+struct DetailsPage {
+  const char* item;
+  const char* item_key;
+  const char* links;
+  const char* reports;
+  const char* activity;
+  const char* key;  // of the links and the activity
+};
+void details_page(benchmark::State& s, const DetailsPage& p, int64_t id) {
+  auto days = week_days();
+  timed(s, [&] {
+    benchmark::DoNotOptimize(must(p.item, {{p.item_key, id}}));
+    benchmark::DoNotOptimize(must(p.links, {{p.key, id}}));
+    for (const auto& d : days) benchmark::DoNotOptimize(must(p.reports, with(d, {{"id", id}})));
+    benchmark::DoNotOptimize(must(p.activity, {{p.key, id}, {"currentPage", 1}, {"limit", 17}}));
+  });
+}
+void BM_category_details_page(benchmark::State& s) {
+  details_page(s,
+               {"select_category_by_id", "id", "select_category_keywords", "select_category_reports",
+                "select_category_triggers_with_pagination", "categoryId"},
+               busy_category());
+}
+void BM_keyword_details_page(benchmark::State& s) {
+  details_page(s,
+               {"select_keyword_by_id", "keywordId", "select_keyword_categories",
+                "select_keyword_reports", "select_keyword_triggers_with_pagination", "keywordId"},
+               busy_keyword());
+}
+
 void destructive(benchmark::State& state, const char* name) {
   if (!available(name)) {
     state.SkipWithError((std::string(name) + " is not built yet").c_str());
@@ -289,17 +403,40 @@ BENCHMARK(BM_productivity_30_single_days)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_keyword_page)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_category_page)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_busy_keyword_page)->Arg(1)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_category_page_at)->Arg(1)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_uncategorized_page_at)->Arg(1)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_year_trigger_page_at)->Arg(1)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_timeline_year)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_keywords_list)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_reports_page)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_category_details_page)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_keyword_details_page)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_delete_all_data)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_match_past_triggers)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 int main(int argc, char** argv) {
   setenv("TZ", "UTC", 1);
   tzset();
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view a = argv[i];
+    if (a.rfind("--write-year=", 0) == 0) g_write_year = a.substr(13);
+    else if (a.rfind("--year-start=", 0) == 0) g_year_start = std::stoll(std::string(a.substr(13)));
+    else argv[kept++] = argv[i];
+  }
+  argc = kept;
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   Year year;
   g_year = &year;
   build_year(year);
+  if (!g_write_year.empty()) {
+    year.app.reset();
+    std::error_code ec;
+    fs::remove_all(year.dir, ec);
+    return 0;
+  }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   g_year = nullptr;

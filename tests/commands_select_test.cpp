@@ -69,6 +69,20 @@ class SelectTest : public ::testing::Test {
          std::to_string(id) + ", " + title + ", NULL, '/usr/bin/app', '" + from + "', '" + to +
          "');");
   }
+  // Column 0 of every row of a statement.
+  template <class... Args>
+  std::vector<int64_t> column_ids(const std::string& sql, const Args&... args) {
+    std::vector<int64_t> ids;
+    auto s = db::query_each(
+        t.unlocked_connection(), sql,
+        [&](db::Statement& st) -> Status {
+          ids.push_back(*st.get_int64(0));
+          return {};
+        },
+        args...);
+    EXPECT_TRUE(s.ok()) << s.error_text();
+    return ids;
+  }
   void link(int64_t trigger_id, int64_t keyword_id) {
     exec("INSERT INTO trigger_keywords(trigger_id, keyword_id) VALUES (" +
          std::to_string(trigger_id) + ", " + std::to_string(keyword_id) + ");");
@@ -436,16 +450,7 @@ class RangeEquivalenceTest : public SelectTest {
 
   std::vector<int64_t> plain_ids(const std::string& sql, const std::string& from,
                                  const std::string& to) {
-    std::vector<int64_t> ids;
-    auto s = db::query_each(
-        t.unlocked_connection(), sql,
-        [&](db::Statement& st) -> Status {
-          ids.push_back(*st.get_int64(0));
-          return {};
-        },
-        from, to);
-    EXPECT_TRUE(s.ok()) << s.error_text();
-    return ids;
+    return column_ids(sql, from, to);
   }
 
   static std::vector<int64_t> ids_of(const Json& page) {
@@ -473,6 +478,8 @@ TEST_F(RangeEquivalenceTest, PagesAndTimelineMatchThePlainStatements) {
   ranges.push_back({"2025-05-01 06:00:00+00:00", "2025-05-01 09:30:00+00:00"});
   ranges.push_back({"2025-05-01 12:00:00+00:00", "2025-05-01 11:00:00+00:00"});
   ranges.push_back({"2025-05-01 10:00:00+00:00", "2025-05-01 10:20:00+00:00"});
+  // Weeks wide: the timeline reads spans, links and focus marks in passes.
+  ranges.push_back({"2025-04-10 00:00:00+00:00", "2025-05-30 12:00:00+00:00"});
 
   for (const auto& [from, to] : ranges) {
     SCOPED_TRACE(from + " .. " + to);
@@ -588,6 +595,148 @@ TEST_F(SelectTest, CategoryPagesMatchThePlainStatementsOnBothWays) {
       EXPECT_EQ(ids, plain);
       EXPECT_EQ(got[0], (plain_count + 49) / 50);
     }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Day views: a span over a local midnight shows on both days, cut there.
+
+class DayViewTest : public SelectTest {
+ protected:
+  struct Span {
+    int64_t id;
+    // Offsets in seconds from the day's first (a) or next (b) midnight.
+    char from_base;
+    int64_t from;
+    char to_base;
+    int64_t to;
+  };
+  // Around a day D with local midnights M1 (its start) and M2 (the next
+  // day's start), ids in the order a tracker writes them.
+  static constexpr Span kSpans[] = {
+      {1, 'a', -600, 'a', 0},           // ends at M1: the day before only
+      {2, 'a', -7200, 'a', 3600},       // 3 h over M1: found as a long span
+      {3, 'a', -300, 'a', 300},         // 10 min over M1
+      {4, 'a', -7200, 'b', 7200},       // covers the whole day and more
+      {5, 'a', 3600, 'a', 7200},        // inside
+      {6, 'b', -600, 'b', 0},           // ends at M2: day D only
+      {7, 'b', -5400, 'b', 1200},       // the film, 22:30 to 00:20
+      {8, 'b', 1200, 'b', 1500},        // after the film
+  };
+
+  db::Instant m1, m2;
+  db::Instant point(char base, int64_t offset) const {
+    return (base == 'a' ? m1 : m2) + std::chrono::seconds(offset);
+  }
+  void store(const char* day) {
+    m1 = *db::local_day_start(day);
+    m2 = db::next_local_midnight(m1);
+    exec("DELETE FROM triggers;");
+    for (const Span& s : kSpans)
+      trigger(s.id, db::format_stored_instant(point(s.from_base, s.from)),
+              db::format_stored_instant(point(s.to_base, s.to)));
+  }
+  // "id:from..to" per listed span, newest first, and the timeline's total.
+  std::pair<std::vector<std::string>, int64_t> view(db::Instant from, db::Instant to) {
+    Json range = {{"from", db::format_answer_instant(from)}, {"to", db::format_answer_instant(to)}};
+    Json page = ask_json("select_triggers_with_pagination",
+                         with(range, {{"currentPage", 1}, {"limit", 100}}).dump());
+    std::vector<std::string> rows;
+    for (const auto& r : page[1])
+      rows.push_back(std::to_string(r["id"].get<int64_t>()) + ":" +
+                     r["dateFrom"].get<std::string>() + ".." + r["dateTo"].get<std::string>());
+    EXPECT_EQ(page[0], rows.empty() ? 0 : 1);
+    Json timeline = ask_json("select_timeline_triggers", range.dump());
+    return {rows, timeline[0].get<int64_t>()};
+  }
+  static Json with(Json base, const Json& more) {
+    for (auto& [k, v] : more.items()) base[k] = v;
+    return base;
+  }
+  std::string piece(int64_t id, db::Instant from, db::Instant to) const {
+    return std::to_string(id) + ":" + db::format_answer_instant(from) + ".." +
+           db::format_answer_instant(to);
+  }
+};
+
+TEST_F(DayViewTest, SpansOverMidnightShowOnBothDaysCutThere) {
+  using std::chrono::seconds;
+  struct Case {
+    const char* tz;
+    const char* day;
+    int64_t hours;  // the day's length
+  } cases[] = {
+      {"UTC", "2025-06-14", 24},
+      {"Europe/Berlin", "2025-06-14", 24},
+      {"Europe/Berlin", "2025-03-30", 23},     // spring forward
+      {"Europe/Berlin", "2025-10-26", 25},     // fall back
+      {"America/New_York", "2025-06-14", 24},
+      {"America/New_York", "2025-11-02", 25},  // fall back
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.tz) + " " + c.day);
+    ScopedTimeZone tz(c.tz);
+    store(c.day);
+    ASSERT_EQ(m2 - m1, std::chrono::hours(c.hours));
+    auto whole = [](db::Instant a, db::Instant b) { return db::whole_seconds_between(a, b); };
+
+    // Day D as the dashboard asks for it: 00:00:00 to 23:59:59.
+    auto [day, day_total] = view(m1, m2 - seconds(1));
+    EXPECT_EQ(day, (std::vector<std::string>{
+                       piece(7, point('b', -5400), m2), piece(6, point('b', -600), m2),
+                       piece(5, point('a', 3600), point('a', 7200)), piece(4, m1, m2),
+                       piece(3, m1, point('a', 300)), piece(2, m1, point('a', 3600))}));
+    EXPECT_EQ(day_total, 5400 + 600 + 3600 + whole(m1, m2) + 300 + 3600);
+
+    // The next day holds the film's last 20 minutes and what follows.
+    auto [next, next_total] = view(m2, db::next_local_midnight(m2) - seconds(1));
+    EXPECT_EQ(next, (std::vector<std::string>{piece(8, point('b', 1200), point('b', 1500)),
+                                              piece(7, m2, point('b', 1200)),
+                                              piece(4, m2, point('b', 7200))}));
+    EXPECT_EQ(next_total, 300 + 1200 + 7200);
+
+    // Blocks chosen on the timeline bound the table one second either side:
+    // the film's piece of the next day, without its neighbours.
+    EXPECT_EQ(view(m2 - seconds(1), point('b', 1201)).first,
+              (std::vector<std::string>{piece(7, m2, point('b', 1200))}));
+    // A stretch with no midnight in it lists only what lies inside.
+    EXPECT_EQ(view(point('a', 3599), point('a', 7201)).first,
+              (std::vector<std::string>{piece(5, point('a', 3600), point('a', 7200))}));
+  }
+}
+
+TEST_F(SelectTest, KeywordPagesMatchThePlainStatementEveryWay) {
+  // 3,000 spans whose ends are not in id order; keyword 10 on every third,
+  // 12 on every tenth. Pages near either end walk the spans in end order
+  // (from the newest or the oldest), the middle pages of the sparser
+  // keyword sort its links.
+  std::string sql = "BEGIN;";
+  for (int id = 1; id <= 3000; ++id) {
+    const int64_t end = (id * 7919) % 3001;  // distinct
+    sql += "INSERT INTO triggers(id, title, date_from, date_to) VALUES (" + std::to_string(id) +
+           ", 'w', '" + db::format_stored_instant(at(end)) + "', '" +
+           db::format_stored_instant(at(end + 1)) + "');";
+    if (id % 3 == 0) sql += "INSERT INTO trigger_keywords VALUES (10, " + std::to_string(id) + ");";
+    if (id % 10 == 0) sql += "INSERT INTO trigger_keywords VALUES (12, " + std::to_string(id) + ");";
+  }
+  exec(sql + "COMMIT;");
+  for (int64_t keyword : {10, 12}) {
+    SCOPED_TRACE(keyword);
+    const std::vector<int64_t> plain = column_ids(
+        "SELECT trigger_keywords.trigger_id FROM trigger_keywords INNER JOIN triggers ON "
+        "triggers.id = trigger_keywords.trigger_id WHERE trigger_keywords.keyword_id = ?1 ORDER BY "
+        "triggers.date_to DESC;",
+        keyword);
+    const int64_t pages = (static_cast<int64_t>(plain.size()) + 16) / 17;
+    std::vector<int64_t> paged;
+    for (int64_t page = 0; page <= pages + 1; ++page) {
+      Json got = ask_json("select_keyword_triggers_with_pagination",
+                          Json{{"keywordId", keyword}, {"currentPage", page}, {"limit", 17}}.dump());
+      EXPECT_EQ(got[0], pages);
+      if (page == 0) continue;  // page 1 again
+      for (const auto& r : got[1]) paged.push_back(r["id"].get<int64_t>());
+    }
+    EXPECT_EQ(paged, plain);
   }
 }
 

@@ -26,7 +26,7 @@ class Reference {
       size_t best = 0;
       for (const auto& p : patterns_) {
         if (p.size() <= best || i + p.size() > hay.size()) continue;
-        if (fold_ascii(hay.substr(i, p.size())) == p) best = p.size();
+        if (folded_equal(hay.substr(i, p.size()), p)) best = p.size();
       }
       if (best) return Match{i, i + best};
     }
@@ -34,6 +34,15 @@ class Reference {
   }
 
  private:
+  static bool folded_equal(std::string_view text, std::string_view folded) {
+    for (size_t k = 0; k < text.size(); ++k) {
+      char c = text[k];
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+      if (c != folded[k]) return false;
+    }
+    return true;
+  }
+
   std::vector<std::string> patterns_;
 };
 
@@ -126,15 +135,25 @@ TEST(SearcherTest, CopiesShareOneAutomaton) {
   EXPECT_EQ(all_matches(copy, "a needle, a NEEDLE"), (Spans{{2, 8}, {12, 18}}));
 }
 
-TEST(SearcherTest, RefusesAnAutomatonBeyondItsSizeLimit) {
-  // Every byte value in use makes the stride 256, so a pattern of about a
-  // million bytes passes the transition limit.
+TEST(SearcherTest, RefusesPatternsBeyondTheSizeLimit) {
+  std::string half(Searcher::kMaxPatternBytes / 2, 'q');
+  EXPECT_FALSE(Searcher::build({half, half, "x"}).ok());
+  EXPECT_TRUE(Searcher::build({"x", half.substr(0, 1000)}).ok());
+}
+
+// A long keyword over every byte value costs memory in proportion to its
+// length, not to its length times the alphabet, and still matches.
+TEST(SearcherTest, LongPatternCostsInProportionToItsLength) {
+  std::mt19937 rng(5);
   std::string every_byte;
   for (int b = 1; b < 256; ++b) every_byte.push_back(static_cast<char>(b));
-  std::string huge(Searcher::kMaxTransitions / 256, 'q');
-  auto s = Searcher::build({every_byte, huge});
-  EXPECT_FALSE(s.ok());
-  EXPECT_TRUE(Searcher::build({every_byte, huge.substr(0, 1000)}).ok());
+  std::string long_one(1 << 20, ' ');
+  for (char& c : long_one) c = static_cast<char>(1 + rng() % 255);
+  Searcher s = build_or_fail({every_byte, long_one, "zz"});
+  EXPECT_LT(s.memory_usage(), 32 * long_one.size());
+  const std::string hay = "zz " + long_one + " " + long_one.substr(0, 5000) + every_byte;
+  EXPECT_EQ(all_matches(s, hay),
+            (Spans{{0, 2}, {3, 3 + long_one.size()}, {hay.size() - 255, hay.size()}}));
 }
 
 // Random patterns and texts over small alphabets (so matches are frequent
@@ -197,10 +216,11 @@ TEST(SearcherTest, RandomizedManyPatternsLongTexts) {
 
 // Pattern sets whose matches can start with only one, two or three byte
 // values (a digit; one letter in both cases; a letter and a punctuation
-// mark), so each of the prefilter's scanning strategies runs, over long
-// texts where candidates fall at every offset of a 16-byte block.
+// mark) or with a handful of bytes rare in titles, so each of the
+// prefilter's scanning strategies runs, over long texts where candidates
+// fall at every offset of a 16-byte block.
 TEST(SearcherTest, RandomizedPrefilterStrategies) {
-  const std::vector<std::string> starts = {"7", "k", "k;"};
+  const std::vector<std::string> starts = {"7", "k", "k;", "7kq;"};
   for (uint32_t seed = 1; seed <= 60; ++seed) {
     std::mt19937 rng(seed);
     const std::string& first = starts[seed % starts.size()];
@@ -218,6 +238,76 @@ TEST(SearcherTest, RandomizedPrefilterStrategies) {
         if (rng() % 6 == 0) c = tail[rng() % tail.size()];
       ASSERT_EQ(all_matches(s, hay), all_matches(ref, hay)) << "seed " << seed << " " << hay;
     }
+  }
+}
+
+// Catalogue-like sets: stems shared by many patterns, patterns nested in
+// each other (prefixes, suffixes, inner pieces), case variants, bytes above
+// 0x7f and long patterns; haystacks glued from pieces of patterns, noise and
+// empty ones. Deep and rarely visited states take the automaton's sparse
+// form, so both forms and the steps between them are exercised.
+TEST(SearcherTest, RandomizedCatalogueLikeSets) {
+  const std::string noise = "etaoin shrdlu-./:|0123456789\xc3\xa9\xe2\x80\x94\xff";
+  for (uint32_t seed = 1; seed <= 60; ++seed) {
+    std::mt19937 rng(seed);
+    auto piece = [&](size_t min_len, size_t max_len) {
+      std::string out(min_len + rng() % (max_len - min_len + 1), ' ');
+      for (char& c : out) c = noise[rng() % noise.size()];
+      return out;
+    };
+    auto vary_case = [&](std::string text) {
+      for (char& c : text)
+        if (c >= 'a' && c <= 'z' && rng() % 3 == 0) c = static_cast<char>(c - 32);
+      return text;
+    };
+    std::vector<std::string> stems(3 + rng() % 6);
+    for (auto& stem : stems) stem = piece(1, 6);
+    std::vector<std::string> patterns;
+    for (size_t k = 20 + rng() % 80; k > 0; --k) {
+      std::string p = stems[rng() % stems.size()] + piece(0, rng() % 8 == 0 ? 120 : 10);
+      switch (rng() % 4) {
+        case 0: patterns.push_back(p.substr(0, 1 + rng() % p.size())); break;  // a prefix
+        case 1: patterns.push_back(p.substr(rng() % p.size())); break;         // a suffix
+        case 2: patterns.push_back(p.substr(rng() % p.size(), 3)); break;      // an inner piece
+        default: break;
+      }
+      patterns.push_back(vary_case(p));
+    }
+    Searcher s = build_or_fail(patterns);
+    Reference ref(patterns);
+    for (int t = 0; t < 12; ++t) {
+      std::string hay;
+      for (size_t k = rng() % 12; k > 0; --k) {
+        const std::string& p = patterns[rng() % patterns.size()];
+        hay += rng() % 4 ? vary_case(p.substr(0, p.size() - rng() % (p.size() / 2 + 1))) : piece(1, 8);
+      }
+      ASSERT_EQ(all_matches(s, hay), all_matches(ref, hay)) << "seed " << seed << " " << hay;
+    }
+  }
+}
+
+// Thousands of patterns over the most frequent title bytes, with every
+// other byte value used too: more dense rows than 16-bit ids can address,
+// so the searcher takes 32-bit ones.
+TEST(SearcherTest, RandomizedManyPatternsWithWideIds) {
+  std::mt19937 rng(9);
+  const std::string common = "etaoinshr ";
+  std::vector<std::string> patterns;
+  std::string rare;
+  for (int b = 0x80; b < 0xc0; ++b) rare.push_back(static_cast<char>(b));
+  patterns.push_back(rare);
+  for (int k = 0; k < 6000; ++k) {
+    std::string p(2 + rng() % 6, ' ');
+    for (char& c : p) c = common[rng() % common.size()];
+    if (rng() % 10 == 0) p.push_back(rare[rng() % rare.size()]);
+    patterns.push_back(p);
+  }
+  Searcher s = build_or_fail(patterns);
+  Reference ref(patterns);
+  for (int t = 0; t < 6; ++t) {
+    std::string hay(300 + rng() % 300, ' ');
+    for (char& c : hay) c = rng() % 20 ? common[rng() % common.size()] : rare[rng() % rare.size()];
+    ASSERT_EQ(all_matches(s, hay), all_matches(ref, hay)) << "haystack " << t;
   }
 }
 

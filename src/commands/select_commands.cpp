@@ -1,7 +1,9 @@
 // The report and listing commands. Each reads its arguments, holds the
 // connection lock for its statements and the row reading only, and writes
 // its JSON after the lock is released. Nothing here writes to the database.
+#include <algorithm>
 #include <string_view>
+#include <unordered_map>
 
 #include "app/app.h"
 #include "commands/commands.h"
@@ -34,11 +36,109 @@ constexpr std::string_view kRangeIds =
     "SELECT id FROM triggers WHERE date_from > date_to AND date_to <= ?2 AND +date_from > ?2 "
     "AND +date_from >= ?1";
 
+// The day views (the dashboard's table and timeline) also show the piece of
+// a span that runs over a local midnight of the range, as its seconds are
+// booked to both days: a span that starts before the range is cut at the
+// first midnight in it (?3), one that ends after the range at the last
+// midnight in it (?5). The range's last second counts up to the midnight
+// after it, so a day asked as 00:00:00..23:59:59 holds its spans up to
+// midnight. Only pieces that keep some time are listed.
+//
+// These rows are disjoint from the plain range's (each starts before ?1 or
+// ends after ?2) and from each other. A span that runs over an instant
+// either starts within the hour before it, a date_from range the
+// (date_from, date_to) index serves, or is longer than 57.6 minutes
+// (0.04 days) and sits in a small partial index of its own. Ending after the
+// range, the span runs over ?2 and starts from ?6, the later of ?1 and an
+// hour before ?2; starting before it, it runs over ?3 and starts after ?4,
+// an hour before ?3.
+constexpr std::string_view kCutIds =
+    " UNION ALL "
+    "SELECT id FROM triggers WHERE date_from >= ?6 AND date_from < ?5 AND date_to > ?2 "
+    "AND date_from < date_to "
+    "UNION ALL "
+    "SELECT id FROM triggers INDEXED BY triggers_longer_than_an_hour WHERE "
+    "julianday(date_to) - julianday(date_from) >= 0.04 AND date_to > ?2 AND date_from < ?6 "
+    "AND date_from >= ?1 AND date_from < ?5 "
+    "UNION ALL "
+    "SELECT id FROM triggers WHERE date_from > ?4 AND date_from < ?1 AND date_to > ?3 "
+    "AND (date_to <= ?2 OR ?3 < ?5) "
+    "UNION ALL "
+    "SELECT id FROM triggers INDEXED BY triggers_longer_than_an_hour WHERE "
+    "julianday(date_to) - julianday(date_from) >= 0.04 AND date_to > ?3 AND date_from <= ?4 "
+    "AND date_from < ?1 AND (date_to <= ?2 OR ?3 < ?5)";
+
+// Whether a row's stored dates lie outside the range, compared as the
+// statements above compare them; the reader cuts those ends.
+constexpr std::string_view kCutColumns = "triggers.date_from < ?1, triggers.date_to > ?2";
+
+// The rows of with_day_range's statements with other columns than the id,
+// straight from the branches (so an index that holds the columns serves them).
+std::string day_range_rows(std::string_view columns) {
+  std::string sql(kRangeIds);
+  sql += kCutIds;
+  const std::string from = "SELECT id FROM";
+  const std::string to = "SELECT " + std::string(columns) + " FROM";
+  for (size_t at = 0; (at = sql.find(from, at)) != std::string::npos; at += to.size())
+    sql.replace(at, from.size(), to);
+  return sql;
+}
+
 std::string with_range(std::string_view head, std::string_view tail) {
   std::string sql(head);
   sql += kRangeIds;
   sql += tail;
   return sql;
+}
+
+std::string with_day_range(std::string_view head, std::string_view tail) {
+  std::string sql(head);
+  sql += kRangeIds;
+  sql += kCutIds;
+  sql += tail;
+  return sql;
+}
+
+// A day view's range: the instants asked, the local midnights a span is cut
+// at, all in stored form for binding as ?1 to ?6 (bind()).
+struct DayWindow {
+  db::Instant from, to, first_midnight, last_midnight;
+  std::string from_text, to_text, first_text, before_first_text, last_text, ending_from_text;
+
+  template <class... More>
+  Status bind(Statement& s, const More&... more) const {
+    return s.bind_all(from_text, to_text, first_text, before_first_text, last_text,
+                      ending_from_text, more...);
+  }
+
+  // Cuts a span's ends where the statement marked them outside the range.
+  void clip(db::Instant& date_from, db::Instant& date_to, bool starts_before,
+            bool ends_after) const {
+    if (starts_before) date_from = first_midnight;
+    if (ends_after && date_to > last_midnight) date_to = last_midnight;
+  }
+};
+
+Result<DayWindow> read_day_window(const Args& args) {
+  using std::chrono::hours;
+  using std::chrono::nanoseconds;
+  using std::chrono::seconds;
+  TRY_ASSIGN(db::Instant from, args.date_time("from"));
+  TRY_ASSIGN(db::Instant to, args.date_time("to"));
+  DayWindow w;
+  w.from = from;
+  w.to = to;
+  // The first midnight at or after `from`, the last at or before one second
+  // after `to`.
+  w.first_midnight = db::next_local_midnight(from - nanoseconds(1));
+  TRY_ASSIGN(w.last_midnight, db::local_day_start(db::local_day(to + seconds(1))));
+  w.from_text = db::format_stored_instant(from);
+  w.to_text = db::format_stored_instant(to);
+  w.first_text = db::format_stored_instant(w.first_midnight);
+  w.before_first_text = db::format_stored_instant(w.first_midnight - hours(1));
+  w.last_text = db::format_stored_instant(w.last_midnight);
+  w.ending_from_text = db::format_stored_instant(std::max(from, to - hours(1)));
+  return w;
 }
 
 // From this many keyword links on, the category page walks the links in
@@ -91,8 +191,10 @@ Result<std::vector<KeywordRow>> keywords_of(Statement& keywords, int64_t trigger
 
 // Steps a bound page statement whose columns are id, title, url,
 // bundle_identifier, executable_name, date_from, date_to. With a keyword
-// statement, each trigger gets its keywords; without, an empty list.
-Result<std::vector<TriggerRow>> read_trigger_page(Statement& page, Statement* keywords) {
+// statement, each trigger gets its keywords; without, an empty list. With a
+// day window, columns 7 and 8 are the cut marks of kCutColumns.
+Result<std::vector<TriggerRow>> read_trigger_page(Statement& page, Statement* keywords,
+                                                  const DayWindow* window = nullptr) {
   std::vector<TriggerRow> rows;
   for (;;) {
     TRY_ASSIGN(StepResult step, page.step());
@@ -103,6 +205,11 @@ Result<std::vector<TriggerRow>> read_trigger_page(Statement& page, Statement* ke
       TRY_ASSIGN(r.keywords, keywords_of(*keywords, r.id));
     }
     TRY(read_trigger_columns(page, 1, r));
+    if (window) {
+      TRY_ASSIGN(bool starts_before, page.get_bool(7));
+      TRY_ASSIGN(bool ends_after, page.get_bool(8));
+      window->clip(r.date_from, r.date_to, starts_before, ends_after);
+    }
     rows.push_back(std::move(r));
   }
 }
@@ -359,36 +466,167 @@ Result<Json> select_daily_productivity_reports(App& app, const Args& args) {
 
 // --- timeline ---
 
+// The timeline's rows: one per trigger and linked keyword (one with no
+// productivity for a trigger without links), in trigger id order, cut to
+// the window. Focused rows have no productivity.
+//
+// A short range is one statement that joins the links, the focus marks and
+// the keywords to each span it finds by date. Over weeks or a year that is
+// three lookups for each of up to a million spans; there the spans are read
+// in id order with one pass over the table, and the links and focus marks of
+// the same id stretch with one ordered pass over each index, merged by id.
+// A conversion error may then surface on another row than the join's first.
+// Both give the same rows.
+constexpr auto kMergeTimelineFrom = std::chrono::hours(24 * 31);
+
+Status read_timeline_rows_joined(Connection& conn, const DayWindow& window,
+                                 std::vector<TimelineRow>& rows) {
+  // The focus join compares against +triggers.id: focused_triggers.trigger_id
+  // has no declared type, and without the + the affinity rules keep its
+  // index out.
+  const std::string sql = with_day_range(
+      "SELECT triggers.date_from, triggers.date_to, focused_triggers.trigger_id, "
+      "keywords.is_productive, " + std::string(kCutColumns) +
+      " FROM triggers LEFT JOIN focused_triggers ON +triggers.id = "
+      "focused_triggers.trigger_id LEFT JOIN trigger_keywords ON trigger_keywords.trigger_id = "
+      "triggers.id LEFT JOIN keywords ON keywords.id = trigger_keywords.keyword_id WHERE "
+      "triggers.id IN (",
+      ") ORDER BY triggers.id;");
+  return db::query_each(
+      conn, sql,
+      [&](Statement& s) -> Status {
+        TimelineRow r;
+        TRY_ASSIGN(r.date_from, read_instant_column(s, 0));
+        TRY_ASSIGN(r.date_to, read_instant_column(s, 1));
+        TRY_ASSIGN(bool starts_before, s.get_bool(4));
+        TRY_ASSIGN(bool ends_after, s.get_bool(5));
+        window.clip(r.date_from, r.date_to, starts_before, ends_after);
+        r.seconds = db::whole_seconds_between(r.date_from, r.date_to);
+        r.is_focused = !s.is_null(2);
+        TRY_ASSIGN(std::optional<bool> mark, s.get_opt_bool(3));
+        if (!r.is_focused) r.productivity = mark;
+        rows.push_back(r);
+        return {};
+      },
+      window.from_text, window.to_text, window.first_text, window.before_first_text,
+      window.last_text, window.ending_from_text);
+}
+
+Status read_timeline_rows_merged(Connection& conn, const DayWindow& window,
+                                 std::vector<TimelineRow>& rows) {
+  struct Span {
+    int64_t id;
+    db::Instant from, to;
+  };
+  std::vector<Span> spans;
+  // The spans come in the order of the date index, which holds all three
+  // columns; a tracker writes them in id order too, so the sort is most
+  // often only the check.
+  TRY(db::query_each(
+      conn, day_range_rows("id, date_from, date_to, " + std::string(kCutColumns)) + ";",
+      [&](Statement& s) -> Status {
+        Span span;
+        TRY_ASSIGN(span.id, s.get_int64(0));
+        TRY_ASSIGN(span.from, read_instant_column(s, 1));
+        TRY_ASSIGN(span.to, read_instant_column(s, 2));
+        TRY_ASSIGN(bool starts_before, s.get_bool(3));
+        TRY_ASSIGN(bool ends_after, s.get_bool(4));
+        window.clip(span.from, span.to, starts_before, ends_after);
+        spans.push_back(span);
+        return {};
+      },
+      window.from_text, window.to_text, window.first_text, window.before_first_text,
+      window.last_text, window.ending_from_text));
+  auto by_id = [](const Span& a, const Span& b) { return a.id < b.id; };
+  if (!std::is_sorted(spans.begin(), spans.end(), by_id))
+    std::sort(spans.begin(), spans.end(), by_id);
+  if (spans.empty()) return {};
+  const int64_t first = spans.front().id, last = spans.back().id;
+
+  // Keyword marks, read as the join would read them: only when a listed
+  // span uses the keyword.
+  struct Mark {
+    Result<std::optional<bool>> value = std::optional<bool>();
+  };
+  std::unordered_map<int64_t, Mark> marks;
+  TRY(db::query_each(conn, "SELECT id, is_productive FROM keywords;", [&](Statement& s) -> Status {
+    TRY_ASSIGN(int64_t id, s.get_int64(0));
+    marks[id].value = s.get_opt_bool(1);
+    return {};
+  }));
+
+  TRY_ASSIGN(Statement links,
+             conn.prepare("SELECT trigger_id, keyword_id FROM trigger_keywords INDEXED BY "
+                          "trigger_keywords_by_trigger WHERE trigger_id >= ?1 AND trigger_id <= ?2 "
+                          "ORDER BY trigger_id;"));
+  TRY(links.bind_all(first, last));
+  TRY_ASSIGN(Statement focused,
+             conn.prepare("SELECT trigger_id FROM focused_triggers WHERE trigger_id >= ?1 AND "
+                          "trigger_id <= ?2 ORDER BY trigger_id;"));
+  TRY(focused.bind_all(first, last));
+
+  // A cursor over (trigger id, ...) rows in id order.
+  struct Cursor {
+    Statement& s;
+    bool more = true;
+    int64_t id = 0;
+    Status next() {
+      TRY_ASSIGN(StepResult step, s.step());
+      more = step == StepResult::kRow;
+      if (more) {
+        TRY_ASSIGN(id, s.get_int64(0));
+      }
+      return {};
+    }
+    // Skips rows before `target`; true when the cursor stands on it.
+    Result<bool> seek(int64_t target) {
+      while (more && id < target) TRY(next());
+      return more && id == target;
+    }
+  } link{links}, focus{focused};
+  TRY(link.next());
+  TRY(focus.next());
+
+  for (const Span& span : spans) {
+    TimelineRow r;
+    r.date_from = span.from;
+    r.date_to = span.to;
+    r.seconds = db::whole_seconds_between(span.from, span.to);
+    TRY_ASSIGN(r.is_focused, focus.seek(span.id));
+    TRY_ASSIGN(bool linked, link.seek(span.id));
+    if (!linked) {
+      rows.push_back(r);
+      continue;
+    }
+    while (link.more && link.id == span.id) {
+      TRY_ASSIGN(std::optional<int64_t> keyword, links.get_opt_int64(1));
+      std::optional<bool> mark;
+      if (keyword) {
+        auto found = marks.find(*keyword);
+        if (found != marks.end()) {
+          if (!found->second.value) return found->second.value.error();
+          mark = *found->second.value;
+        }
+      }
+      if (!r.is_focused) r.productivity = mark;
+      rows.push_back(r);
+      TRY(link.next());
+    }
+  }
+  return {};
+}
+
 Result<Json> select_timeline_triggers(App& app, const Args& args) {
-  TRY_ASSIGN(InstantRange range, read_instant_range(args));
+  TRY_ASSIGN(DayWindow window, read_day_window(args));
   Timeline timeline;
   {
     auto conn = app.state->connection.lock();
-    // Rows in trigger id order, one per linked keyword. The focus join
-    // compares against +triggers.id: focused_triggers.trigger_id has no
-    // declared type, and without the + the affinity rules keep its index out.
-    const std::string sql = with_range(
-        "SELECT triggers.date_from, triggers.date_to, focused_triggers.trigger_id, "
-        "keywords.is_productive FROM triggers LEFT JOIN focused_triggers ON +triggers.id = "
-        "focused_triggers.trigger_id LEFT JOIN trigger_keywords ON trigger_keywords.trigger_id = "
-        "triggers.id LEFT JOIN keywords ON keywords.id = trigger_keywords.keyword_id WHERE "
-        "triggers.id IN (",
-        ") ORDER BY triggers.id;");
     std::vector<TimelineRow> rows;
-    TRY(db::query_each(
-        *conn, sql,
-        [&](Statement& s) -> Status {
-          TimelineRow r;
-          TRY_ASSIGN(r.date_from, read_instant_column(s, 0));
-          TRY_ASSIGN(r.date_to, read_instant_column(s, 1));
-          r.seconds = db::whole_seconds_between(r.date_from, r.date_to);
-          r.is_focused = !s.is_null(2);
-          TRY_ASSIGN(std::optional<bool> mark, s.get_opt_bool(3));
-          if (!r.is_focused) r.productivity = mark;
-          rows.push_back(r);
-          return {};
-        },
-        range.from, range.to));
+    if (window.to - window.from >= kMergeTimelineFrom) {
+      TRY(read_timeline_rows_merged(*conn, window, rows));
+    } else {
+      TRY(read_timeline_rows_joined(*conn, window, rows));
+    }
     TRY_ASSIGN(timeline, build_timeline(rows));
   }
   return to_json(timeline);
@@ -397,7 +635,7 @@ Result<Json> select_timeline_triggers(App& app, const Args& args) {
 // --- trigger pages ---
 
 Result<Json> select_triggers_with_pagination(App& app, const Args& args) {
-  TRY_ASSIGN(InstantRange range, read_instant_range(args));
+  TRY_ASSIGN(DayWindow window, read_day_window(args));
   TRY_ASSIGN(int64_t current_page, args.i64("currentPage"));
   TRY_ASSIGN(int64_t limit, args.i64("limit"));
   TRY(check_limit(limit));
@@ -405,22 +643,34 @@ Result<Json> select_triggers_with_pagination(App& app, const Args& args) {
   std::vector<TriggerRow> rows;
   {
     auto conn = app.state->connection.lock();
-    TRY_ASSIGN(int64_t count,
-               count_query(*conn, with_range("SELECT COUNT(*) FROM (", ");"), range.from, range.to));
+    TRY_ASSIGN(Statement counted, conn->prepare(with_day_range("SELECT COUNT(*) FROM (", ");")));
+    TRY(window.bind(counted));
+    TRY_ASSIGN(int64_t count, count_rows(counted));
     TRY_ASSIGN(pages, page_count(count, limit));
     TRY_ASSIGN(int64_t offset, page_offset(limit, current_page));
     TRY_ASSIGN(Statement page,
-               conn->prepare(with_range("SELECT id, title, url, bundle_identifier, "
-                                        "executable_name, date_from, date_to FROM triggers WHERE "
-                                        "id IN (",
-                                        ") ORDER BY id DESC LIMIT ?3 OFFSET ?4;")));
+               conn->prepare(with_day_range("SELECT id, title, url, bundle_identifier, "
+                                            "executable_name, date_from, date_to, " +
+                                                std::string(kCutColumns) +
+                                                " FROM triggers WHERE id IN (",
+                                            ") ORDER BY id DESC LIMIT ?7 OFFSET ?8;")));
     TRY_ASSIGN(Statement keywords, conn->prepare(kTriggerKeywordsSql));
-    TRY(page.bind_all(range.from, range.to, limit, offset));
-    TRY_ASSIGN(rows, read_trigger_page(page, &keywords));
+    TRY(window.bind(page, limit, offset));
+    TRY_ASSIGN(rows, read_trigger_page(page, &keywords, &window));
   }
   return trigger_page_json(pages, rows);
 }
 
+// The keyword page in end order. Sorting every link of a busy keyword costs
+// the same for each page; walking the spans through the end index, each
+// checked for the link, costs what lies between the page and the end the
+// walk starts from: newest first for the early pages, oldest first (and the
+// page turned round) for the late ones. The cheapest of the three by the
+// expected length of a walk (rows passed over the keyword's share of spans)
+// against twice the links a sort reads is taken. All order equal ends by id,
+// newest first. Walking from the oldest places the page by the link count,
+// which counts the joined rows while the foreign keys hold (a deleted span
+// takes its links with it), as the plain statements assume too.
 Result<Json> select_keyword_triggers_with_pagination(App& app, const Args& args) {
   TRY_ASSIGN(int64_t keyword_id, args.i64("keywordId"));
   TRY_ASSIGN(int64_t current_page, args.i64("currentPage"));
@@ -435,18 +685,86 @@ Result<Json> select_keyword_triggers_with_pagination(App& app, const Args& args)
                            keyword_id));
     TRY_ASSIGN(pages, page_count(count, limit));
     TRY_ASSIGN(int64_t offset, page_offset(limit, current_page));
-    TRY_ASSIGN(Statement page,
-               conn->prepare("SELECT trigger_keywords.trigger_id, triggers.title, triggers.url, "
-                             "triggers.bundle_identifier, triggers.executable_name, "
-                             "triggers.date_from, triggers.date_to FROM trigger_keywords INNER JOIN "
-                             "triggers ON triggers.id = trigger_keywords.trigger_id WHERE "
-                             "trigger_keywords.keyword_id = ?1 ORDER BY triggers.date_to DESC "
-                             "LIMIT ?2 OFFSET ?3;"));
+    offset = std::max<int64_t>(offset, 0);  // as the database reads a negative one
+    TRY_ASSIGN(int64_t spans,
+               count_query(*conn, "SELECT COALESCE((SELECT MAX(id) FROM triggers) - (SELECT "
+                                  "MIN(id) FROM triggers) + 1, 0);"));
+    const double per_link = static_cast<double>(spans) / static_cast<double>(std::max<int64_t>(count, 1));
+    const double sort = 2.0 * static_cast<double>(count);
+    const double newest = (static_cast<double>(offset) + static_cast<double>(limit)) * per_link;
+    const double oldest = static_cast<double>(count - std::min(offset, count)) * per_link;
+    constexpr const char* kWalk =
+        "SELECT triggers.id, triggers.title, triggers.url, triggers.bundle_identifier, "
+        "triggers.executable_name, triggers.date_from, triggers.date_to FROM triggers INDEXED BY "
+        "triggers_by_end WHERE EXISTS (SELECT 1 FROM trigger_keywords WHERE "
+        "trigger_keywords.keyword_id = ?1 AND trigger_keywords.trigger_id = triggers.id) ";
     TRY_ASSIGN(Statement keywords, conn->prepare(kTriggerKeywordsSql));
-    TRY(page.bind_all(keyword_id, limit, offset));
-    TRY_ASSIGN(rows, read_trigger_page(page, &keywords));
+    if (offset >= count) {
+      // Past the last page: nothing, whichever way.
+    } else if (oldest < newest && oldest < sort) {
+      const int64_t back = count - offset - limit;  // rows after the page, oldest first
+      TRY_ASSIGN(Statement page,
+                 conn->prepare(std::string(kWalk) +
+                               "ORDER BY triggers.date_to ASC, triggers.id ASC LIMIT ?2 OFFSET ?3;"));
+      TRY(page.bind_all(keyword_id, back < 0 ? limit + back : limit, std::max<int64_t>(back, 0)));
+      TRY_ASSIGN(rows, read_trigger_page(page, &keywords));
+      std::reverse(rows.begin(), rows.end());
+    } else {
+      TRY_ASSIGN(Statement page,
+                 conn->prepare(
+                     newest < sort
+                         ? std::string(kWalk) +
+                               "ORDER BY triggers.date_to DESC, triggers.id DESC LIMIT ?2 OFFSET ?3;"
+                         : std::string(
+                               "SELECT trigger_keywords.trigger_id, triggers.title, triggers.url, "
+                               "triggers.bundle_identifier, triggers.executable_name, "
+                               "triggers.date_from, triggers.date_to FROM trigger_keywords INNER "
+                               "JOIN triggers ON triggers.id = trigger_keywords.trigger_id WHERE "
+                               "trigger_keywords.keyword_id = ?1 ORDER BY +triggers.date_to DESC, "
+                               "triggers.id DESC LIMIT ?2 OFFSET ?3;")));
+      TRY(page.bind_all(keyword_id, limit, offset));
+      TRY_ASSIGN(rows, read_trigger_page(page, &keywords));
+    }
   }
   return trigger_page_json(pages, rows);
+}
+
+// The spans a busy category's links name, each once. SQLite would count
+// them with a b-tree of every distinct id (or a walk over every link of the
+// table); the ids of the category's links are read in key order instead and
+// marked in a bitmap over their range. Ids that are not integers, or a range
+// too sparse for a bitmap, leave the count to SQLite.
+Result<int64_t> count_category_spans(Connection& conn, std::optional<int64_t> category_id) {
+  constexpr const char* kDistinct =
+      "SELECT COUNT(DISTINCT trigger_id) FROM trigger_keywords WHERE keyword_id IN (SELECT "
+      "keyword_id FROM category_keywords WHERE category_id = ?1);";
+  std::vector<int64_t> ids;
+  bool integers = true;
+  TRY(db::query_each(
+      conn,
+      "SELECT trigger_id FROM trigger_keywords WHERE keyword_id IN (SELECT keyword_id FROM "
+      "category_keywords WHERE category_id = ?1) AND trigger_id IS NOT NULL;",
+      [&](Statement& s) -> Status {
+        if (s.column_type(0) != SQLITE_INTEGER) integers = false;
+        else ids.push_back(sqlite3_column_int64(s.raw(), 0));
+        return {};
+      },
+      category_id));
+  if (!integers) return count_query(conn, kDistinct, category_id);
+  if (ids.empty()) return int64_t{0};
+  const auto [low, high] = std::minmax_element(ids.begin(), ids.end());
+  const uint64_t range = static_cast<uint64_t>(*high) - static_cast<uint64_t>(*low);
+  if (range / 64 > ids.size()) return count_query(conn, kDistinct, category_id);
+  std::vector<uint64_t> seen(range / 64 + 1);
+  int64_t count = 0;
+  for (int64_t id : ids) {
+    const uint64_t at = static_cast<uint64_t>(id) - static_cast<uint64_t>(*low);
+    uint64_t& word = seen[at / 64];
+    const uint64_t bit = uint64_t{1} << (at % 64);
+    if (!(word & bit)) ++count;
+    word |= bit;
+  }
+  return count;
 }
 
 Result<Json> select_category_triggers_with_pagination(App& app, const Args& args) {
@@ -470,17 +788,17 @@ Result<Json> select_category_triggers_with_pagination(App& app, const Args& args
                            "keyword_id FROM category_keywords WHERE category_id = ?1);",
                            category_id));
     const bool walk = links >= kWalkCategoryFromLinks;
-    TRY_ASSIGN(int64_t count,
-               count_query(*conn,
-                           walk ? "SELECT COUNT(*) FROM (SELECT trigger_id FROM trigger_keywords "
-                                  "INDEXED BY trigger_keywords_by_trigger WHERE trigger_id IS NOT "
-                                  "NULL AND keyword_id IN (SELECT keyword_id FROM "
-                                  "category_keywords WHERE category_id = ?1) GROUP BY trigger_id);"
-                                : "SELECT COUNT(DISTINCT trigger_keywords.trigger_id) FROM "
-                                  "trigger_keywords INNER JOIN category_keywords ON "
-                                  "category_keywords.keyword_id = trigger_keywords.keyword_id "
-                                  "WHERE category_keywords.category_id = ?1;",
-                           category_id));
+    int64_t count = 0;
+    if (walk) {
+      TRY_ASSIGN(count, count_category_spans(*conn, category_id));
+    } else {
+      TRY_ASSIGN(count, count_query(*conn,
+                                    "SELECT COUNT(DISTINCT trigger_keywords.trigger_id) FROM "
+                                    "trigger_keywords INNER JOIN category_keywords ON "
+                                    "category_keywords.keyword_id = trigger_keywords.keyword_id "
+                                    "WHERE category_keywords.category_id = ?1;",
+                                    category_id));
+    }
     TRY_ASSIGN(pages, page_count(count, limit));
     TRY_ASSIGN(int64_t offset, page_offset(limit, current_page));
     TRY_ASSIGN(Statement keywords, conn->prepare(kTriggerKeywordsSql));

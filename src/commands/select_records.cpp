@@ -182,7 +182,16 @@ Result<Timeline> build_timeline(const std::vector<TimelineRow>& rows) {
 }
 
 Result<db::Instant> read_instant_column(const db::Statement& s, int col) {
-  TRY_ASSIGN(std::string text, s.get_text(col));
+  // Read in place: a whole-year timeline reads two million of these.
+  std::string_view text;
+  std::string copy;
+  if (s.column_type(col) == SQLITE_TEXT) {
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(s.raw(), col));
+    text = std::string_view(bytes, static_cast<size_t>(sqlite3_column_bytes(s.raw(), col)));
+  } else {
+    TRY_ASSIGN(copy, s.get_text(col));
+    text = copy;
+  }
   auto t = db::parse_stored_instant(text);
   if (!t)
     return make_error("Conversion error from type Text at index: " + std::to_string(col) + ", " +

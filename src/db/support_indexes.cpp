@@ -15,10 +15,18 @@ static const char* const kSupportIndexes[] = {
     // table): a span that ends after it starts has both dates inside the
     // range, so the range bounds date_from on both sides.
     "CREATE INDEX IF NOT EXISTS triggers_by_dates ON triggers(date_from, date_to)",
+    // A keyword's activity, newest end first: a page near the start is found
+    // by walking the spans in end order instead of sorting all the keyword's.
+    "CREATE INDEX IF NOT EXISTS triggers_by_end ON triggers(date_to)",
     // The rare spans stored ending before they start, which the range above
     // cannot bound; kept apart so that a range query still finds them.
     "CREATE INDEX IF NOT EXISTS triggers_ending_before_start ON triggers(date_to) "
     "WHERE date_from > date_to",
+    // The few long spans, which a day view looks up when they run over one
+    // of its midnights; shorter ones are found by their start within the
+    // hour before it.
+    "CREATE INDEX IF NOT EXISTS triggers_longer_than_an_hour ON triggers(date_to) "
+    "WHERE julianday(date_to) - julianday(date_from) >= 0.04",
     // Day totals over a range of days (dashboard and reports), covering the
     // columns the sums read.
     "CREATE INDEX IF NOT EXISTS daily_keyword_reports_by_day "

@@ -27,9 +27,12 @@ class Searcher {
  public:
   struct Impl;
 
-  // The automaton's table may hold at most this many transitions; a larger
-  // pattern list is refused with an error instead of exhausting memory.
-  static constexpr size_t kMaxTransitions = size_t{1} << 28;
+  // The patterns may hold at most this many bytes in all; a larger pattern
+  // list is refused with an error instead of exhausting memory. Memory grows
+  // in proportion to the pattern bytes whatever their alphabet: about 20
+  // bytes of automaton per pattern byte beyond its dense rows, and under a
+  // hundred while it is built.
+  static constexpr size_t kMaxPatternBytes = size_t{1} << 24;
 
   // A searcher that finds nothing.
   Searcher();

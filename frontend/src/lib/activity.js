@@ -33,11 +33,17 @@ export function timeOfDay(date) {
   return date.toLocaleTimeString();
 }
 
-// Badge colours of a keyword by its productivity.
-export function keywordBadgeClass(isProductive) {
-  if (isProductive === true) return 'border-productive bg-productive text-[rgb(19_78_74)]';
-  if (isProductive === false) return 'border-unproductive bg-unproductive text-[rgb(136_19_55)]';
-  return 'bg-muted text-muted-foreground';
+// The day and the time of day, for tables that span several days
+// ("Dec 16, 3:45:12 PM" in en-US); the year only when it is not this one.
+export function dayAndTime(date, now = new Date()) {
+  return date.toLocaleString(undefined, {
+    year: date.getFullYear() === now.getFullYear() ? undefined : 'numeric',
+    month: 'short',
+    day: 'numeric',
+    hour: 'numeric',
+    minute: '2-digit',
+    second: '2-digit',
+  });
 }
 
 // The page buttons of the page control, with null where an ellipsis stands.

@@ -39,3 +39,9 @@ export function durationTicks(max, count = 4) {
   for (let t = 0; t < top + step; t += step) ticks.push(t);
   return ticks;
 }
+
+// Ticks of a share axis: a share is out of 100, so the axis is too, also
+// for a range without any tracked time.
+export function percentTicks() {
+  return [0, 25, 50, 75, 100];
+}

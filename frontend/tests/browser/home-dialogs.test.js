@@ -210,7 +210,7 @@ describe('Home: add-keyword dialog', () => {
 
     await page.fill('#keyword', 'Draft');
     await page.click(`${dialog} button[aria-label="Unproductive"]`);
-    assert.match(await page.getAttribute(dialog, 'class'), /border-b-rose-400/);
+    assert.equal(await page.$eval(dialog, (e) => getComputedStyle(e).borderBottomColor), 'rgb(251, 113, 133)');
     await page.click('label[for="check-in-title"]');
     await page.click('label[for="is-private-keyword"]');
     await page.click('label[for="rematch-past-data"]');

@@ -95,10 +95,14 @@ describe('settings page', () => {
     await toast(app, 'No Crash Logs found to export, yay!');
     await app.page.waitForSelector('[data-testid="export-crash-logs"]:not([disabled])');
 
-    const before = app.page.url();
-    await app.page.click('a:has-text("X / Twitter DMs.")');
-    await app.page.waitForTimeout(200);
-    assert.equal(app.page.url(), before);
+    // The link is there when the build has the developer's address.
+    const link = await app.page.$('a:has-text("X / Twitter DMs.")');
+    if (link) {
+      const before = app.page.url();
+      await link.click();
+      await app.page.waitForTimeout(200);
+      assert.equal(app.page.url(), before);
+    }
   });
 
   it('exports a real database file, deletes all data but the catalogue, and imports the file back', async () => {

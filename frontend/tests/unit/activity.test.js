@@ -2,6 +2,7 @@ import { describe, expect, it } from 'vitest';
 import {
   appOf,
   choiceToProductivity,
+  dayAndTime,
   fileNameOf,
   pageItems,
   productivityToChoice,
@@ -65,4 +66,12 @@ describe('productivity choices', () => {
     }
     expect(productivityToChoice(undefined)).toBe('null');
   });
+});
+
+describe('dayAndTime', () => {
+  const now = new Date(2026, 11, 16, 12, 0, 0);
+  it.each([
+    ['this year without the year', new Date(2026, 0, 2, 15, 4, 5), /^Jan 2, 3:04:05\sPM$/],
+    ['another year with it', new Date(2025, 11, 31, 23, 59, 0), /^Dec 31, 2025, 11:59:00\sPM$/],
+  ])('names a span of %s', (_, date, expected) => expect(dayAndTime(date, now)).toMatch(expected));
 });

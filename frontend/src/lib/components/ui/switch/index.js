@@ -1,1 +1,2 @@
 export { default as Switch } from './switch.svelte';
+export { switchThumbClass, switchTrackClass } from './switch-classes.js';

@@ -1,0 +1,28 @@
+import { after, afterEach, describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { closeBrowser, startApp } from './harness.js';
+import { WORK, seedAll } from './pages-fixture.js';
+
+after(closeBrowser);
+
+const answered = { donationPopupCompleted: true };
+
+describe('linked item tiles', () => {
+  let app;
+  afterEach(() => app.close());
+
+  it('name each button in the one tooltip the tiles share', async () => {
+    app = await startApp({ store: answered });
+    const ids = await seedAll(app.host);
+    await app.goto(`/categories/${ids[WORK.category]}`);
+    const { page } = app;
+    const tile = page.locator('[data-testid="keyword-tile"]', { hasText: WORK.keyword });
+    await tile.hover();
+    const tooltip = page.locator('[data-tooltip-content]');
+    await tile.locator('a[aria-label="Open Keyword Details"]').hover();
+    await tooltip.filter({ hasText: 'Open Keyword Details' }).waitFor();
+    await tile.locator('button[aria-label="Remove Keyword"]').hover();
+    await tooltip.filter({ hasText: 'Remove Keyword' }).waitFor();
+    assert.equal(await tooltip.count(), 1);
+  });
+});
