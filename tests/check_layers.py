@@ -1,5 +1,12 @@
 #!/usr/bin/env python3
-"""Fails when a source file includes a header of a layer above its own.
+"""Checks that the source tree keeps the shape ARCHITECTURE.md describes.
+
+  check_layers.py SRC            a source file includes a header of a layer
+                                 above its own
+  check_layers.py --paths ROOT DOC...
+                                 a document names a path (text in backticks
+                                 that holds a "/" or ends in a file
+                                 extension) that does not exist below ROOT
 
 The layers, bottom to top, are listed in LAYERS; folders on one line share a
 layer and may include each other. A folder missing from the list is an error,
@@ -19,9 +26,11 @@ LAYERS = [
 ]
 RANK = {folder: rank for rank, folders in enumerate(LAYERS) for folder in folders}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/')
+TICKED = re.compile(r"`([^`\s]+)`")
+LOOKS_LIKE_PATH = re.compile(r"/|\.(h|cpp|py|md|cmake|txt|sql|ts|js|svelte|json|sh)$")
 
 
-def main(src: pathlib.Path) -> int:
+def layer_faults(src: pathlib.Path) -> list[str]:
     faults = []
     for path in sorted(src.rglob("*")):
         if path.suffix not in (".h", ".cpp") or not path.is_file():
@@ -36,11 +45,29 @@ def main(src: pathlib.Path) -> int:
                 continue
             if RANK[match.group(1)] > RANK[folder]:
                 faults.append(f"{path}:{number}: {folder} includes {match.group(1)}, a higher layer")
+    return faults
+
+
+def path_faults(root: pathlib.Path, documents: list[str]) -> list[str]:
+    faults = []
+    for name in documents:
+        for number, line in enumerate((root / name).read_text().splitlines(), 1):
+            for path in TICKED.findall(line):
+                if LOOKS_LIKE_PATH.search(path) and not (root / path).exists():
+                    faults.append(f"{name}:{number}: `{path}` does not exist")
+    return faults
+
+
+def main(args: list[str]) -> int:
+    if args[:1] == ["--paths"]:
+        faults, what = path_faults(pathlib.Path(args[1]), args[2:]), "missing path(s)"
+    else:
+        faults, what = layer_faults(pathlib.Path(args[0] if args else "src")), "layer fault(s)"
     for fault in faults:
         print(fault)
-    print(f"{len(faults)} layer fault(s)")
+    print(f"{len(faults)} {what}")
     return 1 if faults else 0
 
 
 if __name__ == "__main__":
-    sys.exit(main(pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else "src")))
+    sys.exit(main(sys.argv[1:]))
