@@ -52,7 +52,7 @@ target_link_libraries(tamolu PRIVATE tamolu_platform)
 # The end-to-end check of the real program under its own X server and
 # session bus, driven through WebKitWebDriver.
 find_program(TAMOLU_PYTHON3 NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
-find_program(TAMOLU_DBUS_RUN_SESSION dbus-run-session)
+find_program(TAMOLU_DBUS_DAEMON dbus-daemon)
 pkg_check_modules(SHELL_TEST_X QUIET IMPORTED_TARGET xcb)
 if(SHELL_TEST_X_FOUND)
   add_executable(shell_x11_tool tests/shell_x11_tool.cpp)
@@ -70,9 +70,9 @@ endif()
 if(EXISTS ${CMAKE_SOURCE_DIR}/src/platforms/sensors.h)
   list(APPEND shell_e2e_flags --sensors)
 endif()
-if(TAMOLU_PYTHON3 AND TAMOLU_DBUS_RUN_SESSION AND SHELL_TEST_X_FOUND)
+if(TAMOLU_PYTHON3 AND TAMOLU_DBUS_DAEMON AND SHELL_TEST_X_FOUND)
   add_test(NAME shell_e2e
-    COMMAND ${TAMOLU_DBUS_RUN_SESSION} -- ${TAMOLU_PYTHON3}
+    COMMAND ${TAMOLU_PYTHON3}
             ${CMAKE_SOURCE_DIR}/tests/shell_e2e.py $<TARGET_FILE:tamolu>
             $<TARGET_FILE:shell_x11_tool> ${shell_e2e_flags})
   set_tests_properties(shell_e2e PROPERTIES TIMEOUT 300)
