@@ -243,6 +243,8 @@ def main():
                        asynchronous=True)
         pids = wait_for(lambda: e2e.program_pids(desktop, TAMOLU), 5)
         pid = pids[0] if pids else None
+        # A write to a peer that has gone fails instead of ending the program.
+        check(_ignores_sigpipe(pid), "the program ignores SIGPIPE")
         item = wait_for(lambda: host.item_of(pid), 15)
         check(item is not None, "the tray icon registers with the StatusNotifier host")
         if item:
@@ -338,6 +340,15 @@ def _close_window():
     be unmapped."""
     subprocess.run([X11_TOOL, "close"], check=False)
     return wait_for(lambda: _state() == "unmapped", 10)
+
+
+def _ignores_sigpipe(pid):
+    try:
+        with open(f"/proc/{pid}/status") as f:
+            mask = next(int(line.split()[1], 16) for line in f if line.startswith("SigIgn:"))
+    except (OSError, StopIteration):
+        return False
+    return bool(mask & (1 << (13 - 1)))
 
 
 def _state():
