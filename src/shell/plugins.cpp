@@ -3,6 +3,8 @@
 #include <sys/utsname.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <fstream>
 #include <map>
@@ -19,10 +21,70 @@ using commands::Reply;
 
 namespace {
 
-std::map<std::string, PluginHandler>& table() {
-  static std::map<std::string, PluginHandler> handlers;
+std::map<std::string, PluginHandler, std::less<>>& table() {
+  static std::map<std::string, PluginHandler, std::less<>> handlers;
   return handlers;
 }
+
+// Granted to the page, but the page does not use them and this build has no
+// body for them: they answer plainly instead of failing in a way the page
+// cannot tell from a real error.
+constexpr std::array<std::string_view, 50> kUnavailable{
+    // menus: the tray's menu is the program's own
+    "plugin:menu|append",
+    "plugin:menu|create_default",
+    "plugin:menu|get",
+    "plugin:menu|insert",
+    "plugin:menu|is_checked",
+    "plugin:menu|is_enabled",
+    "plugin:menu|items",
+    "plugin:menu|new",
+    "plugin:menu|popup",
+    "plugin:menu|prepend",
+    "plugin:menu|remove",
+    "plugin:menu|remove_at",
+    "plugin:menu|set_accelerator",
+    "plugin:menu|set_as_app_menu",
+    "plugin:menu|set_as_help_menu_for_nsapp",
+    "plugin:menu|set_as_window_menu",
+    "plugin:menu|set_as_windows_menu_for_nsapp",
+    "plugin:menu|set_checked",
+    "plugin:menu|set_enabled",
+    "plugin:menu|set_icon",
+    "plugin:menu|set_text",
+    "plugin:menu|text",
+    // notifications: channels, queued and shown ones, actions
+    "plugin:notification|batch",
+    "plugin:notification|cancel",
+    "plugin:notification|check_permissions",
+    "plugin:notification|create_channel",
+    "plugin:notification|delete_channel",
+    "plugin:notification|get_active",
+    "plugin:notification|get_pending",
+    "plugin:notification|list_channels",
+    "plugin:notification|register_action_types",
+    "plugin:notification|register_listener",
+    "plugin:notification|remove_active",
+    // the tray icon: the program makes and keeps its own
+    "plugin:tray|get_by_id",
+    "plugin:tray|new",
+    "plugin:tray|remove_by_id",
+    "plugin:tray|set_icon",
+    "plugin:tray|set_icon_as_template",
+    "plugin:tray|set_menu",
+    "plugin:tray|set_show_menu_on_left_click",
+    "plugin:tray|set_temp_dir_path",
+    "plugin:tray|set_title",
+    "plugin:tray|set_tooltip",
+    "plugin:tray|set_visible",
+    // the window: monitors, the pointer, the list of windows
+    "plugin:window|available_monitors",
+    "plugin:window|current_monitor",
+    "plugin:window|cursor_position",
+    "plugin:window|get_all_windows",
+    "plugin:window|monitor_from_point",
+    "plugin:window|primary_monitor",
+};
 
 // A body that answers at once from a value computed on the main thread.
 PluginHandler answer(std::function<Json(Application&, const Json&)> body) {
@@ -108,10 +170,18 @@ std::string unavailable_text(std::string_view key) {
   return "Command " + std::string(key) + " is not available in this build";
 }
 
+std::span<const std::string_view> unavailable_plugin_commands() { return kUnavailable; }
+
+bool is_unavailable_plugin_command(std::string_view key) {
+  return std::find(kUnavailable.begin(), kUnavailable.end(), key) != kUnavailable.end();
+}
+
+bool has_plugin_command(std::string_view key) { return table().find(key) != table().end(); }
+
 void run_plugin_command(Application& shell, const std::string& key, const Json& args,
                         Reply reply) {
   auto it = table().find(key);
-  if (it == table().end()) {
+  if (it == table().end() || is_unavailable_plugin_command(key)) {
     reply(make_error(unavailable_text(key)));
     return;
   }
