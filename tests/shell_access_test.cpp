@@ -86,10 +86,7 @@ TEST(ShellAccessTest, EveryAdmittedKeyHasABodyOrIsListedUnavailable) {
     EXPECT_TRUE(body != unavailable) << key << (body ? " has a body and is listed unavailable"
                                                      : " has no body and is not listed unavailable");
   }
-  auto admitted = sorted(allowed_plugin_commands());
-  for (auto key : unavailable_plugin_commands())
-    EXPECT_TRUE(std::binary_search(admitted.begin(), admitted.end(), std::string(key)))
-        << key << " is listed unavailable but not admitted";
+  EXPECT_FALSE(is_unavailable_plugin_command("plugin:menus|new")) << "groups match whole names";
   EXPECT_EQ(unavailable_text("plugin:tray|set_title"),
             "Command plugin:tray|set_title is not available in this build");
 }

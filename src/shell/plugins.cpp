@@ -28,32 +28,11 @@ std::map<std::string, PluginHandler, std::less<>>& table() {
 
 // Granted to the page, but the page does not use them and this build has no
 // body for them: they answer plainly instead of failing in a way the page
-// cannot tell from a real error.
-constexpr std::array<std::string_view, 50> kUnavailable{
-    // menus: the tray's menu is the program's own
-    "plugin:menu|append",
-    "plugin:menu|create_default",
-    "plugin:menu|get",
-    "plugin:menu|insert",
-    "plugin:menu|is_checked",
-    "plugin:menu|is_enabled",
-    "plugin:menu|items",
-    "plugin:menu|new",
-    "plugin:menu|popup",
-    "plugin:menu|prepend",
-    "plugin:menu|remove",
-    "plugin:menu|remove_at",
-    "plugin:menu|set_accelerator",
-    "plugin:menu|set_as_app_menu",
-    "plugin:menu|set_as_help_menu_for_nsapp",
-    "plugin:menu|set_as_window_menu",
-    "plugin:menu|set_as_windows_menu_for_nsapp",
-    "plugin:menu|set_checked",
-    "plugin:menu|set_enabled",
-    "plugin:menu|set_icon",
-    "plugin:menu|set_text",
-    "plugin:menu|text",
-    // notifications: channels, queued and shown ones, actions
+// cannot tell from a real error. The menu and tray groups whole (the program
+// makes and keeps its own tray icon and menu), and single keys of others.
+constexpr std::array<std::string_view, 2> kUnavailableGroups{"plugin:menu|", "plugin:tray|"};
+constexpr std::array<std::string_view, 17> kUnavailableKeys{
+    // notifications: channels, pending and active ones, actions, listeners
     "plugin:notification|batch",
     "plugin:notification|cancel",
     "plugin:notification|check_permissions",
@@ -65,18 +44,6 @@ constexpr std::array<std::string_view, 50> kUnavailable{
     "plugin:notification|register_action_types",
     "plugin:notification|register_listener",
     "plugin:notification|remove_active",
-    // the tray icon: the program makes and keeps its own
-    "plugin:tray|get_by_id",
-    "plugin:tray|new",
-    "plugin:tray|remove_by_id",
-    "plugin:tray|set_icon",
-    "plugin:tray|set_icon_as_template",
-    "plugin:tray|set_menu",
-    "plugin:tray|set_show_menu_on_left_click",
-    "plugin:tray|set_temp_dir_path",
-    "plugin:tray|set_title",
-    "plugin:tray|set_tooltip",
-    "plugin:tray|set_visible",
     // the window: monitors, the pointer, the list of windows
     "plugin:window|available_monitors",
     "plugin:window|current_monitor",
@@ -170,10 +137,10 @@ std::string unavailable_text(std::string_view key) {
   return "Command " + std::string(key) + " is not available in this build";
 }
 
-std::span<const std::string_view> unavailable_plugin_commands() { return kUnavailable; }
-
 bool is_unavailable_plugin_command(std::string_view key) {
-  return std::find(kUnavailable.begin(), kUnavailable.end(), key) != kUnavailable.end();
+  for (auto group : kUnavailableGroups)
+    if (key.starts_with(group)) return true;
+  return std::find(kUnavailableKeys.begin(), kUnavailableKeys.end(), key) != kUnavailableKeys.end();
 }
 
 bool has_plugin_command(std::string_view key) { return table().find(key) != table().end(); }

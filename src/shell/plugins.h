@@ -5,7 +5,6 @@
 #pragma once
 
 #include <functional>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -28,9 +27,8 @@ void run_plugin_command(Application& shell, const std::string& key, const comman
 
 bool has_plugin_command(std::string_view key);  // a body is registered
 
-// The admitted keys this build has no body for, by group: they answer
-// unavailable_text. The README's "What it does not do" names these groups.
-std::span<const std::string_view> unavailable_plugin_commands();
+// True for the admitted keys this build has no body for: they answer
+// unavailable_text. The README's "What it does not do" names their groups.
 bool is_unavailable_plugin_command(std::string_view key);
 
 // "Command KEY is not available in this build"
