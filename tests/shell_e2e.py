@@ -291,8 +291,8 @@ def main():
         check(driver.execute("return 1 + 1") == 2 and e2e.alive(pid), "the process stays after the close")
 
         # A second start signals the first and ends with 0.
-        second = subprocess.run([TAMOLU], env=env, timeout=30, capture_output=True)
-        check(second.returncode == 0, f"a second start exits 0 ({second.returncode})")
+        code = _start_again(env)
+        check(code == 0, f"a second start exits 0 ({code})")
         check(wait_for(lambda: _state() == "viewable", 10), "the second start brings the window back")
         check(e2e.alive(pid), "the first instance keeps running")
 
@@ -314,9 +314,9 @@ def main():
         check(opens is True and direct.poll() is None,
               f"a start over the stale socket file runs as the instance and opens its window "
               f"(exit {direct.poll()}: {' '.join(read_lines(log_path))[-300:]})")
-        again = subprocess.run([TAMOLU], env=env, timeout=30, capture_output=True)
-        check(again.returncode == 0 and direct.poll() is None,
-              "and a start after it still hands over and exits 0")
+        code = _start_again(env)
+        check(code == 0 and direct.poll() is None,
+              f"and a start after it still hands over and exits 0 ({code})")
         item = wait_for(lambda: host.item_of(direct.pid), 15)
         if item:
             host.click(item, "Quit")
@@ -340,6 +340,25 @@ def _close_window():
     be unmapped."""
     subprocess.run([X11_TOOL, "close"], check=False)
     return wait_for(lambda: _state() == "unmapped", 10)
+
+
+def _start_again(env):
+    """Starts the program once more, as a user would while it runs: its exit
+    code, or None (with where it waits) when it has not ended in 30 s."""
+    process = subprocess.Popen([TAMOLU], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        return process.wait(30)
+    except subprocess.TimeoutExpired:
+        try:
+            with open(f"/proc/{process.pid}/wchan") as f:
+                waits = f.read()
+            threads = len(os.listdir(f"/proc/{process.pid}/task"))
+            print(f"note the start still runs after 30 s: waiting in {waits}, {threads} thread(s)")
+        except OSError:
+            pass
+        process.kill()
+        process.wait()
+        return None
 
 
 def _ignores_sigpipe(pid):
