@@ -6,11 +6,20 @@ pkg_check_modules(SHELL REQUIRED IMPORTED_TARGET
 pkg_check_modules(BROTLIENC REQUIRED IMPORTED_TARGET libbrotlienc glib-2.0)
 
 # The front end that goes into the program: the SvelteKit build (made by
-# the frontend_build target, or found already built), else a small stand-in
-# page of our own. TAMOLU_FRONTEND_DIR names any other build folder.
+# the frontend_build target, or found already built), or any other build
+# folder named by TAMOLU_FRONTEND_DIR. Without one the configure stops: a
+# program whose window shows a stand-in page looks broken to whoever starts
+# it. Core-only work can ask for the small stand-in page on purpose.
 set(TAMOLU_FRONTEND_DIR "" CACHE PATH "Front-end build folder embedded into the program")
+option(TAMOLU_STANDIN_FRONTEND
+  "Embed a small stand-in page instead of the front end (for work on the core only)" OFF)
 set(frontend_depends "")
-if(TAMOLU_FRONTEND_DIR)
+if(TAMOLU_STANDIN_FRONTEND)
+  set(embedded_frontend ${CMAKE_SOURCE_DIR}/src/shell/standin)
+  file(GLOB_RECURSE frontend_depends CONFIGURE_DEPENDS ${embedded_frontend}/*)
+  message(WARNING "TAMOLU_STANDIN_FRONTEND is on: the program's window shows a stand-in page, "
+                  "not the front end.")
+elseif(TAMOLU_FRONTEND_DIR)
   set(embedded_frontend ${TAMOLU_FRONTEND_DIR})
   file(GLOB_RECURSE frontend_depends CONFIGURE_DEPENDS ${embedded_frontend}/*)
 elseif(TARGET frontend_build)
@@ -20,8 +29,12 @@ elseif(EXISTS ${CMAKE_SOURCE_DIR}/frontend/build/index.html)
   set(embedded_frontend ${CMAKE_SOURCE_DIR}/frontend/build)
   file(GLOB_RECURSE frontend_depends CONFIGURE_DEPENDS ${embedded_frontend}/*)
 else()
-  set(embedded_frontend ${CMAKE_SOURCE_DIR}/src/shell/standin)
-  file(GLOB_RECURSE frontend_depends CONFIGURE_DEPENDS ${embedded_frontend}/*)
+  message(FATAL_ERROR
+    "The front end cannot be built: npm or frontend/node_modules is missing. "
+    "Set up the machine with `bash scripts/run.sh` (build and start) or "
+    "`bash scripts/test.sh` (build and test), as the README says; they install "
+    "the Debian packages and run `npm ci` in frontend/. To build the program "
+    "with a stand-in page instead, configure with -DTAMOLU_STANDIN_FRONTEND=ON.")
 endif()
 
 # Build-time tool: front-end folder -> C++ asset table with script hashes.
@@ -53,7 +66,7 @@ target_link_libraries(tamolu PRIVATE tamolu_platform)
 # The end-to-end check of the real program under its own X server and
 # session bus, driven through WebKitWebDriver.
 find_program(TAMOLU_PYTHON3 NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
-find_program(TAMOLU_DBUS_RUN_SESSION dbus-run-session)
+find_program(TAMOLU_DBUS_DAEMON dbus-daemon)
 pkg_check_modules(SHELL_TEST_X QUIET IMPORTED_TARGET xcb)
 if(SHELL_TEST_X_FOUND)
   add_executable(shell_x11_tool tests/shell_x11_tool.cpp)
@@ -71,15 +84,15 @@ endif()
 if(EXISTS ${CMAKE_SOURCE_DIR}/src/platforms/sensors.h)
   list(APPEND shell_e2e_flags --sensors)
 endif()
-if(TAMOLU_PYTHON3 AND TAMOLU_DBUS_RUN_SESSION AND SHELL_TEST_X_FOUND)
+if(TAMOLU_PYTHON3 AND TAMOLU_DBUS_DAEMON AND SHELL_TEST_X_FOUND)
   add_test(NAME shell_e2e
-    COMMAND ${TAMOLU_DBUS_RUN_SESSION} -- ${TAMOLU_PYTHON3}
+    COMMAND ${TAMOLU_PYTHON3}
             ${CMAKE_SOURCE_DIR}/tests/shell_e2e.py $<TARGET_FILE:tamolu>
             $<TARGET_FILE:shell_x11_tool> ${shell_e2e_flags})
   set_tests_properties(shell_e2e PROPERTIES TIMEOUT 300)
   # Starts that cannot go ahead, as real processes.
   add_test(NAME shell_start_e2e
-    COMMAND ${TAMOLU_DBUS_RUN_SESSION} -- ${TAMOLU_PYTHON3}
+    COMMAND ${TAMOLU_PYTHON3}
             ${CMAKE_SOURCE_DIR}/tests/shell_start_e2e.py $<TARGET_FILE:tamolu>
             $<TARGET_FILE:shell_x11_tool>)
   set_tests_properties(shell_start_e2e PROPERTIES TIMEOUT 300)

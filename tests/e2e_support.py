@@ -1,22 +1,52 @@
-"""Helpers shared by the end-to-end scripts: checks that are counted, waits
-for a state, and an Xvfb of the script's own."""
-import os
-import subprocess
-import time
+"""Shared set-up of the end-to-end checks: a private desktop (fresh home and
+data folders, an Xvfb of its own, a session bus of its own), the program
+started through WebKitWebDriver, and the checks' small helpers.
 
+Plain functions, so that a script outside tests/ can use them too:
+
+    sys.path.insert(0, "<source>/tests")
+    import e2e_support as e2e
+
+    desktop = e2e.start_desktop("tamolu-pages-")
+    driver = e2e.start_session(desktop, "build/tamolu")   # --automation
+    try:
+        ...driver.execute("return document.title")...
+    finally:
+        e2e.stop_desktop(desktop)
+
+start_desktop puts DISPLAY, DBUS_SESSION_BUS_ADDRESS and the XDG folders
+into os.environ as well, so that bus clients made in this process (Gio)
+and every process started later use the private desktop. Every wait here
+is for a state (a display number written, a bus address printed, a driver
+that answers), never for a fixed time.
+"""
+import json
+import os
+import shutil
+import signal
+import socket
+import subprocess
+import tempfile
+import threading
+import time
+import urllib.error
+import urllib.request
+
+IDENTIFIER = "net.quorvenix.Tamolu"
 failures = []
 
 
 def check(condition, what):
-    """Prints the check's outcome and counts a failing one; answers `condition`."""
+    """Prints the outcome of one check and records a failure."""
     print(("ok   " if condition else "FAIL ") + what, flush=True)
     if not condition:
         failures.append(what)
     return condition
 
 
-def wait_for(predicate, timeout, step=0.1):
-    """Polls `predicate` until it answers something true or `timeout` seconds pass."""
+def wait_for(predicate, timeout, step=0.2):
+    """The first true value of predicate() within timeout seconds, else its
+    last value."""
     end = time.monotonic() + timeout
     while time.monotonic() < end:
         value = predicate()
@@ -26,18 +56,274 @@ def wait_for(predicate, timeout, step=0.1):
     return predicate()
 
 
-def start_xvfb():
-    """Starts an Xvfb on a free display: answers (process, ":N")."""
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+# --- the private desktop -------------------------------------------------------
+
+class Desktop:
+    """What start_desktop made: the root folder, the environment, and the
+    processes to stop."""
+
+    def __init__(self, root, env):
+        self.root = root
+        self.env = env
+        self.xvfb = None
+        self.bus = None
+        self.drivers = []
+        self.log = open(os.path.join(root, "driver.log"), "w")
+
+
+def _read_line_from(fd):
+    with os.fdopen(fd) as r:
+        return r.readline().strip()
+
+
+def start_desktop(prefix, screen="1920x1080x24"):
+    """Fresh HOME and XDG folders under a new temporary root, an Xvfb on a
+    free display and a session bus of its own. Raises RuntimeError when
+    either does not start."""
+    root = tempfile.mkdtemp(prefix=prefix)
+    env = dict(os.environ)
+    for key, sub in [("HOME", "home"), ("XDG_DATA_HOME", "data"), ("XDG_CONFIG_HOME", "config"),
+                     ("XDG_CACHE_HOME", "cache"), ("XDG_RUNTIME_DIR", "run")]:
+        env[key] = os.path.join(root, sub)
+        os.makedirs(env[key], mode=0o700)
+    env.pop("WAYLAND_DISPLAY", None)
+    env["GDK_BACKEND"] = "x11"
+    env["NO_AT_BRIDGE"] = "1"
+    desktop = Desktop(root, env)
+
+    # Xvfb writes its display number once it accepts clients.
     read_fd, write_fd = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1920x1080x24",
-                             "-nolisten", "tcp"], pass_fds=(write_fd,),
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    desktop.xvfb = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", screen, "-nolisten", "tcp"],
+        pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_fd)
-    with os.fdopen(read_fd) as r:
-        return xvfb, ":" + r.readline().strip()
+    display = _read_line_from(read_fd)
+    if not display:
+        stop_desktop(desktop)
+        raise RuntimeError("Xvfb did not start")
+    env["DISPLAY"] = ":" + display
+
+    # The bus prints its address once it listens.
+    read_fd, write_fd = os.pipe()
+    desktop.bus = subprocess.Popen(
+        ["dbus-daemon", "--session", "--nofork", "--nopidfile", f"--print-address={write_fd}"],
+        pass_fds=(write_fd,), env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_fd)
+    address = _read_line_from(read_fd)
+    if not address:
+        stop_desktop(desktop)
+        raise RuntimeError("the session bus did not start")
+    env["DBUS_SESSION_BUS_ADDRESS"] = address
+
+    os.environ.update(env)
+    return desktop
 
 
-def finish():
-    """Prints the summary and ends the script with 1 when a check failed."""
-    print(f"failed: {len(failures)} failing check(s)" if failures else "passed")
-    raise SystemExit(1 if failures else 0)
+def data_path(desktop, name):
+    """A file in the program's data folder of this desktop."""
+    return os.path.join(desktop.env["XDG_DATA_HOME"], IDENTIFIER, name)
+
+
+# --- the program's processes -------------------------------------------------
+
+def _exe(pid):
+    try:
+        return os.path.realpath(os.readlink(f"/proc/{pid}/exe"))
+    except OSError:
+        return None
+
+
+def _environ_has(pid, text):
+    try:
+        with open(f"/proc/{pid}/environ", "rb") as f:
+            return text.encode() in f.read()
+    except OSError:
+        return False
+
+
+def program_pids(desktop, binary):
+    """The live processes of `binary` that run in this desktop."""
+    wanted = os.path.realpath(binary)
+    return [int(p) for p in os.listdir("/proc")
+            if p.isdigit() and _exe(p) == wanted and _environ_has(p, desktop.root) and alive(int(p))]
+
+
+def alive(pid):
+    """True while `pid` runs (a zombie has ended)."""
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            return f.read().rsplit(") ", 1)[1][0] != "Z"
+    except (OSError, IndexError):
+        return False
+
+
+def children(pid):
+    """The live children of `pid`."""
+    found = set()
+    for p in os.listdir("/proc"):
+        if not p.isdigit():
+            continue
+        try:
+            with open(f"/proc/{p}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        if int(fields[1]) == pid and fields[0] != "Z":
+            found.add(int(p))
+    return found
+
+
+# --- WebKitWebDriver ---------------------------------------------------------
+
+class Driver:
+    """One WebKitWebDriver process and at most one session on it."""
+
+    def __init__(self, process, port):
+        self.process = process
+        self.base = f"http://127.0.0.1:{port}"
+        self.session = None
+        self.answer = None  # the answer to the session request
+
+    def request(self, method, path, body=None, timeout=60):
+        data = None if body is None else json.dumps(body).encode()
+        req = urllib.request.Request(self.base + path, data=data, method=method,
+                                     headers={"Content-Type": "application/json"})
+        try:
+            with urllib.request.urlopen(req, timeout=timeout) as r:
+                return json.loads(r.read() or b"null")
+        except urllib.error.HTTPError as e:
+            return json.loads(e.read() or b"null")
+        except (urllib.error.URLError, ConnectionError):
+            return None
+
+    def start(self, binary):
+        """Starts `binary --automation` as the session's browser; True once
+        the session is up."""
+        caps = {"capabilities": {"alwaysMatch": {"webkitgtk:browserOptions": {
+            "binary": binary, "args": ["--automation"]}}}}
+        self.answer = self.request("POST", "/session", caps, timeout=120)
+        self.session = ((self.answer or {}).get("value") or {}).get("sessionId")
+        return self.session is not None
+
+    def execute(self, script, args=None, asynchronous=False):
+        kind = "async" if asynchronous else "sync"
+        answer = self.request("POST", f"/session/{self.session}/execute/{kind}",
+                              {"script": script, "args": args or []})
+        return (answer or {}).get("value")
+
+    def invoke(self, command, args=None):
+        """window.__TAMOLU__.invoke in the page: ["ok", value] or ["err", text]."""
+        return self.execute(
+            "const done = arguments[arguments.length - 1];"
+            "window.__TAMOLU__.invoke(arguments[0], arguments[1]).then("
+            "  (v) => done(['ok', v]),"
+            "  (e) => done(['err', typeof e === 'string' ? e : 'not a string: ' + e]));",
+            [command, args if args is not None else {}], asynchronous=True)
+
+    def ready(self, timeout=30):
+        """Waits until the page has loaded with the bridge in place."""
+        return wait_for(lambda: self.execute(
+            "return document.readyState === 'complete' && typeof window.__TAMOLU__ === 'object'"),
+            timeout)
+
+    def stop_session(self):
+        if self.session:
+            self.request("DELETE", f"/session/{self.session}", timeout=10)
+        self.session = None
+
+
+def start_driver(desktop):
+    """A WebKitWebDriver on a free port, once it answers its status."""
+    port = free_port()
+    process = subprocess.Popen(["WebKitWebDriver", f"--port={port}"], env=desktop.env,
+                               stdout=desktop.log, stderr=subprocess.STDOUT)
+    driver = Driver(process, port)
+    desktop.drivers.append(driver)
+    wait_for(lambda: process.poll() is not None or driver.request("GET", "/status", timeout=2), 30)
+    return driver
+
+
+def start_session(desktop, binary):
+    """A driver with a session on `binary --automation`; driver.session is
+    None (and driver.answer says why) when the session did not start."""
+    driver = start_driver(desktop)
+    driver.start(binary)
+    return driver
+
+
+def stop_driver(driver):
+    try:
+        driver.stop_session()
+    except Exception:
+        pass
+    if driver.process.poll() is None:
+        driver.process.terminate()
+        try:
+            driver.process.wait(10)
+        except subprocess.TimeoutExpired:
+            driver.process.kill()
+            driver.process.wait()
+
+
+def driver_log_tail(desktop, size=4000):
+    desktop.log.flush()
+    with open(desktop.log.name, errors="replace") as f:
+        return f.read()[-size:]
+
+
+# --- services on the session bus ---------------------------------------------
+
+def serve_on_bus(name, path, interface_xml, on_call, on_get=None):
+    """Owns `name` on the session bus and answers the interface's calls
+    (on_call(conn, sender, path, iface, method, params, invocation)) in a
+    GLib main loop of its own thread. Returns (connection, loop) once the
+    name is owned."""
+    import gi
+    gi.require_version("Gio", "2.0")
+    gi.require_version("GLib", "2.0")
+    from gi.repository import Gio, GLib
+
+    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    info = Gio.DBusNodeInfo.new_for_xml(interface_xml).interfaces[0]
+    bus.register_object(path, info, on_call, on_get, None)
+    owned = threading.Event()
+    Gio.bus_own_name_on_connection(bus, name, Gio.BusNameOwnerFlags.NONE,
+                                   lambda *a: owned.set(), None)
+    loop = GLib.MainLoop()
+    threading.Thread(target=loop.run, daemon=True).start()
+    if not owned.wait(30):
+        raise RuntimeError(f"could not own {name} on the session bus")
+    return bus, loop
+
+
+# --- the end -----------------------------------------------------------------
+
+def stop_desktop(desktop, binary=None, keep_root=False):
+    """Stops the drivers, every process of `binary` in this desktop, the bus
+    and the X server; removes the root folder unless keep_root."""
+    for driver in desktop.drivers:
+        stop_driver(driver)
+    if binary:
+        for pid in program_pids(desktop, binary):
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except OSError:
+                pass
+        wait_for(lambda: not program_pids(desktop, binary), 10)
+    for process in (desktop.bus, desktop.xvfb):
+        if process and process.poll() is None:
+            process.terminate()
+            try:
+                process.wait(10)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+    desktop.log.close()
+    if not keep_root:
+        shutil.rmtree(desktop.root, ignore_errors=True)

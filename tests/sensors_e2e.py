@@ -1,9 +1,8 @@
 #!/usr/bin/env python3
 """End-to-end check that the real program records real X windows.
 
-Runs build/tamolu under its own Xvfb inside the session bus of the
-dbus-run-session that CTest starts this script in, with a fresh home and
-data folder. A small XCB helper plays the window manager: it creates windows
+Runs build/tamolu on a private desktop of its own (e2e_support: Xvfb and a
+session bus), with a fresh home and data folder. A small XCB helper plays the window manager: it creates windows
 and names the active one in the root's _NET_ACTIVE_WINDOW. The program's
 sampler and tracker turn that into spans; the script then reads the
 database back.
@@ -22,30 +21,15 @@ import signal
 import sqlite3
 import subprocess
 import sys
-import tempfile
 import time
 
+import e2e_support as e2e
+from e2e_support import check, wait_for
+
 TAMOLU, WINDOWS = sys.argv[1], sys.argv[2]
-IDENTIFIER = "net.quorvenix.Tamolu"
-DWELL = 4.0  # seconds each window stays active
-failures = []
-
-
-def check(condition, what):
-    print(("ok   " if condition else "FAIL ") + what, flush=True)
-    if not condition:
-        failures.append(what)
-    return condition
-
-
-def wait_for(predicate, timeout, step=0.25):
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        value = predicate()
-        if value:
-            return value
-        time.sleep(step)
-    return predicate()
+# How long each window stays active: the length of the spans the run
+# makes, as a user's time on a window, not a wait for the program.
+DWELL = 4.0
 
 
 class Helper:
@@ -96,34 +80,18 @@ def local_day(ns):
 
 
 def main():
-    root = tempfile.mkdtemp(prefix="tamolu-sensors-e2e-")
-    env = dict(os.environ)
-    for key, sub in [("HOME", "home"), ("XDG_DATA_HOME", "data"), ("XDG_CONFIG_HOME", "config"),
-                     ("XDG_CACHE_HOME", "cache"), ("XDG_RUNTIME_DIR", "run")]:
-        env[key] = os.path.join(root, sub)
-        os.makedirs(env[key], mode=0o700)
-    env.pop("WAYLAND_DISPLAY", None)
-    env["GDK_BACKEND"] = "x11"
-    env["NO_AT_BRIDGE"] = "1"
-
+    try:
+        desktop = e2e.start_desktop("tamolu-sensors-e2e-", screen="1280x800x24")
+    except RuntimeError as e:
+        check(False, f"the private desktop starts ({e})")
+        return
+    root, env = desktop.root, desktop.env
     bin_dir = os.path.join(root, "bin")
     os.makedirs(bin_dir)
     plain_exe = os.path.join(bin_dir, "xwindows")
     slack_exe = os.path.join(bin_dir, "slack")
     shutil.copy(WINDOWS, plain_exe)
     shutil.copy(WINDOWS, slack_exe)
-
-    read_fd, write_fd = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x800x24",
-                             "-nolisten", "tcp"], pass_fds=(write_fd,),
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_fd)
-    with os.fdopen(read_fd) as r:
-        display = r.readline().strip()
-    env["DISPLAY"] = ":" + display
-    if not check(display != "", "Xvfb starts on a free display"):
-        xvfb.wait(10)
-        return
 
     log_path = os.path.join(root, "tamolu.log")
     log = open(log_path, "w")
@@ -132,7 +100,7 @@ def main():
     started_ns = time.time_ns()
     try:
         program = subprocess.Popen([TAMOLU], env=env, stdout=log, stderr=subprocess.STDOUT)
-        db_path = os.path.join(env["XDG_DATA_HOME"], IDENTIFIER, ".sqlite3")
+        db_path = e2e.data_path(desktop, ".sqlite3")
 
         def migrated():
             if not os.path.exists(db_path):
@@ -290,22 +258,16 @@ def main():
         if program and program.poll() is None:
             program.kill()
             program.wait()
-        xvfb.terminate()
-        try:
-            xvfb.wait(10)
-        except subprocess.TimeoutExpired:
-            xvfb.kill()
         log.close()
-        if failures:
+        if e2e.failures:
             with open(log_path, errors="replace") as f:
                 sys.stdout.write(f.read()[-4000:])
-        else:
-            shutil.rmtree(root, ignore_errors=True)
+        e2e.stop_desktop(desktop, TAMOLU, keep_root=bool(e2e.failures))
 
 
 if __name__ == "__main__":
     begun = time.monotonic()
     main()
-    total = "failed" if failures else "passed"
-    print(f"sensors_e2e {total}: {len(failures)} failure(s) in {time.monotonic() - begun:.1f} s")
-    sys.exit(1 if failures else 0)
+    total = "failed" if e2e.failures else "passed"
+    print(f"sensors_e2e {total}: {len(e2e.failures)} failure(s) in {time.monotonic() - begun:.1f} s")
+    sys.exit(1 if e2e.failures else 0)

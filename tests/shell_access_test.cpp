@@ -1,33 +1,94 @@
 // The access check on the page's plugin commands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
-#include <set>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "shell/access.h"
+#include "shell/plugins.h"
+#include "shell/plugins/install.h"
 
 namespace tamolu::shell {
 namespace {
 
-TEST(ShellAccessTest, TheAllowedListHoldsOneHundredNineteenKeys) {
-  auto keys = allowed_plugin_commands();
-  EXPECT_EQ(keys.size(), 119u);
-  std::set<std::string_view> unique(keys.begin(), keys.end());
-  EXPECT_EQ(unique.size(), keys.size());
-  std::map<std::string, int> per_plugin;
-  for (auto key : keys) {
-    ASSERT_TRUE(key.starts_with("plugin:")) << key;
-    auto bar = key.find('|');
-    ASSERT_NE(bar, std::string_view::npos) << key;
-    ++per_plugin[std::string(key.substr(7, bar - 7))];
+// The granted commands, by plugin, as the page's permissions give them.
+const std::map<std::string, std::vector<std::string>> kGranted{
+    {"app", {"name", "shell_version", "version"}},
+    {"autostart", {"disable", "enable", "is_enabled"}},
+    {"dialog", {"ask", "confirm", "message", "open", "save"}},
+    {"event", {"emit", "emit_to", "listen", "unlisten"}},
+    {"menu",
+     {"append", "create_default", "get", "insert", "is_checked", "is_enabled", "items", "new",
+      "popup", "prepend", "remove", "remove_at", "set_accelerator", "set_as_app_menu",
+      "set_as_help_menu_for_nsapp", "set_as_window_menu", "set_as_windows_menu_for_nsapp",
+      "set_checked", "set_enabled", "set_icon", "set_text", "text"}},
+    {"notification",
+     {"batch", "cancel", "check_permissions", "create_channel", "delete_channel", "get_active",
+      "get_pending", "is_permission_granted", "list_channels", "notify", "permission_state",
+      "register_action_types", "register_listener", "remove_active", "request_permission",
+      "show"}},
+    {"os", {"arch", "exe_extension", "family", "locale", "os_type", "platform", "version"}},
+    {"path",
+     {"basename", "dirname", "extname", "is_absolute", "join", "normalize", "resolve",
+      "resolve_directory"}},
+    {"process", {"exit", "restart"}},
+    {"resources", {"close"}},
+    {"shell", {"open"}},
+    {"store", {"delete", "get", "load", "save", "set"}},
+    {"tray",
+     {"get_by_id", "new", "remove_by_id", "set_icon", "set_icon_as_template", "set_menu",
+      "set_show_menu_on_left_click", "set_temp_dir_path", "set_title", "set_tooltip",
+      "set_visible"}},
+    {"updater", {"check", "download", "download_and_install", "install"}},
+    {"window",
+     {"available_monitors", "current_monitor", "cursor_position", "get_all_windows", "hide",
+      "inner_position", "inner_size", "internal_toggle_maximize", "is_closable", "is_decorated",
+      "is_focused", "is_fullscreen", "is_maximizable", "is_maximized", "is_minimizable",
+      "is_minimized", "is_resizable", "is_visible", "minimize", "monitor_from_point",
+      "outer_position", "outer_size", "primary_monitor", "scale_factor", "start_dragging",
+      "theme", "title"}},
+};
+
+std::vector<std::string> sorted(std::span<const std::string_view> keys) {
+  std::vector<std::string> out(keys.begin(), keys.end());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST(ShellAccessTest, TheAllowedListIsExactlyTheGrantedKeys) {
+  std::vector<std::string> expected;
+  for (const auto& [plugin, commands] : kGranted)
+    for (const auto& command : commands) expected.push_back("plugin:" + plugin + "|" + command);
+  std::sort(expected.begin(), expected.end());
+  auto keys = sorted(allowed_plugin_commands());
+  EXPECT_EQ(keys, expected);
+  EXPECT_EQ(std::adjacent_find(keys.begin(), keys.end()), keys.end()) << "a key is listed twice";
+}
+
+// Every admitted key reaches a body, or is one of the keys this build
+// answers "not available" for, never both and never neither.
+TEST(ShellAccessTest, EveryAdmittedKeyHasABodyOrIsListedUnavailable) {
+  install_core_commands();
+  install_os_plugin();
+  plugins::install_notification_plugin();
+  plugins::install_dialog_plugin();
+  plugins::install_process_plugin();
+  plugins::install_updater_plugin();
+  plugins::install_opener_plugin();
+  plugins::install_store_plugin();
+  plugins::install_autostart_plugin();
+  for (auto key : allowed_plugin_commands()) {
+    bool body = has_plugin_command(key);
+    bool unavailable = is_unavailable_plugin_command(key);
+    EXPECT_TRUE(body != unavailable) << key << (body ? " has a body and is listed unavailable"
+                                                     : " has no body and is not listed unavailable");
   }
-  const std::map<std::string, int> expected{
-      {"app", 3},   {"autostart", 3}, {"dialog", 5}, {"event", 4},     {"menu", 22},
-      {"notification", 16}, {"os", 7}, {"path", 8},  {"process", 2},   {"resources", 1},
-      {"shell", 1}, {"store", 5},     {"tray", 11},  {"updater", 4},   {"window", 27},
-  };
-  EXPECT_EQ(per_plugin, expected);
+  EXPECT_FALSE(is_unavailable_plugin_command("plugin:menus|new")) << "groups match whole names";
+  EXPECT_EQ(unavailable_text("plugin:tray|set_title"),
+            "Command plugin:tray|set_title is not available in this build");
 }
 
 TEST(ShellAccessTest, AdmissionByKeyWindowAndOrigin) {

@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
 """End-to-end check of the real program window.
 
-Runs build/tamolu under its own Xvfb inside the session bus of the
-dbus-run-session that CTest starts this script in, drives the page through
-WebKitWebDriver, and plays the tray's host with a small StatusNotifier
-watcher on that bus so the tray menu can be clicked as a desktop would.
+Runs build/tamolu on a private desktop of its own (e2e_support: Xvfb and a
+session bus), drives the page through WebKitWebDriver, and plays the tray's
+host with a small StatusNotifier watcher on that bus so the tray menu can be
+clicked as a desktop would.
 
-    shell_e2e.py TAMOLU SHELL_X11_TOOL [--router]
+    shell_e2e.py TAMOLU SHELL_X11_TOOL [--router] [--sensors]
 
 --router: the real command router is built in, so select_categories answers
 the seeded catalogue; without it the program answers "not found".
@@ -14,15 +14,12 @@ the seeded catalogue; without it the program answers "not found".
 """
 import json
 import os
-import socket
 import sqlite3
 import subprocess
 import sys
-import tempfile
-import threading
-import time
-import urllib.error
-import urllib.request
+
+import e2e_support as e2e
+from e2e_support import check, wait_for
 
 import gi
 
@@ -33,30 +30,6 @@ from gi.repository import Gio, GLib  # noqa: E402
 TAMOLU, X11_TOOL = sys.argv[1], sys.argv[2]
 HAVE_ROUTER = "--router" in sys.argv[3:]
 HAVE_SENSORS = "--sensors" in sys.argv[3:]
-IDENTIFIER = "net.quorvenix.Tamolu"
-failures = []
-
-
-def check(condition, what):
-    print(("ok   " if condition else "FAIL ") + what, flush=True)
-    if not condition:
-        failures.append(what)
-
-
-def wait_for(predicate, timeout, step=0.2):
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        value = predicate()
-        if value:
-            return value
-        time.sleep(step)
-    return predicate()
-
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
 
 
 # --- the tray's host ---------------------------------------------------------
@@ -80,16 +53,9 @@ class TrayHost:
 
     def __init__(self):
         self.items = []
-        self.bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-        info = Gio.DBusNodeInfo.new_for_xml(WATCHER_XML).interfaces[0]
-        self.bus.register_object("/StatusNotifierWatcher", info, self._call, self._get, None)
-        self.owned = threading.Event()
-        Gio.bus_own_name_on_connection(self.bus, "org.kde.StatusNotifierWatcher",
-                                       Gio.BusNameOwnerFlags.NONE,
-                                       lambda *a: self.owned.set(), None)
-        self.loop = GLib.MainLoop()
-        threading.Thread(target=self.loop.run, daemon=True).start()
-        self.owned.wait(10)
+        self.bus, self.loop = e2e.serve_on_bus("org.kde.StatusNotifierWatcher",
+                                               "/StatusNotifierWatcher", WATCHER_XML,
+                                               self._call, self._get)
 
     def _call(self, conn, sender, path, iface, method, params, invocation):
         if method == "RegisterStatusNotifierItem":
@@ -153,86 +119,43 @@ class TrayHost:
         return None
 
 
-# --- WebDriver ---------------------------------------------------------------
-
-class Driver:
-    def __init__(self, port):
-        self.base = f"http://127.0.0.1:{port}"
-        self.session = None
-
-    def request(self, method, path, body=None, timeout=60):
-        data = None if body is None else json.dumps(body).encode()
-        req = urllib.request.Request(self.base + path, data=data, method=method,
-                                     headers={"Content-Type": "application/json"})
-        try:
-            with urllib.request.urlopen(req, timeout=timeout) as r:
-                return json.loads(r.read() or b"null")
-        except urllib.error.HTTPError as e:
-            return json.loads(e.read() or b"null")
-        except (urllib.error.URLError, ConnectionError):
-            return None
-
-    def start(self):
-        caps = {"capabilities": {"alwaysMatch": {"webkitgtk:browserOptions": {
-            "binary": TAMOLU, "args": ["--automation"]}}}}
-        answer = self.request("POST", "/session", caps, timeout=120)
-        self.session = (answer or {}).get("value", {}).get("sessionId")
-        return answer
-
-    def execute(self, script, args=None, asynchronous=False):
-        kind = "async" if asynchronous else "sync"
-        answer = self.request("POST", f"/session/{self.session}/execute/{kind}",
-                              {"script": script, "args": args or []})
-        return answer["value"]
-
-    def invoke(self, command, args=None):
-        """Runs window.__TAMOLU__.invoke in the page: ["ok", value] or ["err", text]."""
-        return self.execute(
-            "const done = arguments[arguments.length - 1];"
-            "window.__TAMOLU__.invoke(arguments[0], arguments[1]).then("
-            "  (v) => done(['ok', v]), (e) => done(['err', typeof e === 'string' ? e : 'not a string: ' + e]));",
-            [command, args if args is not None else {}], asynchronous=True)
-
-    def stop(self):
-        if self.session:
-            self.request("DELETE", f"/session/{self.session}", timeout=10)
-
-
 # --- the run -----------------------------------------------------------------
 
+def install_link_opener(desktop):
+    """Makes a small script the desktop's handler of https links; it writes
+    each address it is asked to open into a file, whose path is returned."""
+    opened = os.path.join(desktop.root, "opened.txt")
+    script = os.path.join(desktop.root, "open-link")
+    with open(script, "w") as f:
+        f.write(f'#!/bin/sh\nprintf "%s\\n" "$1" >> "{opened}"\n')
+    os.chmod(script, 0o755)
+    applications = os.path.join(desktop.env["XDG_DATA_HOME"], "applications")
+    os.makedirs(applications)
+    with open(os.path.join(applications, "e2e-links.desktop"), "w") as f:
+        f.write("[Desktop Entry]\nType=Application\nName=Links\n"
+                f"Exec={script} %u\nMimeType=x-scheme-handler/https;\n")
+    with open(os.path.join(desktop.env["XDG_CONFIG_HOME"], "mimeapps.list"), "w") as f:
+        f.write("[Default Applications]\nx-scheme-handler/https=e2e-links.desktop\n")
+    return opened
+
+
+def read_lines(path):
+    try:
+        with open(path) as f:
+            return f.read().splitlines()
+    except OSError:
+        return []
+
+
 def main():
-    root = tempfile.mkdtemp(prefix="tamolu-e2e-")
-    env = dict(os.environ)
-    for key, sub in [("HOME", "home"), ("XDG_DATA_HOME", "data"), ("XDG_CONFIG_HOME", "config"),
-                     ("XDG_CACHE_HOME", "cache"), ("XDG_RUNTIME_DIR", "run")]:
-        env[key] = os.path.join(root, sub)
-        os.makedirs(env[key], mode=0o700)
-    env.pop("WAYLAND_DISPLAY", None)
-    env["GDK_BACKEND"] = "x11"
-    env["NO_AT_BRIDGE"] = "1"
-
-    read_fd, write_fd = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1920x1080x24",
-                             "-nolisten", "tcp"], pass_fds=(write_fd,),
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_fd)
-    with os.fdopen(read_fd) as r:
-        display = r.readline().strip()
-    env["DISPLAY"] = ":" + display
-    os.environ.update(env)
-
+    desktop = e2e.start_desktop("tamolu-e2e-")
+    env = desktop.env
+    opened = install_link_opener(desktop)
     host = TrayHost()
-    port = free_port()
-    driver_log = open(os.path.join(root, "driver.log"), "w")
-    webdriver = subprocess.Popen(["WebKitWebDriver", f"--port={port}"], env=env,
-                                 stdout=driver_log, stderr=subprocess.STDOUT)
-    driver = Driver(port)
     direct = None
     try:
-        wait_for(lambda: driver.request("GET", "/status", timeout=2) if webdriver.poll() is None
-                 else True, 10)
-        started = driver.start()
-        check(driver.session is not None, f"WebDriver session starts ({started})")
+        driver = e2e.start_session(desktop, TAMOLU)
+        check(driver.session is not None, f"WebDriver session starts ({driver.answer})")
         if not driver.session:
             return
 
@@ -241,11 +164,10 @@ def main():
             driver.execute("return [document.readyState, location.href, typeof window.__TAMOLU__]")), 20)
         check(state == ["complete", "tamolu://localhost/", "object"],
               f"the window shows tamolu://localhost/ with the bridge ({state})")
-        check(wait_for(lambda: subprocess.run([X11_TOOL, "state"], capture_output=True, text=True)
-                       .stdout.strip() == "viewable", 10), "the main window is mapped")
+        check(wait_for(lambda: _state() == "viewable", 10), "the main window is mapped")
 
         # A fresh data folder: the program has created and migrated its database.
-        db_path = os.path.join(env["XDG_DATA_HOME"], IDENTIFIER, ".sqlite3")
+        db_path = e2e.data_path(desktop, ".sqlite3")
         check(os.path.exists(db_path), "the database file is created in the data folder")
         with sqlite3.connect(db_path) as db:
             version = db.execute("PRAGMA user_version").fetchone()[0]
@@ -306,10 +228,28 @@ def main():
             shown = wait_for(lambda: driver.execute(
                 "return document.getElementById('answer').dataset.state || null"), 10)
             check(shown is not None, f"the page's own module script ran ({shown})")
+        # A script's own navigation away is refused without a word; a link
+        # the user clicks after it is refused too and goes to the desktop's
+        # browser instead. Once the browser has it, both decisions are made.
+        # The link goes into whatever the page shows on top, so the click
+        # reaches it.
         driver.execute("window.location.href = 'https://example.invalid/elsewhere';")
-        time.sleep(1.5)
+        driver.execute("const a = document.createElement('a');"
+                       "a.id = '__e2eLink'; a.href = 'https://example.invalid/clicked'; a.textContent = 'link';"
+                       "a.style.cssText = 'position:fixed;left:0;top:0;width:80px;height:40px;"
+                       "z-index:2147483647;display:block;background:#fff';"
+                       "(document.elementFromPoint(20, 20) || document.body).appendChild(a);")
+        window = subprocess.run(["xdotool", "search", "--onlyvisible", "--class", "tamolu"],
+                                capture_output=True, text=True).stdout.split()
+        if window:
+            subprocess.run(["xdotool", "mousemove", "--window", window[0], "20", "20", "click", "1"],
+                           check=False)
+        check(wait_for(lambda: read_lines(opened), 20) == ["https://example.invalid/clicked"],
+              f"a clicked link elsewhere opens in the desktop's browser, a script's navigation "
+              f"does not ({read_lines(opened)})")
         check(driver.execute("return location.href") == "tamolu://localhost/",
               "navigation away from the program's origin is refused")
+        driver.execute("document.getElementById('__e2eLink').remove();")
 
         # The tray's "Open Dashboard" sends "updateData" (an event from
         # native code) and shows the window.
@@ -317,16 +257,17 @@ def main():
                        "const done = arguments[arguments.length - 1];"
                        "window.__TAMOLU__.listen('updateData', (e) => window.__events.push(e)).then(() => done(true));",
                        asynchronous=True)
-        pid = wait_for(lambda: next((int(p) for p in os.listdir("/proc") if p.isdigit() and
-                                     _exe(p) == os.path.realpath(TAMOLU) and _env_has(p, root)),
-                                    None), 5)
+        pids = wait_for(lambda: e2e.program_pids(desktop, TAMOLU), 5)
+        pid = pids[0] if pids else None
+        # A write to a peer that has gone fails instead of ending the program.
+        check(_ignores_sigpipe(pid), "the program ignores SIGPIPE")
         item = wait_for(lambda: host.item_of(pid), 15)
         check(item is not None, "the tray icon registers with the StatusNotifier host")
         if item:
             labels = host.menu_labels(item)
             check(list(labels)[:1] == ["Open Dashboard"] and "Quit" in labels,
                   f"the tray menu holds Open Dashboard and Quit ({list(labels)})")
-            _close_window()
+            check(_close_window(), "closing the window hides it")
             host.click(item, "Open Dashboard")
             events = wait_for(lambda: driver.execute("return window.__events"), 10)
             check(events and events[0]["event"] == "updateData" and events[0]["payload"] is None,
@@ -361,36 +302,37 @@ def main():
             idle = wait_for(moved_and_seen, 15, step=0.5)
             check(bool(idle) and idle[0] is False, f"idleDetected from the idle watcher arrives ({idle})")
 
-        # Closing hides the window; the process stays.
-        check(_close_window(), "closing the window hides it")
-        time.sleep(0.5)
-        check(driver.execute("return 1 + 1") == 2 and _alive(pid), "the process stays after the close")
+        # Closing hides the window; the process stays and the page answers.
+        check(_close_window(), "closing the window hides it again")
+        check(driver.execute("return 1 + 1") == 2 and e2e.alive(pid), "the process stays after the close")
 
         # A second start signals the first and ends with 0.
-        second = subprocess.run([TAMOLU], env=env, timeout=30, capture_output=True)
-        check(second.returncode == 0, f"a second start exits 0 ({second.returncode})")
+        code = _start_again(env)
+        check(code == 0, f"a second start exits 0 ({code})")
         check(wait_for(lambda: _state() == "viewable", 10), "the second start brings the window back")
-        check(_alive(pid), "the first instance keeps running")
+        check(e2e.alive(pid), "the first instance keeps running")
 
         # Quit from the tray ends the program with 0 and leaves its socket
         # file behind; the next start takes over that stale file.
         if item:
             host.click(item, "Quit")
-            check(wait_for(lambda: not _alive(pid), 10), "Quit from the tray ends the program")
-        else:
+            check(wait_for(lambda: not e2e.alive(pid), 10), "Quit from the tray ends the program")
+        elif pid:
             os.kill(pid, 9)
-            wait_for(lambda: not _alive(pid), 10)
-        driver.stop()
+            wait_for(lambda: not e2e.alive(pid), 10)
         driver.session = None
-        sock = os.path.join(env["XDG_RUNTIME_DIR"], IDENTIFIER, "instance")
+        sock = os.path.join(env["XDG_RUNTIME_DIR"], e2e.IDENTIFIER, "instance")
         check(os.path.exists(sock), "the ended instance leaves its socket file")
-        direct = subprocess.Popen([TAMOLU], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        time.sleep(1)
-        check(direct.poll() is None, "a start over the stale socket file runs as the instance")
-        check(wait_for(lambda: _state() == "viewable", 45), "its window opens")
-        again = subprocess.run([TAMOLU], env=env, timeout=30, capture_output=True)
-        check(again.returncode == 0 and direct.poll() is None,
-              "and a start after it still hands over and exits 0")
+        log_path = os.path.join(desktop.root, "direct.log")
+        with open(log_path, "w") as log:
+            direct = subprocess.Popen([TAMOLU], env=env, stdout=log, stderr=subprocess.STDOUT)
+        opens = wait_for(lambda: direct.poll() is not None or _state() == "viewable", 45)
+        check(opens is True and direct.poll() is None,
+              f"a start over the stale socket file runs as the instance and opens its window "
+              f"(exit {direct.poll()}: {' '.join(read_lines(log_path))[-300:]})")
+        code = _start_again(env)
+        check(code == 0 and direct.poll() is None,
+              f"and a start after it still hands over and exits 0 ({code})")
         item = wait_for(lambda: host.item_of(direct.pid), 15)
         if item:
             host.click(item, "Quit")
@@ -402,64 +344,46 @@ def main():
     finally:
         if direct and direct.poll() is None:
             direct.kill()
-        try:
-            driver.stop()
-        except Exception:
-            pass
-        webdriver.terminate()
-        try:
-            webdriver.wait(10)
-        except subprocess.TimeoutExpired:
-            webdriver.kill()
-        for p in os.listdir("/proc"):
-            if p.isdigit() and _exe(p) == os.path.realpath(TAMOLU) and _env_has(p, root):
-                try:
-                    os.kill(int(p), 9)
-                except OSError:
-                    pass
-        xvfb.terminate()
-        xvfb.wait(10)
+            direct.wait()
         host.loop.quit()
-        if failures:
-            driver_log.flush()
-            with open(os.path.join(root, "driver.log")) as f:
-                sys.stdout.write(f.read()[-4000:])
-
-
-def _exe(pid):
-    try:
-        return os.path.realpath(os.readlink(f"/proc/{pid}/exe"))
-    except OSError:
-        return None
-
-
-def _env_has(pid, text):
-    try:
-        with open(f"/proc/{pid}/environ", "rb") as f:
-            return text.encode() in f.read()
-    except OSError:
-        return False
-
-
-def _alive(pid):
-    try:
-        with open(f"/proc/{pid}/stat") as f:
-            return f.read().split(") ")[1][0] != "Z"
-    except OSError:
-        return False
+        if e2e.failures:
+            sys.stdout.write(e2e.driver_log_tail(desktop))
+        e2e.stop_desktop(desktop, TAMOLU, keep_root=bool(e2e.failures))
 
 
 def _close_window():
     """Sends the window manager's close request and waits for the window to
-    be unmapped. GTK drops a close request that arrives before it has seen
-    its own window mapped (a window manager never sends one that early), and
-    on a loaded machine that moment comes late, so a window that was just
-    shown gets the request again."""
-    for wait in (3, 5, 8):
-        subprocess.run([X11_TOOL, "close"], check=False)
-        if wait_for(lambda: _state() == "unmapped", wait):
-            return True
-    return False
+    be unmapped."""
+    subprocess.run([X11_TOOL, "close"], check=False)
+    return wait_for(lambda: _state() == "unmapped", 10)
+
+
+def _start_again(env):
+    """Starts the program once more, as a user would while it runs: its exit
+    code, or None (with where it waits) when it has not ended in 30 s."""
+    process = subprocess.Popen([TAMOLU], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        return process.wait(30)
+    except subprocess.TimeoutExpired:
+        try:
+            with open(f"/proc/{process.pid}/wchan") as f:
+                waits = f.read()
+            threads = len(os.listdir(f"/proc/{process.pid}/task"))
+            print(f"note the start still runs after 30 s: waiting in {waits}, {threads} thread(s)")
+        except OSError:
+            pass
+        process.kill()
+        process.wait()
+        return None
+
+
+def _ignores_sigpipe(pid):
+    try:
+        with open(f"/proc/{pid}/status") as f:
+            mask = next(int(line.split()[1], 16) for line in f if line.startswith("SigIgn:"))
+    except (OSError, StopIteration):
+        return False
+    return bool(mask & (1 << (13 - 1)))
 
 
 def _state():
@@ -468,6 +392,6 @@ def _state():
 
 if __name__ == "__main__":
     main()
-    total = "failed" if failures else "passed"
-    print(f"shell_e2e {total}: {len(failures)} failure(s)")
-    sys.exit(1 if failures else 0)
+    total = "failed" if e2e.failures else "passed"
+    print(f"shell_e2e {total}: {len(e2e.failures)} failure(s)")
+    sys.exit(1 if e2e.failures else 0)

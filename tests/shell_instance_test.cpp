@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -92,7 +94,10 @@ TEST(ShellInstanceTest, ClientsThatWriteOrCloseAtOnceStillSignal) {
     std::strcpy(addr.sun_path, (dir.path() / "instance").c_str());
     ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
     if (write_first) {
-      ASSERT_EQ(::write(fd, "hello", 5), 5);
+      // The server may have closed its end already: the write then fails
+      // with EPIPE, as the program's writes do, and must not end the test.
+      ssize_t n = ::write(fd, "hello", 5);
+      EXPECT_TRUE(n == 5 || (n < 0 && (errno == EPIPE || errno == ECONNRESET))) << std::strerror(errno);
     }
     ::close(fd);
   }

@@ -1,10 +1,9 @@
 #!/usr/bin/env python3
 """End-to-end check of the page's plugin calls in the real program.
 
-Runs build/tamolu under its own Xvfb inside the session bus of the
-dbus-run-session that CTest starts this script in, and drives the page
-through WebKitWebDriver, with a notification server of its own on that
-bus: the page's plugin calls are answered, the settings store is written,
+Runs build/tamolu on a private desktop of its own (e2e_support: Xvfb and a
+session bus) and drives the page through WebKitWebDriver, with a
+notification server of its own on that bus: the page's plugin calls are answered, the settings store is written,
 the program is ended and started again and the page reads what it saved,
 and a restart asked for by the page starts the program afresh.
 
@@ -13,46 +12,18 @@ and a restart asked for by the page starts the program afresh.
 import json
 import os
 import signal
-import socket
 import subprocess
 import sys
-import tempfile
-import threading
-import time
-import urllib.error
-import urllib.request
+
+import e2e_support as e2e
+from e2e_support import check, wait_for
 
 import gi
 
-gi.require_version("Gio", "2.0")
 gi.require_version("GLib", "2.0")
-from gi.repository import Gio, GLib  # noqa: E402
+from gi.repository import GLib  # noqa: E402
 
 TAMOLU = sys.argv[1]
-IDENTIFIER = "net.quorvenix.Tamolu"
-failures = []
-
-
-def check(condition, what):
-    print(("ok   " if condition else "FAIL ") + what, flush=True)
-    if not condition:
-        failures.append(what)
-
-
-def wait_for(predicate, timeout, step=0.2):
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        value = predicate()
-        if value:
-            return value
-        time.sleep(step)
-    return predicate()
-
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
 
 
 NOTIFICATIONS_XML = """
@@ -79,15 +50,9 @@ class NotificationServer:
 
     def __init__(self):
         self.shown = []
-        self.bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-        info = Gio.DBusNodeInfo.new_for_xml(NOTIFICATIONS_XML).interfaces[0]
-        self.bus.register_object("/org/freedesktop/Notifications", info, self._call, None, None)
-        owned = threading.Event()
-        Gio.bus_own_name_on_connection(self.bus, "org.freedesktop.Notifications",
-                                       Gio.BusNameOwnerFlags.NONE, lambda *a: owned.set(), None)
-        self.loop = GLib.MainLoop()
-        threading.Thread(target=self.loop.run, daemon=True).start()
-        owned.wait(10)
+        self.bus, self.loop = e2e.serve_on_bus("org.freedesktop.Notifications",
+                                               "/org/freedesktop/Notifications",
+                                               NOTIFICATIONS_XML, self._call)
 
     def _call(self, conn, sender, path, iface, method, params, invocation):
         if method == "Notify":
@@ -102,146 +67,27 @@ class NotificationServer:
             invocation.return_value(None)
 
 
-class Driver:
-    def __init__(self, port):
-        self.base = f"http://127.0.0.1:{port}"
-        self.session = None
-
-    def request(self, method, path, body=None, timeout=60):
-        data = None if body is None else json.dumps(body).encode()
-        req = urllib.request.Request(self.base + path, data=data, method=method,
-                                     headers={"Content-Type": "application/json"})
-        try:
-            with urllib.request.urlopen(req, timeout=timeout) as r:
-                return json.loads(r.read() or b"null")
-        except urllib.error.HTTPError as e:
-            return json.loads(e.read() or b"null")
-        except (urllib.error.URLError, ConnectionError):
-            return None
-
-    def start(self):
-        caps = {"capabilities": {"alwaysMatch": {"webkitgtk:browserOptions": {
-            "binary": TAMOLU, "args": ["--automation"]}}}}
-        answer = self.request("POST", "/session", caps, timeout=120)
-        self.session = (answer or {}).get("value", {}).get("sessionId")
-        if self.session is None:
-            print(f"session answer: {answer}", flush=True)
-        return self.session is not None
-
-    def execute(self, script, args=None, asynchronous=False):
-        kind = "async" if asynchronous else "sync"
-        answer = self.request("POST", f"/session/{self.session}/execute/{kind}",
-                              {"script": script, "args": args or []})
-        return (answer or {}).get("value")
-
-    def invoke(self, command, args=None):
-        """window.__TAMOLU__.invoke in the page: ["ok", value] or ["err", text]."""
-        return self.execute(
-            "const done = arguments[arguments.length - 1];"
-            "window.__TAMOLU__.invoke(arguments[0], arguments[1]).then("
-            "  (v) => done(['ok', v]), (e) => done(['err', String(e)]));",
-            [command, args if args is not None else {}], asynchronous=True)
-
-    def ready(self):
-        return wait_for(lambda: self.execute(
-            "return document.readyState === 'complete' && typeof window.__TAMOLU__ === 'object'"), 30)
-
-    def stop(self):
-        if self.session:
-            self.request("DELETE", f"/session/{self.session}", timeout=10)
-        self.session = None
-
-
-def program_pids(root):
-    pids = []
-    for p in os.listdir("/proc"):
-        if not p.isdigit():
-            continue
-        try:
-            exe = os.path.realpath(os.readlink(f"/proc/{p}/exe"))
-            with open(f"/proc/{p}/environ", "rb") as f:
-                env = f.read()
-        except OSError:
-            continue
-        if exe == os.path.realpath(TAMOLU) and root.encode() in env:
-            pids.append(int(p))
-    return pids
-
-
-def children(pid):
-    """Live children of `pid`: the web processes of the run it is in. Those
-    of a run before a restart are left as zombies, which do not count."""
-    found = set()
-    for p in os.listdir("/proc"):
-        if not p.isdigit():
-            continue
-        try:
-            with open(f"/proc/{p}/stat") as f:
-                fields = f.read().rsplit(")", 1)[1].split()
-        except OSError:
-            continue
-        if int(fields[1]) == pid and fields[0] != "Z":
-            found.add(int(p))
-    return found
-
-
-def end_program(driver, root):
+def end_program(desktop, driver):
     """Ends the session and the running program, as a logout would."""
-    driver.stop()
-    for pid in program_pids(root):
+    driver.stop_session()
+    for pid in e2e.program_pids(desktop, TAMOLU):
         try:
             os.kill(pid, signal.SIGTERM)
         except OSError:
             pass
-    ended = wait_for(lambda: not program_pids(root), 15)
-    check(ended, "the program has ended")
+    check(wait_for(lambda: not e2e.program_pids(desktop, TAMOLU), 15), "the program has ended")
 
 
 def main():
-    root = tempfile.mkdtemp(prefix="tamolu-plugins-e2e-")
-    env = dict(os.environ)
-    for key, sub in [("HOME", "home"), ("XDG_DATA_HOME", "data"), ("XDG_CONFIG_HOME", "config"),
-                     ("XDG_CACHE_HOME", "cache"), ("XDG_RUNTIME_DIR", "run")]:
-        env[key] = os.path.join(root, sub)
-        os.makedirs(env[key], mode=0o700)
-    env.pop("WAYLAND_DISPLAY", None)
-    env["GDK_BACKEND"] = "x11"
-    env["NO_AT_BRIDGE"] = "1"
-
-    read_fd, write_fd = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1920x1080x24",
-                             "-nolisten", "tcp"], pass_fds=(write_fd,),
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_fd)
-    with os.fdopen(read_fd) as r:
-        env["DISPLAY"] = ":" + r.readline().strip()
-
-    os.environ.update(env)
+    desktop = e2e.start_desktop("tamolu-plugins-e2e-")
+    env = desktop.env
     notifications = NotificationServer()
-    driver_log = open(os.path.join(root, "driver.log"), "w")
-    webdriver, driver = None, None
-
-    def start_driver():
-        port = free_port()
-        process = subprocess.Popen(["WebKitWebDriver", f"--port={port}"], env=env,
-                                   stdout=driver_log, stderr=subprocess.STDOUT)
-        d = Driver(port)
-        wait_for(lambda: d.request("GET", "/status", timeout=2) if process.poll() is None else True, 10)
-        return process, d
-
-    def stop_driver(process):
-        process.terminate()
-        try:
-            process.wait(10)
-        except subprocess.TimeoutExpired:
-            process.kill()
-
-    settings = os.path.join(env["XDG_DATA_HOME"], IDENTIFIER, ".settings")
-    entry = os.path.join(env["XDG_CONFIG_HOME"], "autostart", IDENTIFIER + ".desktop")
+    driver = None
+    settings = e2e.data_path(desktop, ".settings")
+    entry = os.path.join(env["XDG_CONFIG_HOME"], "autostart", e2e.IDENTIFIER + ".desktop")
     try:
-        webdriver, driver = start_driver()
-        started = driver.start()
-        check(started, "a WebDriver session starts the program")
+        driver = e2e.start_session(desktop, TAMOLU)
+        check(driver.session is not None, f"a WebDriver session starts the program ({driver.answer})")
         if not driver.session:
             return
         check(driver.ready(), "the page is loaded with the bridge")
@@ -299,10 +145,10 @@ def main():
               f"a granted key without a body answers a clear error ({missing})")
 
         # The program ends and starts again; the page reads what it saved.
-        end_program(driver, root)
-        stop_driver(webdriver)
-        webdriver, driver = start_driver()
-        check(driver.start(), "a second session starts the program again")
+        end_program(desktop, driver)
+        e2e.stop_driver(driver)
+        driver = e2e.start_session(desktop, TAMOLU)
+        check(driver.session is not None, f"a second session starts the program again ({driver.answer})")
         if not driver.session:
             return
         check(driver.ready(), "the page is loaded again")
@@ -313,45 +159,31 @@ def main():
         # A restart from the page: the same process starts afresh (its web
         # processes are new) and holds the instance socket again, so a
         # further start hands over to it and ends.
-        pids = program_pids(root)
+        pids = e2e.program_pids(desktop, TAMOLU)
         check(len(pids) == 1, f"one program process runs ({pids})")
         pid = pids[0]
-        before = children(pid)
+        before = e2e.children(pid)
         driver.execute("window.__TAMOLU__.invoke('plugin:process|restart', {}); return true;")
-        after = wait_for(lambda: (lambda c: c if c and not (c & before) else None)(children(pid)), 30)
-        check(bool(after) and program_pids(root) == [pid],
+        after = wait_for(lambda: (lambda c: c if c and not (c & before) else None)(e2e.children(pid)), 30)
+        check(bool(after) and e2e.program_pids(desktop, TAMOLU) == [pid],
               f"plugin:process|restart starts the program afresh in the same process ({before} -> {after})")
-        time.sleep(1)
+        # The new web processes start after the restarted program holds the
+        # instance socket again.
         second = subprocess.run([TAMOLU], env=env, timeout=30, capture_output=True)
-        check(second.returncode == 0 and program_pids(root) == [pid],
+        check(second.returncode == 0 and e2e.program_pids(desktop, TAMOLU) == [pid],
               f"the restarted program holds the instance socket ({second.returncode})")
         driver.session = None
-        for p in program_pids(root):
+        for p in e2e.program_pids(desktop, TAMOLU):
             os.kill(p, signal.SIGTERM)
-        wait_for(lambda: not program_pids(root), 15)
+        wait_for(lambda: not e2e.program_pids(desktop, TAMOLU), 15)
     finally:
-        if driver:
-            try:
-                driver.stop()
-            except Exception:
-                pass
-        if webdriver:
-            stop_driver(webdriver)
-        for pid in program_pids(root):
-            try:
-                os.kill(pid, signal.SIGKILL)
-            except OSError:
-                pass
-        xvfb.terminate()
-        xvfb.wait(10)
         notifications.loop.quit()
-        if failures:
-            driver_log.flush()
-            with open(os.path.join(root, "driver.log")) as f:
-                sys.stdout.write(f.read()[-4000:])
+        if e2e.failures:
+            sys.stdout.write(e2e.driver_log_tail(desktop))
+        e2e.stop_desktop(desktop, TAMOLU, keep_root=bool(e2e.failures))
 
 
 if __name__ == "__main__":
     main()
-    print(f"{len(failures)} failure(s)" if failures else "all checks passed")
-    sys.exit(1 if failures else 0)
+    print(f"{len(e2e.failures)} failure(s)" if e2e.failures else "all checks passed")
+    sys.exit(1 if e2e.failures else 0)

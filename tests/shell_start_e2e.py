@@ -2,8 +2,8 @@
 """Starts of the real program that cannot go ahead, as real processes.
 
 Each start gets folders of its own (home, data, runtime) and, where it gets
-as far as a window, the Xvfb this script starts inside the session bus of
-the dbus-run-session that CTest runs it in. A start that cannot set up what
+as far as a window, the private desktop (Xvfb and session bus) this script
+starts. A start that cannot set up what
 it needs must say why on standard error and exit 1 (never 0 as if it had
 handed over to a running instance, never a crash with a core dump); a file
 left where the instance socket belongs is taken over.
@@ -11,16 +11,15 @@ left where the instance socket belongs is taken over.
     shell_start_e2e.py TAMOLU SHELL_X11_TOOL
 """
 import os
-import shutil
 import signal
 import sqlite3
 import stat
 import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import check, finish, start_xvfb, wait_for  # noqa: E402
+import e2e_support as e2e  # noqa: E402
+from e2e_support import check, wait_for  # noqa: E402
 
 TAMOLU = sys.argv[1]
 X11_TOOL = sys.argv[2]
@@ -63,14 +62,11 @@ def refused_start(base, display, name, prepare, expected):
 
 
 def main():
-    base = tempfile.mkdtemp(prefix="tamolu-start-")
-    xvfb, display = start_xvfb()
+    desktop = e2e.start_desktop("tamolu-start-")
     try:
-        run_checks(base, display)
+        run_checks(desktop.root, desktop.env["DISPLAY"])
     finally:
-        xvfb.terminate()
-        xvfb.wait(10)
-        shutil.rmtree(base, ignore_errors=True)
+        e2e.stop_desktop(desktop, TAMOLU, keep_root=bool(e2e.failures))
 
 
 def run_checks(base, display):
@@ -154,4 +150,6 @@ def run_checks(base, display):
 
 if __name__ == "__main__":
     main()
-    finish()
+    total = "failed" if e2e.failures else "passed"
+    print(f"shell_start_e2e {total}: {len(e2e.failures)} failure(s)")
+    sys.exit(1 if e2e.failures else 0)

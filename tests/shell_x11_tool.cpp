@@ -1,7 +1,8 @@
 // Test helper for the end-to-end check: finds the program's top-level
 // window on the X server by its WM_CLASS ("tamolu") and
 //   state  prints "viewable" or "unmapped" (exit 1 when no window is found)
-//   close  sends it WM_DELETE_WINDOW, as a window manager's close button does
+//   close  sends it WM_DELETE_WINDOW, as a window manager's close button does,
+//          and returns once the server has delivered it
 #include <xcb/xcb.h>
 
 #include <cstdio>
@@ -93,8 +94,16 @@ int main(int argc, char** argv) {
     event.type = protocols;
     event.data.data32[0] = del;
     event.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(c, 0, main_window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
-    xcb_flush(c);
+    // A request still unread when this client hangs up can be dropped by
+    // the server together with the connection: wait until it has been
+    // handled, so the window always gets the request.
+    xcb_void_cookie_t sent = xcb_send_event_checked(c, 0, main_window, XCB_EVENT_MASK_NO_EVENT,
+                                                    reinterpret_cast<const char*>(&event));
+    if (xcb_generic_error_t* error = xcb_request_check(c, sent)) {
+      std::free(error);
+      xcb_disconnect(c);
+      return 3;
+    }
   } else {
     return 2;
   }

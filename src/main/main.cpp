@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "app/app.h"
+#include "base/broken_pipe.h"
 #include "base/config.h"
 #include "base/paths.h"
 #include "commands/router.h"
@@ -39,6 +40,7 @@ bool has_argument(int argc, char** argv, const char* wanted) {
 
 int main(int argc, char** argv) {
   using namespace tamolu;
+  ignore_broken_pipes();
 
   // 1. Only one instance: a second start signals the first and ends. A
   // start that can neither become the instance nor reach one says why and

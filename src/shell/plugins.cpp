@@ -3,6 +3,8 @@
 #include <sys/utsname.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <fstream>
 #include <map>
@@ -19,10 +21,37 @@ using commands::Reply;
 
 namespace {
 
-std::map<std::string, PluginHandler>& table() {
-  static std::map<std::string, PluginHandler> handlers;
+std::map<std::string, PluginHandler, std::less<>>& table() {
+  static std::map<std::string, PluginHandler, std::less<>> handlers;
   return handlers;
 }
+
+// Granted to the page, but the page does not use them and this build has no
+// body for them: they answer plainly instead of failing in a way the page
+// cannot tell from a real error. The menu and tray groups whole (the program
+// makes and keeps its own tray icon and menu), and single keys of others.
+constexpr std::array<std::string_view, 2> kUnavailableGroups{"plugin:menu|", "plugin:tray|"};
+constexpr std::array<std::string_view, 17> kUnavailableKeys{
+    // notifications: channels, pending and active ones, actions, listeners
+    "plugin:notification|batch",
+    "plugin:notification|cancel",
+    "plugin:notification|check_permissions",
+    "plugin:notification|create_channel",
+    "plugin:notification|delete_channel",
+    "plugin:notification|get_active",
+    "plugin:notification|get_pending",
+    "plugin:notification|list_channels",
+    "plugin:notification|register_action_types",
+    "plugin:notification|register_listener",
+    "plugin:notification|remove_active",
+    // the window: monitors, the pointer, the list of windows
+    "plugin:window|available_monitors",
+    "plugin:window|current_monitor",
+    "plugin:window|cursor_position",
+    "plugin:window|get_all_windows",
+    "plugin:window|monitor_from_point",
+    "plugin:window|primary_monitor",
+};
 
 // A body that answers at once from a value computed on the main thread.
 PluginHandler answer(std::function<Json(Application&, const Json&)> body) {
@@ -108,10 +137,18 @@ std::string unavailable_text(std::string_view key) {
   return "Command " + std::string(key) + " is not available in this build";
 }
 
+bool is_unavailable_plugin_command(std::string_view key) {
+  for (auto group : kUnavailableGroups)
+    if (key.starts_with(group)) return true;
+  return std::find(kUnavailableKeys.begin(), kUnavailableKeys.end(), key) != kUnavailableKeys.end();
+}
+
+bool has_plugin_command(std::string_view key) { return table().find(key) != table().end(); }
+
 void run_plugin_command(Application& shell, const std::string& key, const Json& args,
                         Reply reply) {
   auto it = table().find(key);
-  if (it == table().end()) {
+  if (it == table().end() || is_unavailable_plugin_command(key)) {
     reply(make_error(unavailable_text(key)));
     return;
   }

@@ -20,9 +20,16 @@ using PluginHandler =
 // Adds or replaces the body of one key. Main thread, before the loop runs.
 void register_plugin_command(const std::string& key, PluginHandler handler);
 
-// Runs the body of `key`; a key without a body answers unavailable_text.
+// Runs the body of `key`. A key on the unavailable list, or (a fault the
+// tests look for) one without a body, answers unavailable_text.
 void run_plugin_command(Application& shell, const std::string& key, const commands::Json& args,
                         commands::Reply reply);
+
+bool has_plugin_command(std::string_view key);  // a body is registered
+
+// True for the admitted keys this build has no body for: they answer
+// unavailable_text. The README's "What it does not do" names their groups.
+bool is_unavailable_plugin_command(std::string_view key);
 
 // "Command KEY is not available in this build"
 std::string unavailable_text(std::string_view key);

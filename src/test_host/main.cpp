@@ -57,6 +57,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "base/broken_pipe.h"
 #include "base/json_depth.h"
 #include "commands/router.h"
 #include "db/migrations.h"
@@ -235,6 +236,7 @@ class Host {
 }  // namespace
 
 int main(int argc, char** argv) {
+  tamolu::ignore_broken_pipes();
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s DATA_DIR\n", argv[0]);
     return 2;

@@ -6,11 +6,17 @@
 #include <ctime>
 #include <random>
 
+#include "base/broken_pipe.h"
 #include "main/startup.h"
 
 namespace tamolu::testing {
 
 namespace fs = std::filesystem;
+
+namespace {
+// Every test binary runs the program's code as the program runs it.
+const bool kBrokenPipesIgnored = (ignore_broken_pipes(), true);
+}  // namespace
 
 TempDir::TempDir() {
   std::random_device rd;

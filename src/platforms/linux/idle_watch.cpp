@@ -5,7 +5,6 @@
 #include "app/app.h"
 #include "app/run_guarded.h"
 #include "platforms/idle_rule.h"
-#include "platforms/linux/signals.h"
 #include "platforms/linux/x_client.h"
 #include "platforms/sensors.h"
 
@@ -20,7 +19,6 @@ void emit_idle_detected(App& app, bool idle) {
 }
 
 void idle_loop(App& app, const IdleOptions& options, std::stop_token stop) {
-  block_sigpipe_on_this_thread();
   auto x = x11::XClient::connect(options.display);
   if (!x) return;
   std::mutex mutex;
