@@ -8,8 +8,8 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/startup.h"
 #include "db/migrations.h"
+#include "main/startup.h"
 
 namespace tamolu::bench {
 

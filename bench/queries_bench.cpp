@@ -30,9 +30,9 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/startup.h"
 #include "commands/router.h"
 #include "db/migrations.h"
+#include "main/startup.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/startup.h"
 #include "db/migrations.h"
 #include "db/time_format.h"
+#include "main/startup.h"
 #include "matcher/rematch.h"
 
 namespace {

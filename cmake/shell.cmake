@@ -57,6 +57,7 @@ target_include_directories(tamolu_shell PUBLIC src)
 target_link_libraries(tamolu_shell PUBLIC tamolu_core PkgConfig::SHELL)
 
 file(GLOB main_sources CONFIGURE_DEPENDS src/main/*.cpp)
+list(REMOVE_ITEM main_sources ${CMAKE_SOURCE_DIR}/src/main/startup.cpp)  # in the core
 add_executable(tamolu ${main_sources})
 set_target_properties(tamolu PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 target_link_libraries(tamolu PRIVATE tamolu_shell tamolu_core)

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <thread>
 
-#include "app/panic.h"
-#include "app/settings_store.h"
+#include "app/run_guarded.h"
+#include "base/settings_store.h"
 #include "data_collection/settings.h"
 #include "support/test_support.h"
 

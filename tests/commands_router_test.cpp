@@ -5,7 +5,7 @@
 #include <future>
 #include <thread>
 
-#include "app/panic.h"
+#include "base/panic.h"
 #include "commands/router.h"
 #include "commands/task_pool.h"
 #include "support/test_support.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/config.h"
-#include "app/startup.h"
+#include "base/config.h"
 #include "db/migrations.h"
+#include "main/startup.h"
 #include "support/test_support.h"
 
 namespace tamolu {

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "commands/commands.h"
 #include "matcher/matcher.h"
 #include "matcher/rematch.h"
-#include "commands/commands.h"
 #include "support/test_support.h"
 #include "tracker/booking.h"
 #include "tracker/day_split.h"

@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "app/app_state.h"
-#include "app/settings_store.h"
-#include "app/shell.h"
 #include "app/tracker_channel.h"
+#include "base/settings_store.h"
+#include "base/shell.h"
 
 namespace tamolu {
 

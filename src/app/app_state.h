@@ -6,7 +6,7 @@
 
 #include <atomic>
 
-#include "app/guarded.h"
+#include "base/guarded.h"
 #include "db/sqlite.h"
 #include "matcher/keyword_entry.h"
 #include "matcher/searcher.h"

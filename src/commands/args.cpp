@@ -1,6 +1,6 @@
 #include "commands/args.h"
 
-#include "app/json_read.h"
+#include "base/json_read.h"
 
 namespace tamolu::commands {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/result.h"
+#include "base/result.h"
 #include "commands/args.h"
 #include "matcher/matcher.h"
 

@@ -1,6 +1,6 @@
 // Adding categories, keywords and the links between them.
 #include "app/app.h"
-#include "app/keyword_text.h"
+#include "base/keyword_text.h"
 #include "commands/commands.h"
 #include "commands/edit_support.h"
 #include "db/sqlite.h"

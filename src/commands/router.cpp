@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "app/panic.h"
+#include "app/run_guarded.h"
 #include "commands/task_pool.h"
 
 namespace tamolu::commands {

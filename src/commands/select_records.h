@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/records.h"
-#include "app/result.h"
+#include "base/result.h"
+#include "db/records.h"
 #include "db/sqlite.h"
 #include "db/time_format.h"
 

@@ -1,7 +1,7 @@
 // Storing edited catalogue records. Each list is applied in one transaction:
 // every element or none.
 #include "app/app.h"
-#include "app/keyword_text.h"
+#include "base/keyword_text.h"
 #include "commands/commands.h"
 #include "commands/edit_support.h"
 #include "db/sqlite.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/result.h"
+#include "base/result.h"
 #include "data_collection/vendor_client.h"
 #include "data_collection/vendor_formats.h"
 #include "db/sqlite.h"

@@ -4,8 +4,8 @@
 #include <unordered_map>
 
 #include "app/app.h"
-#include "app/keyword_text.h"
-#include "app/panic.h"
+#include "base/keyword_text.h"
+#include "base/panic.h"
 #include "matcher/matcher.h"
 
 namespace tamolu::data_collection {

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "app/http_transfer.h"
+#include "base/http_transfer.h"
 
 namespace tamolu::data_collection {
 

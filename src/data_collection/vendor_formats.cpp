@@ -4,8 +4,8 @@
 
 #include <array>
 
-#include "app/json_depth.h"
-#include "app/json_read.h"
+#include "base/json_depth.h"
+#include "base/json_read.h"
 
 namespace tamolu::data_collection {
 

@@ -14,7 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/result.h"
+#include "base/result.h"
 
 namespace tamolu::data_collection {
 

@@ -3,7 +3,7 @@
 // settings page can show as it is.
 #pragma once
 
-#include "app/result.h"
+#include "base/result.h"
 #include "db/sqlite.h"
 
 namespace tamolu::db {

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <utility>
 
-#include "app/result.h"
+#include "base/result.h"
 
 namespace tamolu::db {
 

@@ -11,9 +11,9 @@
 #include <cstring>
 
 #include "app/app.h"
-#include "app/broken_pipe.h"
-#include "app/config.h"
-#include "app/paths.h"
+#include "base/broken_pipe.h"
+#include "base/config.h"
+#include "base/paths.h"
 #include "commands/router.h"
 #include "db/migrations.h"
 #include "main/background.h"

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "app/app.h"
-#include "app/panic.h"
+#include "app/run_guarded.h"
 #include "main/program.h"
 
 namespace tamolu::program {

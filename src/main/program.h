@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "app/result.h"
+#include "base/result.h"
 #include "db/migrations.h"
 #include "shell/application.h"
 

@@ -2,10 +2,10 @@
 #include <thread>
 
 #include "app/app.h"
-#include "app/panic.h"
-#include "app/startup.h"
+#include "app/run_guarded.h"
 #include "main/background.h"
 #include "main/program.h"
+#include "main/startup.h"
 #include "shell/instance_socket.h"
 
 namespace tamolu::program {

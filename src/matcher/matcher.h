@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/result.h"
+#include "base/result.h"
 #include "matcher/keyword_entry.h"
 #include "matcher/searcher.h"
 

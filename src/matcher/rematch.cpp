@@ -17,8 +17,7 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/panic.h"
-#include "commands/commands.h"
+#include "app/run_guarded.h"
 #include "db/time_format.h"
 #include "matcher/matcher.h"
 #include "tracker/day_split.h"
@@ -431,13 +430,3 @@ Status match_past_triggers(App& app, const RematchOptions& options) {
 }
 
 }  // namespace tamolu::matcher
-
-namespace tamolu::commands {
-
-Result<Json> match_past_triggers(App& app, const Args&) {
-  TRY(matcher::match_past_triggers(app));
-  if (app.shell) TRY(app.shell->emit("newWindowData", Json(nullptr)));
-  return Json(nullptr);
-}
-
-}  // namespace tamolu::commands

@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "app/result.h"
+#include "base/result.h"
 
 namespace tamolu {
 struct App;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "app/config.h"
+#include "base/config.h"
 
 namespace tamolu::shell {
 

@@ -5,6 +5,12 @@
 // Thread safety: the Shell interface (emit, show_main_window, pick_*_path,
 // open_url) may be called from any thread; everything else runs on the main
 // thread, inside the event loop.
+//
+// One class, its parts in one file each: builder.cpp (building the shell),
+// run_loop.cpp (the event loop, the setup hook, exits), window.cpp (the main
+// window), bridge.cpp (calls from the page, events to it), desktop_calls.cpp
+// (dialogs and the opener); scheme.h and automation.h are the scheme handler
+// and WebDriver automation it installs.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -18,7 +24,7 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/shell.h"
+#include "base/shell.h"
 #include "commands/router.h"
 #include "shell/tray.h"
 
@@ -120,10 +126,15 @@ class Application : public Shell {
 
  private:
   friend class Builder;
-  struct Signals;
+  struct WindowSignals;  // window.cpp
   Application() = default;
 
   bool on_main_thread() const { return std::this_thread::get_id() == main_thread_; }
+
+  // The bridge (bridge.cpp). Main thread.
+  Status install_bridge();
+  static gboolean on_script_message(WebKitUserContentManager*, JSCValue* value,
+                                    WebKitScriptMessageReply* reply, gpointer self);
   void handle_message(JSCValue* value, WebKitScriptMessageReply* reply);
   bool page_is_local() const;
   std::optional<std::string> run_file_dialog(GtkFileChooserAction action,
@@ -151,9 +162,6 @@ class Application : public Shell {
   int press_x_ = 0, press_y_ = 0;
   guint32 press_time_ = 0;
 };
-
-// True for tamolu://localhost/ and every address below it.
-bool is_frontend_uri(const char* uri);
 
 // The link schemes handed to the system's default handler.
 bool is_external_link(const char* uri);

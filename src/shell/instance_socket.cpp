@@ -13,7 +13,7 @@
 #include <cstring>
 #include <thread>
 
-#include "app/config.h"
+#include "base/config.h"
 
 namespace tamolu::shell {
 

@@ -16,7 +16,7 @@
 #include <functional>
 #include <string>
 
-#include "app/result.h"
+#include "base/result.h"
 
 namespace tamolu::shell {
 

@@ -10,7 +10,7 @@
 #include <map>
 #include <mutex>
 
-#include "app/config.h"
+#include "base/config.h"
 #include "shell/application.h"
 #include "shell/plugins/install.h"
 

@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "app/config.h"
+#include "base/config.h"
 #include "shell/assets.h"
 #include "shell/instance_socket.h"
 

@@ -57,12 +57,12 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/broken_pipe.h"
-#include "app/json_depth.h"
-#include "app/startup.h"
+#include "base/broken_pipe.h"
+#include "base/json_depth.h"
 #include "commands/router.h"
 #include "db/migrations.h"
 #include "db/time_format.h"
+#include "main/startup.h"
 #include "tracker/tracker.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/result.h"
 #include "app/tracker_channel.h"
+#include "base/result.h"
 #include "db/sqlite.h"
 #include "tracker/day_split.h"
 

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "app/app.h"
-#include "app/panic.h"
+#include "app/run_guarded.h"
 
 namespace tamolu::tracker {
 

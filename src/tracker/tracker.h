@@ -9,8 +9,8 @@
 #include <functional>
 #include <vector>
 
-#include "app/result.h"
 #include "app/tracker_channel.h"
+#include "base/result.h"
 #include "db/time_format.h"
 #include "tracker/booking.h"
 

@@ -6,8 +6,8 @@
 #include <ctime>
 #include <random>
 
-#include "app/broken_pipe.h"
-#include "app/startup.h"
+#include "base/broken_pipe.h"
+#include "main/startup.h"
 
 namespace tamolu::testing {
 

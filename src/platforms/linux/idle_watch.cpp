@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "app/app.h"
-#include "app/panic.h"
+#include "app/run_guarded.h"
 #include "platforms/idle_rule.h"
 #include "platforms/linux/x_client.h"
 #include "platforms/sensors.h"

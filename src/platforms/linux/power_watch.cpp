@@ -4,7 +4,7 @@
 #include <exception>
 
 #include "app/app.h"
-#include "app/panic.h"
+#include "app/run_guarded.h"
 #include "platforms/sensors.h"
 
 namespace tamolu::platform {

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <string_view>
 
-#include "app/config.h"
+#include "base/config.h"
 #include "shell/application.h"
 #include "shell/plugins.h"
 

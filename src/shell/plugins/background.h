@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "app/result.h"
+#include "base/result.h"
 #include "commands/router.h"
 
 namespace tamolu {

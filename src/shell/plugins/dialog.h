@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/result.h"
-#include "app/shell.h"
+#include "base/result.h"
+#include "base/shell.h"
 #include "commands/router.h"
 
 namespace tamolu::shell::plugins {

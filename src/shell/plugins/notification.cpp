@@ -6,7 +6,7 @@
 
 #include <mutex>
 
-#include "app/config.h"
+#include "base/config.h"
 #include "shell/application.h"
 #include "shell/plugins.h"
 #include "shell/plugins/args.h"

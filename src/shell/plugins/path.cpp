@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "app/config.h"
-#include "app/paths.h"
+#include "base/config.h"
+#include "base/paths.h"
 #include "shell/application.h"
 #include "shell/plugins.h"
 #include "shell/plugins/args.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/result.h"
+#include "base/result.h"
 
 namespace tamolu::shell::plugins {
 

@@ -5,7 +5,7 @@
 // never overwrite each other's saves. A handle (rid) names its store.
 #pragma once
 
-#include "app/settings_store.h"
+#include "base/settings_store.h"
 #include "commands/router.h"
 
 namespace tamolu::shell::plugins {

@@ -13,9 +13,9 @@
 #include <memory>
 #include <vector>
 
-#include "app/http_transfer.h"
-#include "app/json_depth.h"
-#include "app/paths.h"
+#include "base/http_transfer.h"
+#include "base/json_depth.h"
+#include "base/paths.h"
 #include "shell/plugins/autostart.h"
 #include "shell/plugins/minisign.h"
 #include "shell/plugins/semver.h"

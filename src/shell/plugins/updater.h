@@ -19,8 +19,8 @@
 #include <optional>
 #include <string>
 
-#include "app/config.h"
-#include "app/result.h"
+#include "base/config.h"
+#include "base/result.h"
 #include "commands/router.h"
 
 namespace tamolu::shell::plugins {

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "app/result.h"
+#include "base/result.h"
 
 namespace tamolu {
 

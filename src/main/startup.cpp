@@ -1,8 +1,8 @@
-#include "app/startup.h"
+#include "main/startup.h"
 
 #include "app/app.h"
-#include "app/config.h"
-#include "app/paths.h"
+#include "base/config.h"
+#include "base/paths.h"
 #include "data_collection/settings.h"
 #include "db/database.h"
 #include "matcher/matcher.h"

@@ -1,6 +1,6 @@
 // A value or an error text: how expected failures (database errors, bad
 // arguments, I/O) travel across module boundaries. Unexpected failures are
-// exceptions and are caught at thread and task roots (see app/panic.h).
+// exceptions and are caught at thread and task roots (see base/panic.h).
 #pragma once
 
 #include <optional>

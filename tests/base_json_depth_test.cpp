@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/json_depth.h"
+#include "base/json_depth.h"
 
 namespace tamolu {
 namespace {

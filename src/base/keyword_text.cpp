@@ -1,4 +1,4 @@
-#include "app/keyword_text.h"
+#include "base/keyword_text.h"
 
 namespace tamolu {
 

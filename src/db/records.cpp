@@ -1,6 +1,6 @@
-#include "app/records.h"
+#include "db/records.h"
 
-#include "app/json_read.h"
+#include "base/json_read.h"
 
 namespace tamolu {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "app/result.h"
+#include "base/result.h"
 
 namespace tamolu {
 

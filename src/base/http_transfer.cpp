@@ -1,4 +1,4 @@
-#include "app/http_transfer.h"
+#include "base/http_transfer.h"
 
 #include <mutex>
 

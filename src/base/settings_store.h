@@ -12,7 +12,7 @@
 #include <mutex>
 #include <string>
 
-#include "app/result.h"
+#include "base/result.h"
 
 namespace tamolu {
 

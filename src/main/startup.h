@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "app/result.h"
+#include "base/result.h"
 #include "db/migrations.h"
 
 namespace tamolu {

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "app/result.h"
+#include "base/result.h"
 
 namespace tamolu::json_read {
 

@@ -1,0 +1,60 @@
+// What the core asks of the desktop (the Shell interface's file dialogs and
+// the opener). Any thread: a call from another thread waits while the main
+// thread does the work.
+#include <future>
+
+#include "shell/application.h"
+#include "shell/main_thread.h"
+#include "shell/plugins/dialog.h"
+
+namespace tamolu::shell {
+
+std::optional<std::string> Application::run_file_dialog(GtkFileChooserAction action,
+                                                        const std::string& default_name,
+                                                        const std::vector<FileFilter>& filters) {
+  // The same dialog as the page's "plugin:dialog|save" and "|open".
+  plugins::FileDialogRequest request;
+  request.kind = action == GTK_FILE_CHOOSER_ACTION_SAVE ? plugins::FileDialogRequest::Kind::kSave
+                                                        : plugins::FileDialogRequest::Kind::kOpenFile;
+  request.default_path = default_name;
+  request.filters = filters;
+  return plugins::run_file_dialog(window_, request);
+}
+
+std::optional<std::string> Application::pick_save_path(const std::string& default_name,
+                                                       const std::vector<FileFilter>& filters) {
+  if (on_main_thread()) return run_file_dialog(GTK_FILE_CHOOSER_ACTION_SAVE, default_name, filters);
+  std::promise<std::optional<std::string>> done;
+  auto answer = done.get_future();
+  on_main(main_thread_, [&] {
+    done.set_value(run_file_dialog(GTK_FILE_CHOOSER_ACTION_SAVE, default_name, filters));
+  });
+  return answer.get();
+}
+
+std::optional<std::string> Application::pick_open_path(const std::vector<FileFilter>& filters) {
+  if (on_main_thread()) return run_file_dialog(GTK_FILE_CHOOSER_ACTION_OPEN, "", filters);
+  std::promise<std::optional<std::string>> done;
+  auto answer = done.get_future();
+  on_main(main_thread_, [&] {
+    done.set_value(run_file_dialog(GTK_FILE_CHOOSER_ACTION_OPEN, "", filters));
+  });
+  return answer.get();
+}
+
+Status Application::open_url(const std::string& url) {
+  auto launch = [url]() -> Status {
+    GError* error = nullptr;
+    if (g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error)) return {};
+    std::string text = error ? error->message : "no handler for " + url;
+    if (error) g_error_free(error);
+    return make_error(text);
+  };
+  if (on_main_thread()) return launch();
+  std::promise<Status> done;
+  auto answer = done.get_future();
+  on_main(main_thread_, [&] { done.set_value(launch()); });
+  return answer.get();
+}
+
+}  // namespace tamolu::shell

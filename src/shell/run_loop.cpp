@@ -1,0 +1,57 @@
+// The event loop and the way out of it: the setup hook runs first on the
+// loop, then the run-event handler hears Ready; exit requests go through the
+// same handler. Main thread only.
+#include <unistd.h>
+
+#include <cstdio>
+#include <exception>
+
+#include "shell/application.h"
+
+namespace tamolu::shell {
+
+void Application::run(RunEventHandler handler) {
+  run_handler_ = std::move(handler);
+  // Ahead of everything else the loop has to deliver (a WebDriver session
+  // asking for the main view, a queued instance signal): those find the
+  // window and the database in place.
+  g_idle_add_full(
+      G_PRIORITY_HIGH,
+      [](gpointer data) -> gboolean {
+        auto* self = static_cast<Application*>(data);
+        Status status;
+        try {
+          if (self->setup_) status = self->setup_(*self);
+        } catch (const std::exception& e) {
+          status = make_error(e.what());
+        }
+        if (!status) {
+          // A start that cannot set up is a plain failure with its reason,
+          // not a crash: no core dump, exit status 1.
+          std::fprintf(stderr, "Failed to setup app: %s\n", status.error_text().c_str());
+          self->exit_now(1);
+        }
+        if (self->run_handler_) self->run_handler_(*self, Ready{});
+        return G_SOURCE_REMOVE;
+      },
+      this, nullptr);
+  gtk_main();
+  exit_now(0);
+}
+
+bool Application::request_exit(std::optional<int> code) {
+  if (run_handler_ && run_handler_(*this, ExitRequested{code}) == RunAction::kPreventExit)
+    return false;
+  exit_now(code.value_or(0));
+}
+
+void Application::exit_now(int code) {
+  if (tray_) tray_->remove();
+  std::fflush(stdout);
+  std::fflush(stderr);
+  // The other threads are not asked to stop: they end with the process,
+  // and the database needs nothing at this point.
+  ::_exit(code);
+}
+
+}  // namespace tamolu::shell

@@ -1,0 +1,194 @@
+// The main window: a GTK window holding the web view on the front end's
+// root page, its navigation policy, and what the page and the tray may do
+// with it. Main thread only, but show_main_window (any thread).
+#include <gio/gio.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "base/config.h"
+#include "shell/application.h"
+#include "shell/assets.h"
+#include "shell/main_thread.h"
+#include "shell/scheme.h"
+
+// Last: Xlib defines macros (Status, None, Bool) that clash with our names.
+#include <gdk/gdkx.h>
+#undef Status
+#undef None
+#undef Bool
+
+namespace tamolu::shell {
+
+namespace {
+
+constexpr int kMinWidth = 1400;  // physical pixels
+constexpr int kMinHeight = 968;
+
+void launch_external(const char* uri) {
+  GError* error = nullptr;
+  if (!g_app_info_launch_default_for_uri(uri, nullptr, &error)) {
+    std::fprintf(stderr, "cannot open %s: %s\n", uri, error ? error->message : "unknown error");
+    if (error) g_error_free(error);
+  }
+}
+
+}  // namespace
+
+bool is_external_link(const char* uri) {
+  if (!uri) return false;
+  char* scheme = g_uri_parse_scheme(uri);
+  if (!scheme) return false;
+  bool ok = g_ascii_strcasecmp(scheme, "http") == 0 || g_ascii_strcasecmp(scheme, "https") == 0 ||
+            g_ascii_strcasecmp(scheme, "mailto") == 0;
+  g_free(scheme);
+  return ok;
+}
+
+struct Application::WindowSignals {
+  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                   WebKitPolicyDecisionType type, gpointer) {
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+        type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
+      return FALSE;
+    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    bool local = is_frontend_uri(uri);
+    if (local && type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+    // The page never leaves its own origin and opens no second window:
+    // links elsewhere go to the system's browser or mail program.
+    webkit_policy_decision_ignore(decision);
+    if (!local && is_external_link(uri) &&
+        (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION ||
+         webkit_navigation_action_is_user_gesture(action)))
+      launch_external(uri);
+    return TRUE;
+  }
+
+  static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self) {
+    auto* app = static_cast<Application*>(self);
+    if (!app->window_handler_) return FALSE;
+    return app->window_handler_(*app, app->window_, WindowEvent::kCloseRequested) ? TRUE : FALSE;
+  }
+
+  // window.close() from the page is a close request of the window too.
+  static void on_view_close(WebKitWebView*, gpointer self) {
+    auto* app = static_cast<Application*>(self);
+    if (!app->window_handler_ ||
+        !app->window_handler_(*app, app->window_, WindowEvent::kCloseRequested))
+      app->exit_now(0);
+  }
+
+  static gboolean on_state(GtkWidget*, GdkEventWindowState* event, gpointer self) {
+    static_cast<Application*>(self)->state_ = event->new_window_state;
+    return FALSE;
+  }
+
+  static gboolean on_focus(GtkWidget*, GdkEventFocus* event, gpointer self) {
+    static_cast<Application*>(self)->focused_ = event->in != 0;
+    return FALSE;
+  }
+
+  static gboolean on_press(GtkWidget*, GdkEventButton* event, gpointer self) {
+    auto* app = static_cast<Application*>(self);
+    app->press_button_ = static_cast<int>(event->button);
+    app->press_x_ = static_cast<int>(event->x_root);
+    app->press_y_ = static_cast<int>(event->y_root);
+    app->press_time_ = event->time;
+    return FALSE;
+  }
+};
+
+Status Application::create_main_window() {
+  if (window_) return make_error("a window with the label main already exists");
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  if (!window) return make_error("failed to create the main window");
+  window_ = GTK_WINDOW(window);
+  gtk_window_set_title(window_, "");
+  gtk_window_set_decorated(window_, FALSE);
+  gtk_window_set_resizable(window_, TRUE);
+  gtk_widget_set_name(window, config::kMainWindowLabel);
+  int scale = std::max(1, gtk_widget_get_scale_factor(window));
+  GdkGeometry hints{};
+  hints.min_width = kMinWidth / scale;
+  hints.min_height = kMinHeight / scale;
+  gtk_window_set_geometry_hints(window_, nullptr, &hints, GDK_HINT_MIN_SIZE);
+  gtk_window_set_default_size(window_, hints.min_width, hints.min_height);
+  gtk_window_set_position(window_, GTK_WIN_POS_CENTER);
+
+  auto icon = window_icon_png();
+  GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
+  if (loader) {
+    if (gdk_pixbuf_loader_write(loader, icon.data(), icon.size(), nullptr) &&
+        gdk_pixbuf_loader_close(loader, nullptr)) {
+      if (GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader)) gtk_window_set_icon(window_, pixbuf);
+    }
+    g_object_unref(loader);
+  }
+
+  WebKitSettings* settings = webkit_settings_new();
+  webkit_settings_set_enable_developer_extras(settings, options_.automation);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  GtkWidget* view = GTK_WIDGET(g_object_new(
+      WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager", content_,
+      "settings", settings, "is-controlled-by-automation", options_.automation ? TRUE : FALSE,
+      nullptr));
+  g_object_unref(settings);
+  if (!view) return make_error("failed to create the web view");
+  view_ = WEBKIT_WEB_VIEW(view);
+  g_signal_connect(view, "decide-policy", G_CALLBACK(WindowSignals::on_decide_policy), this);
+  g_signal_connect(view, "close", G_CALLBACK(WindowSignals::on_view_close), this);
+  g_signal_connect(view, "button-press-event", G_CALLBACK(WindowSignals::on_press), this);
+  g_signal_connect(window, "delete-event", G_CALLBACK(WindowSignals::on_delete), this);
+  g_signal_connect(window, "window-state-event", G_CALLBACK(WindowSignals::on_state), this);
+  g_signal_connect(window, "focus-in-event", G_CALLBACK(WindowSignals::on_focus), this);
+  g_signal_connect(window, "focus-out-event", G_CALLBACK(WindowSignals::on_focus), this);
+  gtk_container_add(GTK_CONTAINER(window), view);
+  webkit_web_view_load_uri(view_, kRootUri);
+  gtk_widget_show_all(window);
+  show_and_focus();
+  return {};
+}
+
+void Application::show_and_focus() {
+  if (!window_) return;
+  gtk_widget_show(GTK_WIDGET(window_));
+  if (is_minimized()) gtk_window_deiconify(window_);
+  // A real server timestamp gets past focus-stealing prevention where the
+  // current time would not.
+  guint32 time = gtk_get_current_event_time();
+  GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window_));
+  if (time == GDK_CURRENT_TIME && gdk && GDK_IS_X11_WINDOW(gdk)) time = gdk_x11_get_server_time(gdk);
+  gtk_window_present_with_time(window_, time);
+  if (view_) gtk_widget_grab_focus(GTK_WIDGET(view_));
+}
+
+void Application::hide_window() {
+  if (window_) gtk_widget_hide(GTK_WIDGET(window_));
+}
+
+void Application::minimize_window() {
+  if (window_) gtk_window_iconify(window_);
+}
+
+void Application::toggle_maximize() {
+  if (!window_) return;
+  if (is_maximized())
+    gtk_window_unmaximize(window_);
+  else
+    gtk_window_maximize(window_);
+}
+
+void Application::start_dragging() {
+  if (!window_ || press_button_ == 0) return;
+  gtk_window_begin_move_drag(window_, press_button_, press_x_, press_y_, press_time_);
+}
+
+bool Application::is_visible() const { return window_ && gtk_widget_get_visible(GTK_WIDGET(window_)); }
+
+void Application::show_main_window() {
+  on_main(main_thread_, [this] { show_and_focus(); });
+}
+
+}  // namespace tamolu::shell
