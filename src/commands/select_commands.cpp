@@ -558,7 +558,7 @@ Result<Json> select_daily_productivity_reports(App& app, const Args& args) {
 constexpr auto kMergeTimelineFrom = std::chrono::hours(24 * 31);
 
 Status read_timeline_rows_joined(Connection& conn, const DayWindow& window,
-                                 std::vector<TimelineRow>& rows) {
+                                 TimelineGrouper& rows) {
   // The focus join compares against +triggers.id: focused_triggers.trigger_id
   // has no declared type, and without the + the affinity rules keep its
   // index out.
@@ -583,7 +583,7 @@ Status read_timeline_rows_joined(Connection& conn, const DayWindow& window,
         r.is_focused = !s.is_null(2);
         TRY_ASSIGN(std::optional<bool> mark, s.get_opt_bool(3));
         if (!r.is_focused) r.productivity = mark;
-        rows.push_back(r);
+        rows.add(r);
         return {};
       },
       window.from_text, window.to_text, window.first_text, window.before_first_text,
@@ -591,7 +591,7 @@ Status read_timeline_rows_joined(Connection& conn, const DayWindow& window,
 }
 
 Status read_timeline_rows_merged(Connection& conn, const DayWindow& window,
-                                 std::vector<TimelineRow>& rows) {
+                                 TimelineGrouper& rows) {
   struct Span {
     int64_t id;
     db::Instant from, to;
@@ -673,7 +673,7 @@ Status read_timeline_rows_merged(Connection& conn, const DayWindow& window,
     TRY_ASSIGN(r.is_focused, focus.seek(span.id));
     TRY_ASSIGN(bool linked, link.seek(span.id));
     if (!linked) {
-      rows.push_back(r);
+      rows.add(r);
       continue;
     }
     while (link.more && link.id == span.id) {
@@ -687,7 +687,7 @@ Status read_timeline_rows_merged(Connection& conn, const DayWindow& window,
         }
       }
       if (!r.is_focused) r.productivity = mark;
-      rows.push_back(r);
+      rows.add(r);
       TRY(link.next());
     }
   }
@@ -699,13 +699,13 @@ Result<Json> select_timeline_triggers(App& app, const Args& args) {
   Timeline timeline;
   {
     auto conn = app.state->connection.lock();
-    std::vector<TimelineRow> rows;
+    TimelineGrouper rows;
     if (window.to - window.from >= kMergeTimelineFrom) {
       TRY(read_timeline_rows_merged(*conn, window, rows));
     } else {
       TRY(read_timeline_rows_joined(*conn, window, rows));
     }
-    TRY_ASSIGN(timeline, build_timeline(rows));
+    TRY_ASSIGN(timeline, rows.finish());
   }
   return to_json(timeline);
 }
