@@ -69,8 +69,11 @@ constexpr std::string_view kCutIds =
     "AND date_from < ?1 AND (date_to <= ?2 OR ?3 < ?5)";
 
 // Whether a row's stored dates lie outside the range, compared as the
-// statements above compare them; the reader cuts those ends.
-constexpr std::string_view kCutColumns = "triggers.date_from < ?1, triggers.date_to > ?2";
+// statements above compare them; the reader cuts those ends. The unary +
+// only spares the column's numeric affinity a conversion attempt on the
+// bound text for every row: a stored-form text never looks numeric, so it
+// stays a text either way and every comparison comes out the same.
+constexpr std::string_view kCutColumns = "+triggers.date_from < ?1, +triggers.date_to > ?2";
 
 // The rows of with_day_range's statements with other columns than the id,
 // straight from the branches (so an index that holds the columns serves them).
@@ -599,14 +602,33 @@ Status read_timeline_rows_merged(Connection& conn, const DayWindow& window,
   std::vector<Span> spans;
   // The spans come in the order of the date index, which holds all three
   // columns; a tracker writes them in id order too, so the sort is most
-  // often only the check.
+  // often only the check. Back to back, a span mostly starts with the text
+  // the one before ended with, which is then not parsed again.
+  std::string last_end;
+  db::Instant last_end_at{};
+  auto same_as_last_end = [&](const Statement& s, int col) {
+    if (last_end.empty() || s.column_type(col) != SQLITE_TEXT) return false;
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(s.raw(), col));
+    return std::string_view(bytes, static_cast<size_t>(sqlite3_column_bytes(s.raw(), col))) ==
+           last_end;
+  };
   TRY(db::query_each(
       conn, day_range_rows("id, date_from, date_to, " + std::string(kCutColumns)) + ";",
       [&](Statement& s) -> Status {
         Span span;
         TRY_ASSIGN(span.id, s.get_int64(0));
-        TRY_ASSIGN(span.from, read_instant_column(s, 1));
+        if (same_as_last_end(s, 1)) {
+          span.from = last_end_at;
+        } else {
+          TRY_ASSIGN(span.from, read_instant_column(s, 1));
+        }
         TRY_ASSIGN(span.to, read_instant_column(s, 2));
+        last_end.clear();
+        if (s.column_type(2) == SQLITE_TEXT) {
+          last_end.assign(reinterpret_cast<const char*>(sqlite3_column_text(s.raw(), 2)),
+                          static_cast<size_t>(sqlite3_column_bytes(s.raw(), 2)));
+          last_end_at = span.to;
+        }
         TRY_ASSIGN(bool starts_before, s.get_bool(3));
         TRY_ASSIGN(bool ends_after, s.get_bool(4));
         window.clip(span.from, span.to, starts_before, ends_after);
