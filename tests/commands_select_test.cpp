@@ -706,26 +706,28 @@ TEST_F(DayViewTest, SpansOverMidnightShowOnBothDaysCutThere) {
 }
 
 TEST_F(SelectTest, KeywordPagesMatchThePlainStatementEveryWay) {
-  // 3,000 spans whose ends are not in id order; keyword 10 on every third,
-  // 12 on every tenth. Pages near either end walk the spans in end order
-  // (from the newest or the oldest), the middle pages of the sparser
-  // keyword sort its links.
+  // 3,000 spans whose ends are not in id order, most ends shared by two or
+  // three spans (ordered by id), some with a fraction; keyword 10 on every
+  // third, 12 on every tenth, 11 on none. Pages near either end walk the
+  // spans in end order (from the newest or the oldest), the middle pages of
+  // the sparser keyword sort its links.
   std::string sql = "BEGIN;";
   for (int id = 1; id <= 3000; ++id) {
-    const int64_t end = (id * 7919) % 3001;  // distinct
+    const int64_t end = (id * 7919) % 3001 / 2;
+    const auto fraction = std::chrono::milliseconds(end % 5 == 0 ? 500 : 0);
     sql += "INSERT INTO triggers(id, title, date_from, date_to) VALUES (" + std::to_string(id) +
            ", 'w', '" + db::format_stored_instant(at(end)) + "', '" +
-           db::format_stored_instant(at(end + 1)) + "');";
+           db::format_stored_instant(at(end + 1) + fraction) + "');";
     if (id % 3 == 0) sql += "INSERT INTO trigger_keywords VALUES (10, " + std::to_string(id) + ");";
     if (id % 10 == 0) sql += "INSERT INTO trigger_keywords VALUES (12, " + std::to_string(id) + ");";
   }
   exec(sql + "COMMIT;");
-  for (int64_t keyword : {10, 12}) {
+  for (int64_t keyword : {10, 12, 11}) {
     SCOPED_TRACE(keyword);
     const std::vector<int64_t> plain = column_ids(
         "SELECT trigger_keywords.trigger_id FROM trigger_keywords INNER JOIN triggers ON "
         "triggers.id = trigger_keywords.trigger_id WHERE trigger_keywords.keyword_id = ?1 ORDER BY "
-        "triggers.date_to DESC;",
+        "triggers.date_to DESC, triggers.id DESC;",
         keyword);
     const int64_t pages = (static_cast<int64_t>(plain.size()) + 16) / 17;
     std::vector<int64_t> paged;

@@ -69,8 +69,11 @@ constexpr std::string_view kCutIds =
     "AND date_from < ?1 AND (date_to <= ?2 OR ?3 < ?5)";
 
 // Whether a row's stored dates lie outside the range, compared as the
-// statements above compare them; the reader cuts those ends.
-constexpr std::string_view kCutColumns = "triggers.date_from < ?1, triggers.date_to > ?2";
+// statements above compare them; the reader cuts those ends. The unary +
+// only spares the column's numeric affinity a conversion attempt on the
+// bound text for every row: a stored-form text never looks numeric, so it
+// stays a text either way and every comparison comes out the same.
+constexpr std::string_view kCutColumns = "+triggers.date_from < ?1, +triggers.date_to > ?2";
 
 // The rows of with_day_range's statements with other columns than the id,
 // straight from the branches (so an index that holds the columns serves them).
@@ -212,6 +215,84 @@ Result<std::vector<TriggerRow>> read_trigger_page(Statement& page, Statement* ke
     }
     rows.push_back(std::move(r));
   }
+}
+
+// The rows of the spans `ids` names, in that order, each with its keywords
+// when a keyword statement is given. None when a span is missing, which
+// the callers answer with their plain statement instead.
+Result<std::optional<std::vector<TriggerRow>>> read_triggers_by_id(Connection& conn,
+                                                                   const std::vector<int64_t>& ids,
+                                                                   Statement* keywords) {
+  TRY_ASSIGN(Statement trigger,
+             conn.prepare("SELECT title, url, bundle_identifier, executable_name, date_from, "
+                          "date_to FROM triggers WHERE id = ?1;"));
+  std::vector<TriggerRow> rows;
+  rows.reserve(ids.size());
+  for (int64_t id : ids) {
+    TRY(trigger.reset());
+    TRY(trigger.bind(1, id));
+    TRY_ASSIGN(StepResult found, trigger.step());
+    if (found == StepResult::kDone) return std::optional<std::vector<TriggerRow>>();
+    TriggerRow r;
+    r.id = id;
+    if (keywords) {
+      TRY_ASSIGN(r.keywords, keywords_of(*keywords, id));
+    }
+    TRY(read_trigger_columns(trigger, 0, r));
+    rows.push_back(std::move(r));
+  }
+  return std::optional<std::vector<TriggerRow>>(std::move(rows));
+}
+
+// One page of a keyword's spans, newest end first and equal ends by id,
+// sorted here from each linked span's id and end: SQLite's sorter would
+// carry every column of every link through the sort. None when an end is
+// not a text (the order then follows SQLite's rules across types, which
+// the plain statement keeps).
+Result<std::optional<std::vector<int64_t>>> keyword_page_ids_by_end(Connection& conn,
+                                                                    int64_t keyword_id,
+                                                                    int64_t offset, int64_t limit) {
+  struct Link {
+    int64_t id;
+    uint32_t at, size;  // of the end's text in `ends`
+  };
+  std::vector<Link> links;
+  std::string ends;
+  bool texts = true;
+  TRY(db::query_each(
+      conn,
+      "SELECT triggers.id, triggers.date_to FROM trigger_keywords INNER JOIN triggers ON "
+      "triggers.id = trigger_keywords.trigger_id WHERE trigger_keywords.keyword_id = ?1;",
+      [&](Statement& s) -> Status {
+        if (!texts) return {};
+        if (s.column_type(1) != SQLITE_TEXT || s.column_type(0) != SQLITE_INTEGER ||
+            ends.size() > UINT32_MAX / 2) {
+          texts = false;
+          return {};
+        }
+        const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(s.raw(), 1));
+        const auto size = static_cast<uint32_t>(sqlite3_column_bytes(s.raw(), 1));
+        links.push_back({sqlite3_column_int64(s.raw(), 0), static_cast<uint32_t>(ends.size()), size});
+        ends.append(bytes, size);
+        return {};
+      },
+      keyword_id));
+  if (!texts) return std::optional<std::vector<int64_t>>();
+  std::vector<int64_t> ids;
+  const auto count = static_cast<int64_t>(links.size());
+  if (offset >= count) return std::optional<std::vector<int64_t>>(std::move(ids));
+  // Texts compare as SQLite's BINARY collation does: bytes, then length.
+  auto newer = [&](const Link& a, const Link& b) {
+    const std::string_view ea(ends.data() + a.at, a.size), eb(ends.data() + b.at, b.size);
+    const int c = ea.compare(eb);
+    return c != 0 ? c > 0 : a.id > b.id;
+  };
+  const auto first = links.begin() + offset;
+  const auto last = first + std::min(limit, count - offset);
+  std::nth_element(links.begin(), first, links.end(), newer);
+  std::partial_sort(first, last, links.end(), newer);
+  for (auto it = first; it != last; ++it) ids.push_back(it->id);
+  return std::optional<std::vector<int64_t>>(std::move(ids));
 }
 
 // The first and last local day of a from/to argument pair.
@@ -480,7 +561,7 @@ Result<Json> select_daily_productivity_reports(App& app, const Args& args) {
 constexpr auto kMergeTimelineFrom = std::chrono::hours(24 * 31);
 
 Status read_timeline_rows_joined(Connection& conn, const DayWindow& window,
-                                 std::vector<TimelineRow>& rows) {
+                                 TimelineGrouper& rows) {
   // The focus join compares against +triggers.id: focused_triggers.trigger_id
   // has no declared type, and without the + the affinity rules keep its
   // index out.
@@ -505,7 +586,7 @@ Status read_timeline_rows_joined(Connection& conn, const DayWindow& window,
         r.is_focused = !s.is_null(2);
         TRY_ASSIGN(std::optional<bool> mark, s.get_opt_bool(3));
         if (!r.is_focused) r.productivity = mark;
-        rows.push_back(r);
+        rows.add(r);
         return {};
       },
       window.from_text, window.to_text, window.first_text, window.before_first_text,
@@ -513,7 +594,7 @@ Status read_timeline_rows_joined(Connection& conn, const DayWindow& window,
 }
 
 Status read_timeline_rows_merged(Connection& conn, const DayWindow& window,
-                                 std::vector<TimelineRow>& rows) {
+                                 TimelineGrouper& rows) {
   struct Span {
     int64_t id;
     db::Instant from, to;
@@ -521,14 +602,33 @@ Status read_timeline_rows_merged(Connection& conn, const DayWindow& window,
   std::vector<Span> spans;
   // The spans come in the order of the date index, which holds all three
   // columns; a tracker writes them in id order too, so the sort is most
-  // often only the check.
+  // often only the check. Back to back, a span mostly starts with the text
+  // the one before ended with, which is then not parsed again.
+  std::string last_end;
+  db::Instant last_end_at{};
+  auto same_as_last_end = [&](const Statement& s, int col) {
+    if (last_end.empty() || s.column_type(col) != SQLITE_TEXT) return false;
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(s.raw(), col));
+    return std::string_view(bytes, static_cast<size_t>(sqlite3_column_bytes(s.raw(), col))) ==
+           last_end;
+  };
   TRY(db::query_each(
       conn, day_range_rows("id, date_from, date_to, " + std::string(kCutColumns)) + ";",
       [&](Statement& s) -> Status {
         Span span;
         TRY_ASSIGN(span.id, s.get_int64(0));
-        TRY_ASSIGN(span.from, read_instant_column(s, 1));
+        if (same_as_last_end(s, 1)) {
+          span.from = last_end_at;
+        } else {
+          TRY_ASSIGN(span.from, read_instant_column(s, 1));
+        }
         TRY_ASSIGN(span.to, read_instant_column(s, 2));
+        last_end.clear();
+        if (s.column_type(2) == SQLITE_TEXT) {
+          last_end.assign(reinterpret_cast<const char*>(sqlite3_column_text(s.raw(), 2)),
+                          static_cast<size_t>(sqlite3_column_bytes(s.raw(), 2)));
+          last_end_at = span.to;
+        }
         TRY_ASSIGN(bool starts_before, s.get_bool(3));
         TRY_ASSIGN(bool ends_after, s.get_bool(4));
         window.clip(span.from, span.to, starts_before, ends_after);
@@ -595,7 +695,7 @@ Status read_timeline_rows_merged(Connection& conn, const DayWindow& window,
     TRY_ASSIGN(r.is_focused, focus.seek(span.id));
     TRY_ASSIGN(bool linked, link.seek(span.id));
     if (!linked) {
-      rows.push_back(r);
+      rows.add(r);
       continue;
     }
     while (link.more && link.id == span.id) {
@@ -609,7 +709,7 @@ Status read_timeline_rows_merged(Connection& conn, const DayWindow& window,
         }
       }
       if (!r.is_focused) r.productivity = mark;
-      rows.push_back(r);
+      rows.add(r);
       TRY(link.next());
     }
   }
@@ -621,13 +721,13 @@ Result<Json> select_timeline_triggers(App& app, const Args& args) {
   Timeline timeline;
   {
     auto conn = app.state->connection.lock();
-    std::vector<TimelineRow> rows;
+    TimelineGrouper rows;
     if (window.to - window.from >= kMergeTimelineFrom) {
       TRY(read_timeline_rows_merged(*conn, window, rows));
     } else {
       TRY(read_timeline_rows_joined(*conn, window, rows));
     }
-    TRY_ASSIGN(timeline, build_timeline(rows));
+    TRY_ASSIGN(timeline, rows.finish());
   }
   return to_json(timeline);
 }
@@ -709,21 +809,32 @@ Result<Json> select_keyword_triggers_with_pagination(App& app, const Args& args)
       TRY(page.bind_all(keyword_id, back < 0 ? limit + back : limit, std::max<int64_t>(back, 0)));
       TRY_ASSIGN(rows, read_trigger_page(page, &keywords));
       std::reverse(rows.begin(), rows.end());
-    } else {
+    } else if (newest < sort) {
       TRY_ASSIGN(Statement page,
-                 conn->prepare(
-                     newest < sort
-                         ? std::string(kWalk) +
-                               "ORDER BY triggers.date_to DESC, triggers.id DESC LIMIT ?2 OFFSET ?3;"
-                         : std::string(
-                               "SELECT trigger_keywords.trigger_id, triggers.title, triggers.url, "
-                               "triggers.bundle_identifier, triggers.executable_name, "
-                               "triggers.date_from, triggers.date_to FROM trigger_keywords INNER "
-                               "JOIN triggers ON triggers.id = trigger_keywords.trigger_id WHERE "
-                               "trigger_keywords.keyword_id = ?1 ORDER BY +triggers.date_to DESC, "
-                               "triggers.id DESC LIMIT ?2 OFFSET ?3;")));
+                 conn->prepare(std::string(kWalk) +
+                               "ORDER BY triggers.date_to DESC, triggers.id DESC LIMIT ?2 OFFSET ?3;"));
       TRY(page.bind_all(keyword_id, limit, offset));
       TRY_ASSIGN(rows, read_trigger_page(page, &keywords));
+    } else {
+      TRY_ASSIGN(std::optional<std::vector<int64_t>> ids,
+                 keyword_page_ids_by_end(*conn, keyword_id, offset, limit));
+      std::optional<std::vector<TriggerRow>> found;
+      if (ids) {
+        TRY_ASSIGN(found, read_triggers_by_id(*conn, *ids, &keywords));
+      }
+      if (found) {
+        rows = std::move(*found);
+      } else {
+        TRY_ASSIGN(Statement page,
+                   conn->prepare("SELECT trigger_keywords.trigger_id, triggers.title, triggers.url, "
+                                 "triggers.bundle_identifier, triggers.executable_name, "
+                                 "triggers.date_from, triggers.date_to FROM trigger_keywords INNER "
+                                 "JOIN triggers ON triggers.id = trigger_keywords.trigger_id WHERE "
+                                 "trigger_keywords.keyword_id = ?1 ORDER BY +triggers.date_to DESC, "
+                                 "triggers.id DESC LIMIT ?2 OFFSET ?3;"));
+        TRY(page.bind_all(keyword_id, limit, offset));
+        TRY_ASSIGN(rows, read_trigger_page(page, &keywords));
+      }
     }
   }
   return trigger_page_json(pages, rows);

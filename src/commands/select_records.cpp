@@ -134,38 +134,40 @@ Json to_json(const Timeline& t) {
   return Json::array({t.total_seconds, t.max_seconds, std::move(list)});
 }
 
-Result<Timeline> build_timeline(const std::vector<TimelineRow>& rows) {
-  Timeline out;
-  // Pass 1: consecutive rows of equal productivity form one group; a group
-  // takes the end and the focus mark of its latest row.
-  std::vector<TimelineEntry> groups;
-  std::optional<TimelineEntry> open;
-  auto close = [&]() -> Status {
-    if (open->seconds > out.max_seconds) out.max_seconds = open->seconds;
-    if (__builtin_add_overflow(out.total_seconds, open->seconds, &out.total_seconds))
-      return overflow();
-    groups.push_back(*open);
-    return {};
-  };
-  for (const auto& r : rows) {
-    if (open && open->productivity == r.productivity) {
-      if (__builtin_add_overflow(open->seconds, r.seconds, &open->seconds)) return overflow();
-      open->date_to = r.date_to;
-      open->is_focused = r.is_focused;
-      continue;
-    }
-    if (open) TRY(close());
-    open = TimelineEntry{r.date_from, r.date_to, r.seconds, r.productivity, r.is_focused};
+// Pass 1, as the rows arrive: consecutive rows of equal productivity form
+// one group; a group takes the end and the focus mark of its latest row.
+void TimelineGrouper::add(const TimelineRow& r) {
+  if (overflowed_) return;
+  if (open_ && open_->productivity == r.productivity) {
+    if (__builtin_add_overflow(open_->seconds, r.seconds, &open_->seconds)) overflowed_ = true;
+    open_->date_to = r.date_to;
+    open_->is_focused = r.is_focused;
+    return;
   }
-  if (open) TRY(close());
+  close();
+  open_ = TimelineEntry{r.date_from, r.date_to, r.seconds, r.productivity, r.is_focused};
+}
 
+void TimelineGrouper::close() {
+  if (!open_ || overflowed_) return;
+  if (open_->seconds > out_.max_seconds) out_.max_seconds = open_->seconds;
+  if (__builtin_add_overflow(out_.total_seconds, open_->seconds, &out_.total_seconds))
+    overflowed_ = true;
+  groups_.push_back(*open_);
+  open_.reset();
+}
+
+Result<Timeline> TimelineGrouper::finish() {
+  close();
+  if (overflowed_) return overflow();
+  Timeline out = std::move(out_);
   // Pass 2: keep groups of at least a fifth of the longest, compared in
   // single precision as the bar is drawn; 0 / 0 is NaN and never passes.
   const float max = static_cast<float>(out.max_seconds);
   const float threshold = 0.2f;
   // Pass 3: neighbours of equal productivity that the dropping made merge.
   std::optional<TimelineEntry> block;
-  for (const auto& g : groups) {
+  for (const auto& g : groups_) {
     const float q = static_cast<float>(g.seconds) / max;
     if (!(q >= threshold)) continue;
     if (block && block->productivity == g.productivity) {
@@ -179,6 +181,12 @@ Result<Timeline> build_timeline(const std::vector<TimelineRow>& rows) {
   }
   if (block) out.entries.push_back(*block);
   return out;
+}
+
+Result<Timeline> build_timeline(const std::vector<TimelineRow>& rows) {
+  TimelineGrouper grouper;
+  for (const auto& r : rows) grouper.add(r);
+  return grouper.finish();
 }
 
 Result<db::Instant> read_instant_column(const db::Statement& s, int col) {

@@ -106,6 +106,22 @@ Json to_json(const Timeline& timeline);
 // totals are those of the grouping. Seconds that overflow are an error.
 Result<Timeline> build_timeline(const std::vector<TimelineRow>& rows);
 
+// build_timeline over rows as they are read, without keeping them: a
+// whole-year timeline has over a million. An overflow is kept until
+// finish(), so that an error in reading a later row still comes first.
+class TimelineGrouper {
+ public:
+  void add(const TimelineRow& row);
+  Result<Timeline> finish();
+
+ private:
+  void close();
+  Timeline out_;
+  std::vector<TimelineEntry> groups_;
+  std::optional<TimelineEntry> open_;
+  bool overflowed_ = false;
+};
+
 // A stored instant column, read as text and parsed; a text in neither stored
 // form is a conversion error naming the column's index.
 Result<db::Instant> read_instant_column(const db::Statement& s, int col);
