@@ -28,22 +28,24 @@ export function shownUrl(url) {
   return String(url).replace('https://', '');
 }
 
+// Formatters are made once: making one is far dearer than formatting with
+// it, and a table formats every row's time. Both follow the web view's
+// default locale, as toLocaleTimeString and toLocaleString do.
+const timeFormat = new Intl.DateTimeFormat(undefined, { hour: 'numeric', minute: 'numeric', second: 'numeric' });
+const dayAndTimeParts = { month: 'short', day: 'numeric', hour: 'numeric', minute: '2-digit', second: '2-digit' };
+const dayAndTimeFormat = new Intl.DateTimeFormat(undefined, dayAndTimeParts);
+const dayAndTimeWithYearFormat = new Intl.DateTimeFormat(undefined, { year: 'numeric', ...dayAndTimeParts });
+
 // A local time of day in the web view's default locale (3:45:12 PM in en-US).
 export function timeOfDay(date) {
-  return date.toLocaleTimeString();
+  return timeFormat.format(date);
 }
 
 // The day and the time of day, for tables that span several days
 // ("Dec 16, 3:45:12 PM" in en-US); the year only when it is not this one.
 export function dayAndTime(date, now = new Date()) {
-  return date.toLocaleString(undefined, {
-    year: date.getFullYear() === now.getFullYear() ? undefined : 'numeric',
-    month: 'short',
-    day: 'numeric',
-    hour: 'numeric',
-    minute: '2-digit',
-    second: '2-digit',
-  });
+  const format = date.getFullYear() === now.getFullYear() ? dayAndTimeFormat : dayAndTimeWithYearFormat;
+  return format.format(date);
 }
 
 // The page buttons of the page control, with null where an ellipsis stands.
