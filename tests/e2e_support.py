@@ -183,6 +183,19 @@ def alive(pid):
     return _live_task(pid) is not None
 
 
+def end_processes(pids, sig, timeout):
+    """Sends `sig` to each of `pids` and waits until every one has ended.
+    The processes are named beforehand: an ending process no longer shows
+    its path, so program_pids stops finding it before its last thread is
+    gone. True when all have ended."""
+    for pid in pids:
+        try:
+            os.kill(pid, sig)
+        except OSError:
+            pass
+    return wait_for(lambda: not any(alive(p) for p in pids), timeout)
+
+
 def children(pid):
     """The live children of `pid`."""
     found = set()
@@ -329,12 +342,7 @@ def stop_desktop(desktop, binary=None, keep_root=False):
     for driver in desktop.drivers:
         stop_driver(driver)
     if binary:
-        for pid in program_pids(desktop, binary):
-            try:
-                os.kill(pid, signal.SIGKILL)
-            except OSError:
-                pass
-        wait_for(lambda: not program_pids(desktop, binary), 10)
+        end_processes(program_pids(desktop, binary), signal.SIGKILL, 10)
     for process in (desktop.bus, desktop.xvfb):
         if process and process.poll() is None:
             process.terminate()
