@@ -132,16 +132,35 @@ def data_path(desktop, name):
 
 # --- the program's processes -------------------------------------------------
 
-def _exe(pid):
+def _live_task(pid):
+    """A thread of `pid` that still runs, or None. The main thread of a
+    process that is ending reads as a zombie while its other threads still
+    run and still hold the process's descriptors (the instance socket among
+    them): the process has ended only when its last thread has."""
     try:
-        return os.path.realpath(os.readlink(f"/proc/{pid}/exe"))
+        tasks = os.listdir(f"/proc/{pid}/task")
+    except OSError:
+        return None
+    for tid in tasks:
+        try:
+            with open(f"/proc/{pid}/task/{tid}/stat") as f:
+                if f.read().rsplit(") ", 1)[1][0] not in "ZX":
+                    return tid
+        except (OSError, IndexError):
+            continue
+    return None
+
+
+def _exe(task):
+    try:
+        return os.path.realpath(os.readlink(f"{task}/exe"))
     except OSError:
         return None
 
 
-def _environ_has(pid, text):
+def _environ_has(task, text):
     try:
-        with open(f"/proc/{pid}/environ", "rb") as f:
+        with open(f"{task}/environ", "rb") as f:
             return text.encode() in f.read()
     except OSError:
         return False
@@ -150,32 +169,45 @@ def _environ_has(pid, text):
 def program_pids(desktop, binary):
     """The live processes of `binary` that run in this desktop."""
     wanted = os.path.realpath(binary)
-    return [int(p) for p in os.listdir("/proc")
-            if p.isdigit() and _exe(p) == wanted and _environ_has(p, desktop.root) and alive(int(p))]
+    found = []
+    for p in os.listdir("/proc"):
+        tid = _live_task(p) if p.isdigit() else None
+        task = f"/proc/{p}/task/{tid}"
+        if tid and _exe(task) == wanted and _environ_has(task, desktop.root):
+            found.append(int(p))
+    return found
 
 
 def alive(pid):
-    """True while `pid` runs (a zombie has ended)."""
-    try:
-        with open(f"/proc/{pid}/stat") as f:
-            return f.read().rsplit(") ", 1)[1][0] != "Z"
-    except (OSError, IndexError):
-        return False
+    """True while a thread of `pid` runs."""
+    return _live_task(pid) is not None
+
+
+def end_processes(pids, sig, timeout):
+    """Sends `sig` to each of `pids` and waits until every one has ended.
+    The processes are named beforehand: an ending process no longer shows
+    its path, so program_pids stops finding it before its last thread is
+    gone. True when all have ended."""
+    for pid in pids:
+        try:
+            os.kill(pid, sig)
+        except OSError:
+            pass
+    return wait_for(lambda: not any(alive(p) for p in pids), timeout)
 
 
 def children(pid):
     """The live children of `pid`."""
     found = set()
     for p in os.listdir("/proc"):
-        if not p.isdigit():
-            continue
-        try:
-            with open(f"/proc/{p}/stat") as f:
-                fields = f.read().rsplit(")", 1)[1].split()
-        except OSError:
-            continue
-        if int(fields[1]) == pid and fields[0] != "Z":
-            found.add(int(p))
+        if p.isdigit() and _live_task(p):
+            try:
+                with open(f"/proc/{p}/stat") as f:
+                    parent = int(f.read().rsplit(")", 1)[1].split()[1])
+            except (OSError, IndexError, ValueError):
+                continue
+            if parent == pid:
+                found.add(int(p))
     return found
 
 
@@ -310,12 +342,7 @@ def stop_desktop(desktop, binary=None, keep_root=False):
     for driver in desktop.drivers:
         stop_driver(driver)
     if binary:
-        for pid in program_pids(desktop, binary):
-            try:
-                os.kill(pid, signal.SIGKILL)
-            except OSError:
-                pass
-        wait_for(lambda: not program_pids(desktop, binary), 10)
+        end_processes(program_pids(desktop, binary), signal.SIGKILL, 10)
     for process in (desktop.bus, desktop.xvfb):
         if process and process.poll() is None:
             process.terminate()

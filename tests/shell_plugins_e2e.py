@@ -70,12 +70,7 @@ class NotificationServer:
 def end_program(desktop, driver):
     """Ends the session and the running program, as a logout would."""
     driver.stop_session()
-    for pid in e2e.program_pids(desktop, TAMOLU):
-        try:
-            os.kill(pid, signal.SIGTERM)
-        except OSError:
-            pass
-    check(wait_for(lambda: not e2e.program_pids(desktop, TAMOLU), 15), "the program has ended")
+    check(e2e.end_processes(e2e.program_pids(desktop, TAMOLU), signal.SIGTERM, 15), "the program has ended")
 
 
 def main():
@@ -173,9 +168,7 @@ def main():
         check(second.returncode == 0 and e2e.program_pids(desktop, TAMOLU) == [pid],
               f"the restarted program holds the instance socket ({second.returncode})")
         driver.session = None
-        for p in e2e.program_pids(desktop, TAMOLU):
-            os.kill(p, signal.SIGTERM)
-        wait_for(lambda: not e2e.program_pids(desktop, TAMOLU), 15)
+        e2e.end_processes(e2e.program_pids(desktop, TAMOLU), signal.SIGTERM, 15)
     finally:
         notifications.loop.quit()
         if e2e.failures:
