@@ -34,7 +34,9 @@ TEST(OpenerPlugin, OpensOnlyWebAndMailLinks) {
     testing::TestApp t;
     auto answer = open_link(*t.app, Json{{"path", c.path}});
     EXPECT_EQ(answer.ok(), c.opened) << c.path;
-    if (answer.ok()) EXPECT_EQ(*answer, Json(nullptr));
+    if (answer.ok()) {
+      EXPECT_EQ(*answer, Json(nullptr));
+    }
     std::vector<std::string> expected;
     if (c.opened) expected.push_back(c.path);
     EXPECT_EQ(t.shell.opened_urls(), expected) << c.path;
