@@ -86,7 +86,6 @@ struct Searcher::Impl {
   size_t patterns = 0;  // non-empty patterns built in, duplicates included
   uint8_t cls[256] = {};
   uint32_t classes = 0;
-  uint32_t stride = 0;     // a dense row: one id per class, then depth and longest match
   uint32_t match_min = 0;  // ids at or above this end a match, or are sparse
   uint32_t dense_end = 0;  // sparse state k has the id dense_end + k
   bool wide = false;  // 32-bit dense ids
@@ -294,9 +293,9 @@ Result<Searcher> Searcher::build(const std::vector<std::string>& patterns) {
   for (int b = 0; b < 256; ++b)
     if (used[b]) impl->cls[b] = static_cast<uint8_t>(classes++);
   for (int b = 'A'; b <= 'Z'; ++b) impl->cls[b] = impl->cls[b + 32];
+  // A dense row: one id per class, then depth and longest match.
   const uint32_t stride = classes + 2;
   impl->classes = classes;
-  impl->stride = stride;
 
   Trie trie;
   trie.first_edge.reserve(total_bytes + 1);
