@@ -2,6 +2,7 @@
 // shown beside its field; any other failure (a locked database, a lost
 // file) is an error toast with the native side's own text.
 import { toast } from 'svelte-sonner';
+import { SOMETHING_WENT_WRONG } from './commands/index.js';
 
 // The native side's refusals of a name that is taken: a keyword text
 // another keyword has, a category name another category has.
@@ -13,5 +14,5 @@ export function isNameTaken(error) {
 }
 
 export function showFailure(error) {
-  toast.error('Something went wrong!', { description: String(error) });
+  toast.error(SOMETHING_WENT_WRONG, { description: String(error) });
 }

@@ -124,7 +124,7 @@ export const checkAccessibilityPermission = () => invoke('check_accessibility_pe
 export const requestAccessibilityPermission = () =>
   invoke('request_accessibility_permission', {}).then(nothing);
 
-const SOMETHING_WENT_WRONG = 'Something went wrong!';
+export const SOMETHING_WENT_WRONG = 'Something went wrong!';
 
 // Follows a command with a loading toast that turns into its outcome.
 function toastFollow(promise, loading, done, cancelled) {
