@@ -1,23 +1,14 @@
 import { after, afterEach, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { closeBrowser, startApp } from './harness.js';
+import { todayAt } from './home-fixture.js';
+import { isoDay, localDay } from './pages-fixture.js';
 
 after(closeBrowser);
 
 const answered = { donationPopupCompleted: true };
 
-// Local time on the day `offset` days from today, as RFC 3339 text.
-function localAt(offset, hours, minutes) {
-  const now = new Date();
-  return new Date(now.getFullYear(), now.getMonth(), now.getDate() + offset, hours, minutes).toISOString();
-}
-
-function localDay(offset) {
-  const now = new Date();
-  const d = new Date(now.getFullYear(), now.getMonth(), now.getDate() + offset);
-  const two = (n) => String(n).padStart(2, '0');
-  return `${d.getFullYear()}-${two(d.getMonth() + 1)}-${two(d.getDate())}`;
-}
+const localAt = (offset, hours, minutes) => todayAt(hours, minutes, 0, localDay(offset));
 
 const titles = (page) =>
   page.$$eval('[data-testid="activity-table"] tbody tr[data-trigger] [data-cell="title"]', (all) =>
@@ -47,7 +38,7 @@ describe('Day views', () => {
     assert.deepEqual(await blockLabels(page), ['20m', '10m']);
 
     await page.click('[data-testid="day-picker"]');
-    await page.click(`[data-bits-day][data-value="${localDay(-1)}"]`);
+    await page.click(`[data-bits-day][data-value="${isoDay(localDay(-1))}"]`);
     await page.waitForFunction(
       () => document.querySelectorAll('[data-testid="activity-table"] tr[data-trigger]').length === 1,
     );
