@@ -137,6 +137,21 @@ Status verify_minisign(std::string_view data, const MinisignSignature& sig,
   return verify_signed(digest_view(digest), sig, key);
 }
 
+Status read_in_pieces(int fd, uint64_t size, size_t piece, const std::string& read_error,
+                      const std::function<Status(std::string_view)>& take) {
+  std::vector<char> buffer(piece);
+  for (uint64_t offset = 0; offset < size;) {
+    size_t want = static_cast<size_t>(std::min<uint64_t>(buffer.size(), size - offset));
+    ssize_t n = ::pread(fd, buffer.data(), want, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return make_error(read_error + std::strerror(errno));
+    if (n == 0) return make_error("the downloaded package is shorter than it was");
+    TRY(take(std::string_view(buffer.data(), static_cast<size_t>(n))));
+    offset += static_cast<uint64_t>(n);
+  }
+  return {};
+}
+
 Status verify_package_file(int fd, uint64_t size, std::string_view signature_base64,
                            std::string_view public_key_base64) {
   TRY_ASSIGN(MinisignPublicKey key, decode_minisign_public_key(public_key_base64));
@@ -153,16 +168,12 @@ Status verify_package_file(int fd, uint64_t size, std::string_view signature_bas
   }
   crypto_generichash_state state;
   crypto_generichash_init(&state, nullptr, 0, crypto_generichash_BYTES_MAX);
-  std::vector<unsigned char> piece(1 << 16);
-  for (uint64_t offset = 0; offset < size;) {
-    size_t want = static_cast<size_t>(std::min<uint64_t>(piece.size(), size - offset));
-    ssize_t n = ::pread(fd, piece.data(), want, static_cast<off_t>(offset));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return read_failed();
-    if (n == 0) return make_error("the downloaded package is shorter than it was");
-    crypto_generichash_update(&state, piece.data(), static_cast<size_t>(n));
-    offset += static_cast<uint64_t>(n);
-  }
+  TRY(read_in_pieces(fd, size, 1 << 16, "cannot read the downloaded package: ",
+                     [&](std::string_view piece) -> Status {
+                       crypto_generichash_update(
+                           &state, reinterpret_cast<const unsigned char*>(piece.data()), piece.size());
+                       return {};
+                     }));
   unsigned char digest[crypto_generichash_BYTES_MAX];
   crypto_generichash_final(&state, digest, sizeof digest);
   return verify_signed(digest_view(digest), sig, key);

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,13 @@ Status verify_minisign(std::string_view data, const MinisignSignature& signature
 // Decodes both texts and verifies: the whole check in one call.
 Status verify_package_signature(std::string_view data, std::string_view signature_base64,
                                 std::string_view public_key_base64);
+
+// Reads the first `size` bytes of the open file `fd` in pieces of at most
+// `piece` bytes, handing each to `take`. A failed read answers
+// `read_error` followed by the system's text; a file that ends early answers
+// "the downloaded package is shorter than it was".
+Status read_in_pieces(int fd, uint64_t size, size_t piece, const std::string& read_error,
+                      const std::function<Status(std::string_view)>& take);
 
 // The same check over the first `size` bytes of the open file `fd`, read
 // in pieces (prehashed form) or mapped (the older whole-message form), so

@@ -236,17 +236,8 @@ Status install_update(const fs::path& program, const std::string& package) {
 
 Status install_update(const fs::path& program, const PackageFile& package) {
   return replace_program(program, [&](int fd) -> Status {
-    std::vector<char> piece(1 << 20);
-    for (uint64_t offset = 0; offset < package.size();) {
-      size_t want = static_cast<size_t>(std::min<uint64_t>(piece.size(), package.size() - offset));
-      ssize_t n = ::pread(package.fd(), piece.data(), want, static_cast<off_t>(offset));
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return make_error(std::strerror(errno));
-      if (n == 0) return make_error("the downloaded package is shorter than it was");
-      TRY(write_all(fd, std::string_view(piece.data(), static_cast<size_t>(n))));
-      offset += static_cast<uint64_t>(n);
-    }
-    return {};
+    return read_in_pieces(package.fd(), package.size(), 1 << 20, "",
+                          [&](std::string_view piece) { return write_all(fd, piece); });
   });
 }
 
