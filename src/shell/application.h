@@ -129,8 +129,6 @@ class Application : public Shell {
   struct WindowSignals;  // window.cpp
   Application() = default;
 
-  bool on_main_thread() const { return std::this_thread::get_id() == main_thread_; }
-
   // The bridge (bridge.cpp). Main thread.
   Status install_bridge();
   static gboolean on_script_message(WebKitUserContentManager*, JSCValue* value,

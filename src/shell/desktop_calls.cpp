@@ -1,8 +1,6 @@
 // What the core asks of the desktop (the Shell interface's file dialogs and
 // the opener). Any thread: a call from another thread waits while the main
 // thread does the work.
-#include <future>
-
 #include "shell/application.h"
 #include "shell/main_thread.h"
 #include "shell/plugins/dialog.h"
@@ -23,23 +21,14 @@ std::optional<std::string> Application::run_file_dialog(GtkFileChooserAction act
 
 std::optional<std::string> Application::pick_save_path(const std::string& default_name,
                                                        const std::vector<FileFilter>& filters) {
-  if (on_main_thread()) return run_file_dialog(GTK_FILE_CHOOSER_ACTION_SAVE, default_name, filters);
-  std::promise<std::optional<std::string>> done;
-  auto answer = done.get_future();
-  on_main(main_thread_, [&] {
-    done.set_value(run_file_dialog(GTK_FILE_CHOOSER_ACTION_SAVE, default_name, filters));
+  return on_main_and_wait(main_thread_, [&] {
+    return run_file_dialog(GTK_FILE_CHOOSER_ACTION_SAVE, default_name, filters);
   });
-  return answer.get();
 }
 
 std::optional<std::string> Application::pick_open_path(const std::vector<FileFilter>& filters) {
-  if (on_main_thread()) return run_file_dialog(GTK_FILE_CHOOSER_ACTION_OPEN, "", filters);
-  std::promise<std::optional<std::string>> done;
-  auto answer = done.get_future();
-  on_main(main_thread_, [&] {
-    done.set_value(run_file_dialog(GTK_FILE_CHOOSER_ACTION_OPEN, "", filters));
-  });
-  return answer.get();
+  return on_main_and_wait(main_thread_,
+                          [&] { return run_file_dialog(GTK_FILE_CHOOSER_ACTION_OPEN, "", filters); });
 }
 
 Status Application::open_url(const std::string& url) {
@@ -50,11 +39,7 @@ Status Application::open_url(const std::string& url) {
     if (error) g_error_free(error);
     return make_error(text);
   };
-  if (on_main_thread()) return launch();
-  std::promise<Status> done;
-  auto answer = done.get_future();
-  on_main(main_thread_, [&] { done.set_value(launch()); });
-  return answer.get();
+  return on_main_and_wait(main_thread_, launch);
 }
 
 }  // namespace tamolu::shell
