@@ -461,24 +461,20 @@ Result<Json> select_keyword_reports(App& app, const Args& args) {
                   "daily_keyword_reports.keyword_id;");
 }
 
-Result<Json> select_daily_keyword_reports(App& app, const Args& args) {
+namespace {
+
+// A list of report rows over the days of a from/to pair, one per row of `sql`.
+template <class Row>
+Result<Json> day_range_list(App& app, const Args& args, std::string_view sql,
+                            Result<Row> (*read)(const Statement&)) {
   TRY_ASSIGN(DayRange days, read_day_range(args));
-  std::vector<KeywordReportRow> rows;
+  std::vector<Row> rows;
   {
     auto conn = app.state->connection.lock();
     TRY(db::query_each(
-        *conn,
-        "SELECT daily_keyword_reports.keyword_id, keywords.keyword, keywords.is_productive, "
-        "SUM(daily_keyword_reports.seconds) as seconds FROM daily_keyword_reports INNER JOIN "
-        "keywords ON keywords.id = daily_keyword_reports.keyword_id WHERE "
-        "daily_keyword_reports.date_created >= ?1 AND daily_keyword_reports.date_created <= ?2 "
-        "GROUP BY daily_keyword_reports.keyword_id ORDER BY seconds DESC;",
+        *conn, sql,
         [&](Statement& s) -> Status {
-          KeywordReportRow r;
-          TRY_ASSIGN(r.id, s.get_int64(0));
-          TRY_ASSIGN(r.keyword, s.get_text(1));
-          TRY_ASSIGN(r.is_productive, s.get_opt_bool(2));
-          TRY_ASSIGN(r.seconds, s.get_int64(3));
+          TRY_ASSIGN(Row r, read(s));
           rows.push_back(std::move(r));
           return {};
         },
@@ -487,30 +483,46 @@ Result<Json> select_daily_keyword_reports(App& app, const Args& args) {
   return dump_list(rows);
 }
 
+Result<KeywordReportRow> read_keyword_report(const Statement& s) {
+  KeywordReportRow r;
+  TRY_ASSIGN(r.id, s.get_int64(0));
+  TRY_ASSIGN(r.keyword, s.get_text(1));
+  TRY_ASSIGN(r.is_productive, s.get_opt_bool(2));
+  TRY_ASSIGN(r.seconds, s.get_int64(3));
+  return r;
+}
+
+Result<CategoryReportRow> read_category_report(const Statement& s) {
+  CategoryReportRow r;
+  TRY_ASSIGN(r.id, s.get_opt_int64(0));
+  TRY_ASSIGN(r.name, s.get_opt_text(1));
+  TRY_ASSIGN(r.seconds, s.get_int64(2));
+  return r;
+}
+
+}  // namespace
+
+Result<Json> select_daily_keyword_reports(App& app, const Args& args) {
+  return day_range_list(
+      app, args,
+      "SELECT daily_keyword_reports.keyword_id, keywords.keyword, keywords.is_productive, "
+      "SUM(daily_keyword_reports.seconds) as seconds FROM daily_keyword_reports INNER JOIN "
+      "keywords ON keywords.id = daily_keyword_reports.keyword_id WHERE "
+      "daily_keyword_reports.date_created >= ?1 AND daily_keyword_reports.date_created <= ?2 "
+      "GROUP BY daily_keyword_reports.keyword_id ORDER BY seconds DESC;",
+      read_keyword_report);
+}
+
 Result<Json> select_daily_category_reports(App& app, const Args& args) {
-  TRY_ASSIGN(DayRange days, read_day_range(args));
-  std::vector<CategoryReportRow> rows;
-  {
-    auto conn = app.state->connection.lock();
-    TRY(db::query_each(
-        *conn,
-        "SELECT daily_category_reports.category_id, categories.name, "
-        "SUM(daily_category_reports.seconds) as seconds FROM daily_category_reports LEFT JOIN "
-        "categories ON daily_category_reports.category_id = categories.id WHERE "
-        "daily_category_reports.category_id != 1 AND daily_category_reports.date_created >= ?1 "
-        "AND daily_category_reports.date_created <= ?2 GROUP BY "
-        "daily_category_reports.category_id ORDER BY seconds DESC;",
-        [&](Statement& s) -> Status {
-          CategoryReportRow r;
-          TRY_ASSIGN(r.id, s.get_opt_int64(0));
-          TRY_ASSIGN(r.name, s.get_opt_text(1));
-          TRY_ASSIGN(r.seconds, s.get_int64(2));
-          rows.push_back(std::move(r));
-          return {};
-        },
-        days.first, days.last));
-  }
-  return dump_list(rows);
+  return day_range_list(
+      app, args,
+      "SELECT daily_category_reports.category_id, categories.name, "
+      "SUM(daily_category_reports.seconds) as seconds FROM daily_category_reports LEFT JOIN "
+      "categories ON daily_category_reports.category_id = categories.id WHERE "
+      "daily_category_reports.category_id != 1 AND daily_category_reports.date_created >= ?1 "
+      "AND daily_category_reports.date_created <= ?2 GROUP BY "
+      "daily_category_reports.category_id ORDER BY seconds DESC;",
+      read_category_report);
 }
 
 Result<Json> select_daily_productivity_reports(App& app, const Args& args) {
