@@ -201,7 +201,9 @@ std::optional<Match> Searcher::Impl::scan(const T* d, const uint8_t* p, size_t i
         // the state feeds the next load directly as its index, with no add
         // in between: that add would be a cycle more per byte.
         const T* column = d + cls[p[i]];
-        asm("" : "+r"(column));
+#if defined(__GNUC__)
+        asm("" : "+r"(column));  // keeps the compiler from folding it back into one index
+#endif
         t = column[t];
         ++i;
       } while (t < mm);
