@@ -9,8 +9,10 @@
 //
 // File mode:
 //   matcher_bench --patterns FILE --haystacks FILE [--no-hyperscan]
-// one pattern / haystack per line; prints matches found, MB/s, ns/haystack,
-// then Hyperscan's figures on the same files.
+// one pattern / haystack per line; prints matches found, MB/s, ns/haystack
+// (wall and CPU time), a checksum of the matches that
+// bench/aho_corasick_peer (the Rust aho-corasick crate on the same files)
+// prints too, then Hyperscan's figures on the same files.
 //   matcher_bench --write-sets DIR
 // writes the seeded catalogue's keywords, 10,000 synthetic keywords and
 // 100,000 window texts there, for the file mode.
