@@ -9,8 +9,10 @@
 //
 // File mode:
 //   matcher_bench --patterns FILE --haystacks FILE [--no-hyperscan]
-// one pattern / haystack per line; prints matches found, MB/s, ns/haystack,
-// then Hyperscan's figures on the same files.
+// one pattern / haystack per line; prints matches found, MB/s, ns/haystack
+// (wall and CPU time), a checksum of the matches that
+// bench/aho_corasick_peer (the Rust aho-corasick crate on the same files)
+// prints too, then Hyperscan's figures on the same files.
 //   matcher_bench --write-sets DIR
 // writes the seeded catalogue's keywords, 10,000 synthetic keywords and
 // 100,000 window texts there, for the file mode.
@@ -24,7 +26,10 @@
 #include <iostream>
 #include <random>
 #include <string>
+#include <unordered_map>
 #include <vector>
+
+#include <time.h>
 
 #include "db/database.h"
 #include "db/migrations.h"
@@ -491,6 +496,36 @@ void file_mode_hyperscan(const std::vector<std::string>& patterns,
 }
 #endif
 
+// CPU time of this thread: time spent waiting for a core on a shared
+// machine is not counted against the scan.
+std::chrono::duration<double> thread_cpu() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return std::chrono::duration<double>(static_cast<double>(ts.tv_sec) + ts.tv_nsec * 1e-9);
+}
+
+// The same figures bench/aho_corasick_peer prints for its passes: the
+// matches, the sum of their pattern ids (a pattern's line number; the first
+// of equal patterns, after folding) and the sum of their starts. Equal sums
+// mean both found the same matches.
+void print_checksum(const Searcher& s, const std::vector<std::string>& patterns,
+                    const std::vector<std::string>& haystacks) {
+  std::unordered_map<std::string, size_t> id_of;
+  for (size_t i = 0; i < patterns.size(); ++i) id_of.emplace(matcher::fold_ascii(patterns[i]), i);
+  size_t matches = 0, id_sum = 0, start_sum = 0;
+  for (const auto& h : haystacks) {
+    size_t from = 0;
+    while (auto m = s.find(h, from)) {
+      ++matches;
+      id_sum += id_of.at(matcher::fold_ascii(std::string_view(h).substr(m->start, m->end - m->start)));
+      start_sum += m->start;
+      from = m->end;
+    }
+  }
+  std::printf("checksum: %zu matches, pattern id sum %zu, start sum %zu\n", matches, id_sum,
+              start_sum);
+}
+
 int file_mode(const char* patterns_path, const char* haystacks_path, bool no_hyperscan) {
   const auto patterns = read_lines(patterns_path);
   const auto haystacks = read_lines(haystacks_path);
@@ -501,6 +536,7 @@ int file_mode(const char* patterns_path, const char* haystacks_path, bool no_hyp
   for (const auto& h : haystacks) bytes += h.size();
   size_t matches = 0, passes = 0;
   auto start = std::chrono::steady_clock::now();
+  const auto cpu_start = thread_cpu();
   std::chrono::duration<double> elapsed{};
   do {
     matches = 0;
@@ -509,6 +545,7 @@ int file_mode(const char* patterns_path, const char* haystacks_path, bool no_hyp
     elapsed = std::chrono::steady_clock::now() - start;
   } while (elapsed.count() < 0.5 && !haystacks.empty());
   const double secs = elapsed.count();
+  const double cpu = (thread_cpu() - cpu_start).count();
   std::printf("patterns: %zu (%zu bytes of automaton, built in %.1f ms)\n", s.pattern_count(),
               s.memory_usage(), std::chrono::duration<double, std::milli>(built).count());
   std::printf("haystacks: %zu (%zu bytes)\n", haystacks.size(), bytes);
@@ -516,7 +553,9 @@ int file_mode(const char* patterns_path, const char* haystacks_path, bool no_hyp
   if (!haystacks.empty() && secs > 0) {
     std::printf("throughput: %.1f MB/s\n", static_cast<double>(bytes * passes) / secs / 1e6);
     std::printf("per haystack: %.1f ns\n", secs * 1e9 / static_cast<double>(haystacks.size() * passes));
+    std::printf("CPU per haystack: %.1f ns\n", cpu * 1e9 / static_cast<double>(haystacks.size() * passes));
   }
+  print_checksum(s, patterns, haystacks);
 #if defined(TAMOLU_HAVE_HYPERSCAN)
   if (!no_hyperscan) file_mode_hyperscan(patterns, haystacks, bytes);
 #else

@@ -197,7 +197,14 @@ std::optional<Match> Searcher::Impl::scan(const T* d, const uint8_t* p, size_t i
       do {
         if (kPrefilter && t == 0) i = skip(p, i, n);
         if (i >= n) return std::nullopt;
-        t = d[t + cls[p[i]]];
+        // The byte's column is found off the chain of dependent loads, so
+        // the state feeds the next load directly as its index, with no add
+        // in between: that add would be a cycle more per byte.
+        const T* column = d + cls[p[i]];
+#if defined(__GNUC__)
+        asm("" : "+r"(column));  // keeps the compiler from folding it back into one index
+#endif
+        t = column[t];
         ++i;
       } while (t < mm);
       s = resolve(static_cast<uint32_t>(t));
