@@ -120,6 +120,9 @@ Result<int64_t> page_offset(int64_t limit, int64_t current_page) {
 
 Json to_json(const TimelineEntry& e) {
   Json o = Json::object();
+  // A year's timeline has a hundred thousand of these; room for the five
+  // keys up front spares the object's regrowth.
+  o.get_ref<Json::object_t&>().reserve(5);
   o["dateFrom"] = db::format_answer_instant(e.date_from);
   o["dateTo"] = db::format_answer_instant(e.date_to);
   o["seconds"] = e.seconds;
@@ -130,6 +133,7 @@ Json to_json(const TimelineEntry& e) {
 
 Json to_json(const Timeline& t) {
   Json list = Json::array();
+  list.get_ref<Json::array_t&>().reserve(t.entries.size());
   for (const auto& e : t.entries) list.push_back(to_json(e));
   return Json::array({t.total_seconds, t.max_seconds, std::move(list)});
 }

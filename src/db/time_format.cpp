@@ -9,35 +9,52 @@ namespace {
 
 using namespace std::chrono;
 
-std::string two(int v) {
-  std::string s = std::to_string(v);
-  return s.size() < 2 ? "0" + s : s;
+// Writes v as exactly `width` digits, most significant first.
+char* put_digits(char* p, uint64_t v, int width) {
+  for (int i = width - 1; i >= 0; --i) {
+    p[i] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  }
+  return p + width;
 }
 
-std::string fraction(int64_t nanos) {
-  if (nanos == 0) return "";
-  std::string digits = std::to_string(nanos);
-  digits.insert(0, 9 - digits.size(), '0');
-  if (nanos % 1000000 == 0) return "." + digits.substr(0, 3);
-  if (nanos % 1000 == 0) return "." + digits.substr(0, 6);
-  return "." + digits;
-}
-
-std::string format_with(Instant t, char sep, const char* suffix) {
+// Written into one buffer: a year's timeline formats a few hundred thousand
+// of these, and piecing the text together from small strings cost more than
+// reading the spans it shows.
+std::string format_with(Instant t, char sep, std::string_view suffix) {
   auto day = floor<days>(t);
   year_month_day ymd{day};
-  auto tod = t - day;
-  auto secs = duration_cast<seconds>(tod).count();
-  auto nanos = duration_cast<nanoseconds>(tod).count() % 1000000000;
-  int y = static_cast<int>(ymd.year());
-  std::string year = std::to_string(y < 0 ? -y : y);
-  if (year.size() < 4) year.insert(0, 4 - year.size(), '0');
-  if (y < 0) year.insert(0, 1, '-');
-  std::string out = year + "-" + two(static_cast<unsigned>(ymd.month())) + "-" +
-                    two(static_cast<unsigned>(ymd.day())) + sep + two(static_cast<int>(secs / 3600)) +
-                    ":" + two(static_cast<int>(secs / 60 % 60)) + ":" +
-                    two(static_cast<int>(secs % 60)) + fraction(nanos) + suffix;
-  return out;
+  auto tod = t - day;  // [0, 1 day)
+  const auto secs = static_cast<uint64_t>(duration_cast<seconds>(tod).count());
+  const auto nanos = static_cast<uint64_t>(tod.count() % 1000000000);
+  char buf[64];
+  char* p = buf;
+  const int y = static_cast<int>(ymd.year());
+  if (y < 0) *p++ = '-';
+  // At least four digits; an instant's year never needs more than six.
+  const uint64_t abs_year = static_cast<uint64_t>(y < 0 ? -static_cast<int64_t>(y) : y);
+  int width = 4;
+  for (uint64_t rest = abs_year / 10000; rest > 0; rest /= 10) ++width;
+  p = put_digits(p, abs_year, width);
+  *p++ = '-';
+  p = put_digits(p, static_cast<unsigned>(ymd.month()), 2);
+  *p++ = '-';
+  p = put_digits(p, static_cast<unsigned>(ymd.day()), 2);
+  *p++ = sep;
+  p = put_digits(p, secs / 3600, 2);
+  *p++ = ':';
+  p = put_digits(p, secs / 60 % 60, 2);
+  *p++ = ':';
+  p = put_digits(p, secs % 60, 2);
+  // The fraction in 3, 6 or 9 digits, the fewest that hold it exactly.
+  if (nanos != 0) {
+    *p++ = '.';
+    if (nanos % 1000000 == 0) p = put_digits(p, nanos / 1000000, 3);
+    else if (nanos % 1000 == 0) p = put_digits(p, nanos / 1000, 6);
+    else p = put_digits(p, nanos, 9);
+  }
+  for (char c : suffix) *p++ = c;
+  return std::string(buf, static_cast<size_t>(p - buf));
 }
 
 bool digits_at(std::string_view s, size_t pos, size_t n, int& out) {
