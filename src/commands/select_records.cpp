@@ -193,22 +193,26 @@ Result<Timeline> build_timeline(const std::vector<TimelineRow>& rows) {
   return grouper.finish();
 }
 
-Result<db::Instant> read_instant_column(const db::Statement& s, int col) {
-  // Read in place: a whole-year timeline reads two million of these.
-  std::string_view text;
-  std::string copy;
-  if (s.column_type(col) == SQLITE_TEXT) {
-    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(s.raw(), col));
-    text = std::string_view(bytes, static_cast<size_t>(sqlite3_column_bytes(s.raw(), col)));
-  } else {
-    TRY_ASSIGN(copy, s.get_text(col));
-    text = copy;
-  }
+std::optional<std::string_view> text_in_place(const db::Statement& s, int col) {
+  if (s.column_type(col) != SQLITE_TEXT) return std::nullopt;
+  const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(s.raw(), col));
+  return std::string_view(bytes, static_cast<size_t>(sqlite3_column_bytes(s.raw(), col)));
+}
+
+Result<db::Instant> parse_instant_column(std::string_view text, int col) {
   auto t = db::parse_stored_instant(text);
   if (!t)
     return make_error("Conversion error from type Text at index: " + std::to_string(col) + ", " +
                       t.error_text());
   return *t;
+}
+
+Result<db::Instant> read_instant_column(const db::Statement& s, int col) {
+  // Read in place: a whole-year timeline reads two million of these.
+  if (std::optional<std::string_view> text = text_in_place(s, col))
+    return parse_instant_column(*text, col);
+  TRY_ASSIGN(std::string copy, s.get_text(col));
+  return parse_instant_column(copy, col);
 }
 
 }  // namespace tamolu::commands

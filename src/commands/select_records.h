@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/result.h"
@@ -121,6 +122,14 @@ class TimelineGrouper {
   std::optional<TimelineEntry> open_;
   bool overflowed_ = false;
 };
+
+// A column's text, read in place (valid until the statement moves on);
+// nothing when the column holds no text.
+std::optional<std::string_view> text_in_place(const db::Statement& s, int col);
+
+// A stored instant column's text, parsed; a text in neither stored form is
+// a conversion error naming the column's index.
+Result<db::Instant> parse_instant_column(std::string_view text, int col);
 
 // A stored instant column, read as text and parsed; a text in neither stored
 // form is a conversion error naming the column's index.

@@ -71,6 +71,45 @@ bool digits_at(std::string_view s, size_t pos, size_t n, int& out) {
 
 enum class OffsetRule { kRequired, kOptional };
 
+// Two digits at p, or -1.
+int two_digits(const char* p) {
+  const unsigned a = static_cast<unsigned char>(p[0]) - '0';
+  const unsigned b = static_cast<unsigned char>(p[1]) - '0';
+  return a <= 9 && b <= 9 ? static_cast<int>(a * 10 + b) : -1;
+}
+
+// The form this program stores, "YYYY-MM-DD HH:MM:SS[.fff[fff[fff]]]+00:00",
+// read at fixed places: a year's timeline reads a million of these. Any
+// other text, and any field out of range, is left to the full reader, which
+// gives the same instant or the error.
+std::optional<Instant> parse_stored_form(std::string_view s) {
+  const size_t n = s.size();
+  if (n != 25 && n != 29 && n != 32 && n != 35) return std::nullopt;
+  const char* p = s.data();
+  if (p[4] != '-' || p[7] != '-' || p[10] != ' ' || p[13] != ':' || p[16] != ':' ||
+      s.substr(n - 6) != "+00:00")
+    return std::nullopt;
+  const int c = two_digits(p), yy = two_digits(p + 2), mo = two_digits(p + 5),
+            d = two_digits(p + 8), h = two_digits(p + 11), mi = two_digits(p + 14),
+            se = two_digits(p + 17);
+  if ((c | yy | mo | d | h | mi | se) < 0) return std::nullopt;
+  int64_t nanos = 0;
+  if (n > 25) {
+    if (p[19] != '.') return std::nullopt;
+    const size_t digits = n - 26;
+    for (size_t i = 0; i < digits; ++i) {
+      const unsigned v = static_cast<unsigned char>(p[20 + i]) - '0';
+      if (v > 9) return std::nullopt;
+      nanos = nanos * 10 + v;
+    }
+    for (size_t i = digits; i < 9; ++i) nanos *= 10;
+  }
+  const int y = c * 100 + yy;
+  year_month_day ymd{year{y}, month{static_cast<unsigned>(mo)}, day{static_cast<unsigned>(d)}};
+  if (!ymd.ok() || y < 1678 || y > 2261 || h > 23 || mi > 59 || se > 60) return std::nullopt;
+  return sys_days{ymd} + hours{h} + minutes{mi} + seconds{se} + nanoseconds{nanos};
+}
+
 Result<Instant> parse_instant(std::string_view s, OffsetRule rule) {
   auto bad = [&] { return make_error("input contains invalid characters"); };
   int y, mo, d, h, mi, se;
@@ -176,6 +215,7 @@ Result<Instant> parse_rfc3339(std::string_view text) {
 }
 
 Result<Instant> parse_stored_instant(std::string_view text) {
+  if (std::optional<Instant> t = parse_stored_form(text)) return *t;
   return parse_instant(text, OffsetRule::kOptional);
 }
 
