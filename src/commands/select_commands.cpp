@@ -663,13 +663,15 @@ class IdCursor {
       TRY_ASSIGN(StepResult step, s_.step());
       more_ = step == StepResult::kRow;
       if (!more_) return {};
-      const int type = s_.column_type(0);
+      // Read as text_in_place reads, for the same reason.
+      sqlite3_value* value = sqlite3_column_value(s_.raw(), 0);
+      const int type = sqlite3_value_type(value);
       if (type == SQLITE_INTEGER) {
-        id_ = sqlite3_column_int64(s_.raw(), 0);
+        id_ = sqlite3_value_int64(value);
         return {};
       }
       if (type == SQLITE_FLOAT) {
-        const double v = sqlite3_column_double(s_.raw(), 0);
+        const double v = sqlite3_value_double(value);
         // [-2^63, 2^63): the doubles that convert to an int64 exactly.
         if (v >= -9223372036854775808.0 && v < 9223372036854775808.0 &&
             static_cast<double>(static_cast<int64_t>(v)) == v) {
@@ -746,8 +748,9 @@ Status read_timeline_rows_merged(Connection& conn, const DayWindow& window,
       // The join finds a keyword only by an integer id; any other value
       // leaves the row without one.
       std::optional<bool> mark;
-      if (links.column_type(1) == SQLITE_INTEGER) {
-        auto found = marks.find(sqlite3_column_int64(links.raw(), 1));
+      sqlite3_value* keyword = sqlite3_column_value(links.raw(), 1);
+      if (sqlite3_value_type(keyword) == SQLITE_INTEGER) {
+        auto found = marks.find(sqlite3_value_int64(keyword));
         if (found != marks.end()) {
           if (!found->second.value) return found->second.value.error();
           mark = *found->second.value;

@@ -194,9 +194,13 @@ Result<Timeline> build_timeline(const std::vector<TimelineRow>& rows) {
 }
 
 std::optional<std::string_view> text_in_place(const db::Statement& s, int col) {
-  if (s.column_type(col) != SQLITE_TEXT) return std::nullopt;
-  const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(s.raw(), col));
-  return std::string_view(bytes, static_cast<size_t>(sqlite3_column_bytes(s.raw(), col)));
+  return text_in_place(sqlite3_column_value(s.raw(), col));
+}
+
+std::optional<std::string_view> text_in_place(sqlite3_value* v) {
+  if (sqlite3_value_type(v) != SQLITE_TEXT) return std::nullopt;
+  const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(v));
+  return std::string_view(bytes, static_cast<size_t>(sqlite3_value_bytes(v)));
 }
 
 Result<db::Instant> parse_instant_column(std::string_view text, int col) {
