@@ -71,6 +71,32 @@ TEST(TimeFormat, FormsCoverTheWholeRangeOfInstants) {
   }
 }
 
+TEST(TimeFormat, StoredFormReadsAsTheGeneralReaderReadsIt) {
+  // Texts with an offset read the same under both rules, so the argument
+  // reader stands for the general one next to the stored form's fast read.
+  const char* texts[] = {
+      "2025-03-30 01:59:59+00:00",         "2025-03-30 01:59:59.5+00:00",
+      "2025-03-30 01:59:59.250+00:00",     "2025-03-30 01:59:59.000125+00:00",
+      "2025-03-30 01:59:59.000000001+00:00", "2024-02-29 23:59:60+00:00",
+      "2025-02-29 00:00:00+00:00",         "2025-13-01 00:00:00+00:00",
+      "2025-00-10 00:00:00+00:00",         "2025-01-01 24:00:00+00:00",
+      "2025-01-01 00:60:00+00:00",         "2025-01-01 00:00:61+00:00",
+      "1677-12-31 23:59:59+00:00",         "1678-01-01 00:00:00+00:00",
+      "2261-12-31 23:59:59.999999999+00:00", "2262-01-01 00:00:00+00:00",
+      "2025-01-01T00:00:00+00:00",         "2025-01-01 00:00:00+01:00",
+      "2025-01-01 00:00:00-00:00",         "2025-01-01 00:00:00.12a+00:00",
+      "2025-01-01 00:00:00,123+00:00",     "2025-01-01 0a:00:00+00:00",
+      "2025-01-01 00:00:00.1234567890+00:00", "2025-01-01 00:00:00+00:00 ",
+  };
+  for (const char* text : texts) {
+    auto stored = parse_stored_instant(text);
+    auto general = parse_rfc3339(text);
+    ASSERT_EQ(stored.ok(), general.ok()) << text;
+    if (stored.ok()) EXPECT_EQ(*stored, *general) << text;
+    else EXPECT_EQ(stored.error_text(), general.error_text()) << text;
+  }
+}
+
 TEST(TimeFormat, ArgumentsNeedAnOffsetStoredTextMayLackIt) {
   EXPECT_FALSE(parse_rfc3339("2024-03-05T19:07:09").ok());
   EXPECT_FALSE(parse_rfc3339("2024-03-05").ok());
