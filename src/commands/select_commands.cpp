@@ -595,8 +595,8 @@ Status read_timeline_rows_joined(Connection& conn, const DayWindow& window,
 
 // The wide range's spans. The statement is the day range's, with the dates
 // first so that a date that does not convert names the column the joined
-// statement names. Two things cost more than the stepping itself at a
-// million spans and are left out of SQL: the main branch's end bound
+// statement names. Two things that together cost about as much as stepping
+// a million spans are left out of SQL: the main branch's end bound
 // compares without the column's numeric affinity (which would try to read
 // the bound as a number on every row; a stored-form text never reads as
 // one, so the rows are the same), and the cut marks are compared here, on
