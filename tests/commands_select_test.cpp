@@ -541,6 +541,141 @@ TEST_F(RangeEquivalenceTest, PagesAndTimelineMatchThePlainStatements) {
   }
 }
 
+// A timeline of 31 days or more reads spans, links and focus marks in
+// passes; a shorter one joins them. A window that ends at a local midnight
+// M and the same window ending a second earlier cover the same spans, cut
+// the same way (the range's last second counts up to the midnight after
+// it), as long as nothing starts or ends within that second. Ending at M,
+// 31 days long, the window takes the passes; a second shorter, the join.
+class WideTimelineTest : public SelectTest {
+ protected:
+  // The two answers for the 31 days that end at the local midnight `m`.
+  std::pair<std::string, std::string> both_ways(db::Instant m) {
+    const db::Instant from = m - std::chrono::hours(24 * 31);
+    auto args = [&](db::Instant to) {
+      return Json{{"from", db::format_answer_instant(from)}, {"to", db::format_answer_instant(to)}}
+          .dump();
+    };
+    return {ask("select_timeline_triggers", args(m)),
+            ask("select_timeline_triggers", args(m - std::chrono::seconds(1)))};
+  }
+
+  // Spans from two days before the window to two days after it: mostly
+  // short and back to back, some sharing a start, some long (up to 30 h)
+  // or ending before they start; fractions of 0, 3, 6 and 9 digits; about
+  // a quarter unlinked, a fifth focused, some with two keywords or the one
+  // without productivity. Nothing starts or ends in the second before `m`,
+  // and no span that ends before it starts comes near it.
+  void fill(db::Instant m) {
+    using std::chrono::nanoseconds;
+    using std::chrono::seconds;
+    uint64_t x = 777;
+    auto next = [&] {
+      x = x * 6364136223846793005ULL + 1442695040888963407ULL;
+      return x >> 33;
+    };
+    const int64_t fractions[] = {0, 250000000, 125000, 1, 500000000};
+    const db::Instant first = m - std::chrono::hours(24 * 33);
+    const db::Instant last = m + std::chrono::hours(48);
+    auto clear_of_m = [&](db::Instant t) { return t <= m - seconds(1) || t > m; };
+    std::string sql = "BEGIN;";
+    db::Instant start = first, previous_start = first;
+    for (int id = 1; start < last; ++id) {
+      const uint64_t kind = next() % 100;
+      auto fraction = [&](db::Instant t) {
+        return std::chrono::floor<seconds>(t) + nanoseconds(fractions[next() % 5]);
+      };
+      db::Instant from = kind < 8 ? previous_start : start;
+      if (kind >= 8 && kind < 12) from = fraction(from + seconds(next() % 7200));  // a gap
+      db::Instant to = fraction(from + seconds(next() % 900));
+      if (kind >= 12 && kind < 15) to = fraction(from + seconds(3600 + next() % 104400));
+      const bool backwards = kind >= 15 && kind < 18;
+      if (backwards) to = fraction(from - seconds(1 + next() % 7200));
+      if (!clear_of_m(from) || !clear_of_m(to) ||
+          (backwards && from > m - std::chrono::hours(3) && to < m + std::chrono::hours(3))) {
+        start = m + seconds(1 + next() % 30);
+        continue;
+      }
+      previous_start = from;
+      if (!backwards) start = to;
+      const std::string n = std::to_string(id);
+      sql += "INSERT INTO triggers(id, title, date_from, date_to) VALUES (" + n + ", 'w', '" +
+             db::format_stored_instant(from) + "', '" + db::format_stored_instant(to) + "');";
+      const uint64_t links = next() % 20;
+      if (links < 5) continue;  // unlinked
+      if (links < 9) sql += "INSERT INTO focused_triggers VALUES (" + n + ");";
+      sql += "INSERT INTO trigger_keywords(trigger_id, keyword_id) VALUES (" + n + ", " +
+             std::to_string(10 + next() % 3) + ");";
+      if (links >= 17)
+        sql += "INSERT OR IGNORE INTO trigger_keywords(trigger_id, keyword_id) VALUES (" + n +
+               ", " + std::to_string(10 + next() % 3) + ");";
+    }
+    exec(sql + "COMMIT;");
+  }
+};
+
+TEST_F(WideTimelineTest, PassesGiveTheJoinsAnswer) {
+  ScopedTimeZone zone("Europe/Berlin");
+  // Local midnights after a month that holds a change of the clock.
+  for (const char* midnight : {"2025-04-01T00:00:00+02:00", "2025-11-01T00:00:00+01:00"}) {
+    SCOPED_TRACE(midnight);
+    const db::Instant m = *db::parse_rfc3339(midnight);
+    exec("DELETE FROM focused_triggers; DELETE FROM trigger_keywords; DELETE FROM triggers;");
+    fill(m);
+    auto [passes, joined] = both_ways(m);
+    ASSERT_EQ(passes.substr(0, 4), "ok:[");
+    EXPECT_GT(passes.size(), 200u);
+    EXPECT_EQ(passes, joined);
+  }
+}
+
+TEST_F(WideTimelineTest, OddStoredValuesReadAsTheJoinReadsThem) {
+  const db::Instant m = *db::parse_rfc3339("2025-04-01T00:00:00Z");
+  fill(m);
+  // A focus mark stored as a real still marks its span, a link to a real
+  // trigger id or to a keyword id that is no integer finds nothing.
+  exec("PRAGMA foreign_keys = OFF;"
+       "INSERT INTO focused_triggers SELECT CAST(id AS REAL) FROM triggers WHERE id % 7 = 0"
+       " AND id NOT IN (SELECT trigger_id FROM focused_triggers);"
+       "INSERT INTO trigger_keywords(trigger_id, keyword_id) SELECT id + 0.5, 10 FROM triggers"
+       " WHERE id % 5 = 0;"
+       "INSERT INTO trigger_keywords(trigger_id, keyword_id) SELECT id, '12x' FROM triggers"
+       " WHERE id % 3 = 0;"
+       "INSERT INTO trigger_keywords(trigger_id, keyword_id) SELECT id, 10.5 FROM triggers"
+       " WHERE id % 4 = 0;");
+  auto [passes, joined] = both_ways(m);
+  ASSERT_EQ(passes.substr(0, 4), "ok:[");
+  EXPECT_EQ(passes, joined);
+}
+
+TEST_F(WideTimelineTest, ValuesThatDoNotConvertGiveTheJoinsError) {
+  const db::Instant m = *db::parse_rfc3339("2025-04-01T00:00:00Z");
+  struct Case {
+    const char* sql;
+    const char* error;
+  } cases[] = {
+      // As text it sorts after every date; the span still ends in the range.
+      {"UPDATE triggers SET date_from = 'soon' WHERE id = (SELECT MAX(id) / 2 FROM triggers);",
+       "err:Conversion error from type Text at index: 0, input contains invalid characters"},
+      {"UPDATE triggers SET date_to = date_to || 'x' WHERE id = (SELECT MAX(id) / 2 FROM triggers);",
+       "err:Conversion error from type Text at index: 1, trailing input"},
+      {"UPDATE triggers SET date_to = 5 WHERE id = (SELECT MAX(id) / 2 FROM triggers);",
+       "err:Invalid column type Integer at index: 1, name: date_to"},
+      {"UPDATE keywords SET is_productive = 'yes' WHERE id = 10;",
+       "err:Invalid column type Text at index: 3, name: is_productive"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sql);
+    exec("DELETE FROM focused_triggers; DELETE FROM trigger_keywords; DELETE FROM triggers;"
+         "UPDATE keywords SET is_productive = 1 WHERE id = 10;");
+    fill(m);
+    exec(c.sql);
+    auto [passes, joined] = both_ways(m);
+    EXPECT_EQ(passes, c.error);
+    EXPECT_EQ(joined, c.error);
+  }
+}
+
 TEST_F(SelectTest, CategoryPagesMatchThePlainStatementsOnBothWays) {
   // Work (2) gets 21,000 links, which the command walks in trigger order;
   // Play (3) about 4,300, which it pages with the plain statements. A link

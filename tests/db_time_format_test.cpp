@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "support/test_support.h"
 
 namespace tamolu::db {
@@ -38,6 +40,60 @@ TEST(TimeFormat, StoredAndAnswerFormsUseTheFewestFractionDigits) {
     auto back = parse_stored_instant(c.stored);
     ASSERT_TRUE(back.ok());
     EXPECT_EQ(*back, t);
+  }
+}
+
+TEST(TimeFormat, FormsCoverTheWholeRangeOfInstants) {
+  struct Case {
+    int64_t nanos;  // since the epoch
+    const char* answer;
+  } cases[] = {
+      {std::numeric_limits<int64_t>::min(), "1677-09-21T00:12:43.145224192Z"},
+      {std::numeric_limits<int64_t>::max(), "2262-04-11T23:47:16.854775807Z"},
+      {0, "1970-01-01T00:00:00Z"},
+      {-1, "1969-12-31T23:59:59.999999999Z"},
+      {-1000000, "1969-12-31T23:59:59.999Z"},
+      {951782400000001000, "2000-02-29T00:00:00.000001Z"},
+      {1735689599010000000, "2024-12-31T23:59:59.010Z"},
+  };
+  for (const auto& c : cases) {
+    Instant t{nanoseconds(c.nanos)};
+    EXPECT_EQ(format_answer_instant(t), c.answer);
+    std::string stored = c.answer;
+    stored[10] = ' ';
+    stored.replace(stored.size() - 1, 1, "+00:00");
+    EXPECT_EQ(format_stored_instant(t), stored);
+    // The reader refuses the two partial years at the ends.
+    if (stored.starts_with("1677") || stored.starts_with("2262")) continue;
+    auto back = parse_stored_instant(stored);
+    ASSERT_TRUE(back.ok()) << stored;
+    EXPECT_EQ(*back, t);
+  }
+}
+
+TEST(TimeFormat, StoredFormReadsAsTheGeneralReaderReadsIt) {
+  // Texts with an offset read the same under both rules, so the argument
+  // reader stands for the general one next to the stored form's fast read.
+  const char* texts[] = {
+      "2025-03-30 01:59:59+00:00",         "2025-03-30 01:59:59.5+00:00",
+      "2025-03-30 01:59:59.250+00:00",     "2025-03-30 01:59:59.000125+00:00",
+      "2025-03-30 01:59:59.000000001+00:00", "2024-02-29 23:59:60+00:00",
+      "2025-02-29 00:00:00+00:00",         "2025-13-01 00:00:00+00:00",
+      "2025-00-10 00:00:00+00:00",         "2025-01-01 24:00:00+00:00",
+      "2025-01-01 00:60:00+00:00",         "2025-01-01 00:00:61+00:00",
+      "1677-12-31 23:59:59+00:00",         "1678-01-01 00:00:00+00:00",
+      "2261-12-31 23:59:59.999999999+00:00", "2262-01-01 00:00:00+00:00",
+      "2025-01-01T00:00:00+00:00",         "2025-01-01 00:00:00+01:00",
+      "2025-01-01 00:00:00-00:00",         "2025-01-01 00:00:00.12a+00:00",
+      "2025-01-01 00:00:00,123+00:00",     "2025-01-01 0a:00:00+00:00",
+      "2025-01-01 00:00:00.1234567890+00:00", "2025-01-01 00:00:00+00:00 ",
+  };
+  for (const char* text : texts) {
+    auto stored = parse_stored_instant(text);
+    auto general = parse_rfc3339(text);
+    ASSERT_EQ(stored.ok(), general.ok()) << text;
+    if (stored.ok()) EXPECT_EQ(*stored, *general) << text;
+    else EXPECT_EQ(stored.error_text(), general.error_text()) << text;
   }
 }
 

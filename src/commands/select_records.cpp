@@ -120,6 +120,9 @@ Result<int64_t> page_offset(int64_t limit, int64_t current_page) {
 
 Json to_json(const TimelineEntry& e) {
   Json o = Json::object();
+  // A year's timeline has a hundred thousand of these; room for the five
+  // keys up front spares the object's regrowth.
+  o.get_ref<Json::object_t&>().reserve(5);
   o["dateFrom"] = db::format_answer_instant(e.date_from);
   o["dateTo"] = db::format_answer_instant(e.date_to);
   o["seconds"] = e.seconds;
@@ -130,6 +133,7 @@ Json to_json(const TimelineEntry& e) {
 
 Json to_json(const Timeline& t) {
   Json list = Json::array();
+  list.get_ref<Json::array_t&>().reserve(t.entries.size());
   for (const auto& e : t.entries) list.push_back(to_json(e));
   return Json::array({t.total_seconds, t.max_seconds, std::move(list)});
 }
@@ -189,22 +193,30 @@ Result<Timeline> build_timeline(const std::vector<TimelineRow>& rows) {
   return grouper.finish();
 }
 
-Result<db::Instant> read_instant_column(const db::Statement& s, int col) {
-  // Read in place: a whole-year timeline reads two million of these.
-  std::string_view text;
-  std::string copy;
-  if (s.column_type(col) == SQLITE_TEXT) {
-    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(s.raw(), col));
-    text = std::string_view(bytes, static_cast<size_t>(sqlite3_column_bytes(s.raw(), col)));
-  } else {
-    TRY_ASSIGN(copy, s.get_text(col));
-    text = copy;
-  }
+std::optional<std::string_view> text_in_place(const db::Statement& s, int col) {
+  return text_in_place(sqlite3_column_value(s.raw(), col));
+}
+
+std::optional<std::string_view> text_in_place(sqlite3_value* v) {
+  if (sqlite3_value_type(v) != SQLITE_TEXT) return std::nullopt;
+  const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(v));
+  return std::string_view(bytes, static_cast<size_t>(sqlite3_value_bytes(v)));
+}
+
+Result<db::Instant> parse_instant_column(std::string_view text, int col) {
   auto t = db::parse_stored_instant(text);
   if (!t)
     return make_error("Conversion error from type Text at index: " + std::to_string(col) + ", " +
                       t.error_text());
   return *t;
+}
+
+Result<db::Instant> read_instant_column(const db::Statement& s, int col) {
+  // Read in place: a whole-year timeline reads two million of these.
+  if (std::optional<std::string_view> text = text_in_place(s, col))
+    return parse_instant_column(*text, col);
+  TRY_ASSIGN(std::string copy, s.get_text(col));
+  return parse_instant_column(copy, col);
 }
 
 }  // namespace tamolu::commands

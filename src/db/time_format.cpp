@@ -9,35 +9,52 @@ namespace {
 
 using namespace std::chrono;
 
-std::string two(int v) {
-  std::string s = std::to_string(v);
-  return s.size() < 2 ? "0" + s : s;
+// Writes v as exactly `width` digits, most significant first.
+char* put_digits(char* p, uint64_t v, int width) {
+  for (int i = width - 1; i >= 0; --i) {
+    p[i] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  }
+  return p + width;
 }
 
-std::string fraction(int64_t nanos) {
-  if (nanos == 0) return "";
-  std::string digits = std::to_string(nanos);
-  digits.insert(0, 9 - digits.size(), '0');
-  if (nanos % 1000000 == 0) return "." + digits.substr(0, 3);
-  if (nanos % 1000 == 0) return "." + digits.substr(0, 6);
-  return "." + digits;
-}
-
-std::string format_with(Instant t, char sep, const char* suffix) {
+// Written into one buffer: a year's timeline formats a few hundred thousand
+// of these, and piecing the text together from small strings cost more than
+// reading the spans it shows.
+std::string format_with(Instant t, char sep, std::string_view suffix) {
   auto day = floor<days>(t);
   year_month_day ymd{day};
-  auto tod = t - day;
-  auto secs = duration_cast<seconds>(tod).count();
-  auto nanos = duration_cast<nanoseconds>(tod).count() % 1000000000;
-  int y = static_cast<int>(ymd.year());
-  std::string year = std::to_string(y < 0 ? -y : y);
-  if (year.size() < 4) year.insert(0, 4 - year.size(), '0');
-  if (y < 0) year.insert(0, 1, '-');
-  std::string out = year + "-" + two(static_cast<unsigned>(ymd.month())) + "-" +
-                    two(static_cast<unsigned>(ymd.day())) + sep + two(static_cast<int>(secs / 3600)) +
-                    ":" + two(static_cast<int>(secs / 60 % 60)) + ":" +
-                    two(static_cast<int>(secs % 60)) + fraction(nanos) + suffix;
-  return out;
+  auto tod = t - day;  // [0, 1 day)
+  const auto secs = static_cast<uint64_t>(duration_cast<seconds>(tod).count());
+  const auto nanos = static_cast<uint64_t>(tod.count() % 1000000000);
+  char buf[64];
+  char* p = buf;
+  const int y = static_cast<int>(ymd.year());
+  if (y < 0) *p++ = '-';
+  // At least four digits; an instant's year never needs more than six.
+  const uint64_t abs_year = static_cast<uint64_t>(y < 0 ? -static_cast<int64_t>(y) : y);
+  int width = 4;
+  for (uint64_t rest = abs_year / 10000; rest > 0; rest /= 10) ++width;
+  p = put_digits(p, abs_year, width);
+  *p++ = '-';
+  p = put_digits(p, static_cast<unsigned>(ymd.month()), 2);
+  *p++ = '-';
+  p = put_digits(p, static_cast<unsigned>(ymd.day()), 2);
+  *p++ = sep;
+  p = put_digits(p, secs / 3600, 2);
+  *p++ = ':';
+  p = put_digits(p, secs / 60 % 60, 2);
+  *p++ = ':';
+  p = put_digits(p, secs % 60, 2);
+  // The fraction in 3, 6 or 9 digits, the fewest that hold it exactly.
+  if (nanos != 0) {
+    *p++ = '.';
+    if (nanos % 1000000 == 0) p = put_digits(p, nanos / 1000000, 3);
+    else if (nanos % 1000 == 0) p = put_digits(p, nanos / 1000, 6);
+    else p = put_digits(p, nanos, 9);
+  }
+  for (char c : suffix) *p++ = c;
+  return std::string(buf, static_cast<size_t>(p - buf));
 }
 
 bool digits_at(std::string_view s, size_t pos, size_t n, int& out) {
@@ -53,6 +70,45 @@ bool digits_at(std::string_view s, size_t pos, size_t n, int& out) {
 }
 
 enum class OffsetRule { kRequired, kOptional };
+
+// Two digits at p, or -1.
+int two_digits(const char* p) {
+  const unsigned a = static_cast<unsigned char>(p[0]) - '0';
+  const unsigned b = static_cast<unsigned char>(p[1]) - '0';
+  return a <= 9 && b <= 9 ? static_cast<int>(a * 10 + b) : -1;
+}
+
+// The form this program stores, "YYYY-MM-DD HH:MM:SS[.fff[fff[fff]]]+00:00",
+// read at fixed places: a year's timeline reads a million of these. Any
+// other text, and any field out of range, is left to the full reader, which
+// gives the same instant or the error.
+std::optional<Instant> parse_stored_form(std::string_view s) {
+  const size_t n = s.size();
+  if (n != 25 && n != 29 && n != 32 && n != 35) return std::nullopt;
+  const char* p = s.data();
+  if (p[4] != '-' || p[7] != '-' || p[10] != ' ' || p[13] != ':' || p[16] != ':' ||
+      s.substr(n - 6) != "+00:00")
+    return std::nullopt;
+  const int c = two_digits(p), yy = two_digits(p + 2), mo = two_digits(p + 5),
+            d = two_digits(p + 8), h = two_digits(p + 11), mi = two_digits(p + 14),
+            se = two_digits(p + 17);
+  if ((c | yy | mo | d | h | mi | se) < 0) return std::nullopt;
+  int64_t nanos = 0;
+  if (n > 25) {
+    if (p[19] != '.') return std::nullopt;
+    const size_t digits = n - 26;
+    for (size_t i = 0; i < digits; ++i) {
+      const unsigned v = static_cast<unsigned char>(p[20 + i]) - '0';
+      if (v > 9) return std::nullopt;
+      nanos = nanos * 10 + v;
+    }
+    for (size_t i = digits; i < 9; ++i) nanos *= 10;
+  }
+  const int y = c * 100 + yy;
+  year_month_day ymd{year{y}, month{static_cast<unsigned>(mo)}, day{static_cast<unsigned>(d)}};
+  if (!ymd.ok() || y < 1678 || y > 2261 || h > 23 || mi > 59 || se > 60) return std::nullopt;
+  return sys_days{ymd} + hours{h} + minutes{mi} + seconds{se} + nanoseconds{nanos};
+}
 
 Result<Instant> parse_instant(std::string_view s, OffsetRule rule) {
   auto bad = [&] { return make_error("input contains invalid characters"); };
@@ -159,6 +215,7 @@ Result<Instant> parse_rfc3339(std::string_view text) {
 }
 
 Result<Instant> parse_stored_instant(std::string_view text) {
+  if (std::optional<Instant> t = parse_stored_form(text)) return *t;
   return parse_instant(text, OffsetRule::kOptional);
 }
 
