@@ -38,23 +38,27 @@ class PendingCall {
         reply_(webkit_script_message_reply_ref(reply)) {}
   ~PendingCall() {
     if (!answered_.exchange(true))
-      send(Json{{"err", "the command ended without an answer"}});
+      send(dump(Json{{"err", "the command ended without an answer"}}));
     else
       release();
   }
 
   void answer(const Result<Json>& result) {
     if (answered_.exchange(true)) return;
-    send(result ? Json{{"ok", result.value()}} : Json{{"err", result.error_text()}});
+    // {"ok": value} is written around the value's own text: a year's
+    // timeline is megabytes, and wrapping it in a new object would copy it
+    // whole first.
+    send(result ? "{\"ok\":" + dump(result.value()) + "}"
+                : dump(Json{{"err", result.error_text()}}));
   }
 
  private:
-  void send(Json message) {
+  void send(std::string text) {
     JSCContext* context = context_;
     WebKitScriptMessageReply* reply = reply_;
     context_ = nullptr;
     reply_ = nullptr;
-    on_main(main_thread_, [context, reply, text = dump(message)] {
+    on_main(main_thread_, [context, reply, text = std::move(text)] {
       JSCValue* value = jsc_value_new_string(context, text.c_str());
       webkit_script_message_reply_return_value(reply, value);
       g_object_unref(value);
