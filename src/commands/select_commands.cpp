@@ -144,6 +144,10 @@ Result<DayWindow> read_day_window(const Args& args) {
   return w;
 }
 
+// Below this many lookups by id (a few milliseconds), a page does them
+// rather than count the spans to prove their ids dense (read_span_ids).
+constexpr int64_t kLookupsBeforeDensity = 20000;
+
 // From this many keyword links on, the category page walks the links in
 // trigger order instead of sorting them (measured at a year of data: the
 // two ways cost about the same near here).
@@ -293,6 +297,42 @@ Result<std::optional<std::vector<int64_t>>> keyword_page_ids_by_end(Connection& 
   std::partial_sort(first, last, links.end(), newer);
   for (auto it = first; it != last; ++it) ids.push_back(it->id);
   return std::optional<std::vector<int64_t>>(std::move(ids));
+}
+
+// The ids the triggers table holds: their bounds and whether every id
+// between them is taken. A link or mark may name a span that does not exist
+// (written with foreign keys off); the plain statements drop such rows where
+// they join `triggers`. Ids outside the bounds are such rows by definition,
+// and with dense ids every other one exists, so a page can be placed by
+// position without a lookup per row. Telling density counts the table's
+// rows (the smallest index, walked whole), so callers ask only when the
+// lookups it saves would cost more.
+struct SpanIds {
+  int64_t min = 1, max = 0;  // min > max: no spans
+  bool dense = false;
+  bool within(int64_t id) const { return id >= min && id <= max; }
+};
+
+Result<SpanIds> read_span_ids(Connection& conn, bool tell_density) {
+  SpanIds ids;
+  // Separate subqueries: MIN and MAX together in one would scan the table.
+  TRY(db::query_each(
+      conn,
+      tell_density ? "SELECT (SELECT MIN(id) FROM triggers), (SELECT MAX(id) FROM triggers), "
+                     "(SELECT COUNT(*) FROM triggers);"
+                   : "SELECT (SELECT MIN(id) FROM triggers), (SELECT MAX(id) FROM triggers), 0;",
+      [&](Statement& s) -> Status {
+        if (s.is_null(0)) return {};
+        TRY_ASSIGN(ids.min, s.get_int64(0));
+        TRY_ASSIGN(ids.max, s.get_int64(1));
+        TRY_ASSIGN(int64_t rows, s.get_int64(2));
+        // max - min + 1 == rows, without overflow on extreme ids.
+        ids.dense = tell_density && rows > 0 &&
+                    static_cast<uint64_t>(ids.max) - static_cast<uint64_t>(ids.min) ==
+                        static_cast<uint64_t>(rows - 1);
+        return {};
+      }));
+  return ids;
 }
 
 // The first and last local day of a from/to argument pair.
@@ -962,14 +1002,39 @@ Result<Json> select_all_uncategorized_triggers_with_pagination(App& app, const A
     // The limit goes to the database unchanged here (0 lists nothing, a
     // negative one everything); only the offset's product can fail.
     TRY_ASSIGN(int64_t offset, page_offset(limit, current_page));
-    TRY_ASSIGN(Statement page,
-               conn->prepare("SELECT uncategorized_triggers.trigger_id, title, url, "
-                             "bundle_identifier, executable_name, date_from, date_to FROM "
-                             "uncategorized_triggers INNER JOIN triggers ON "
-                             "uncategorized_triggers.trigger_id = triggers.id ORDER BY "
-                             "uncategorized_triggers.trigger_id DESC LIMIT ?1 OFFSET ?2;"));
-    TRY(page.bind_all(limit, offset));
-    TRY_ASSIGN(rows, read_trigger_page(page, nullptr));
+    // The join looks up the span of every mark it passes over, a deep page
+    // hundreds of thousands. With dense span ids the marks within the
+    // bounds are exactly those that join, so the page is placed on the
+    // marks' own b-tree and only its rows are looked up.
+    std::optional<std::vector<TriggerRow>> found;
+    if (limit > 0 && offset > kLookupsBeforeDensity) {
+      TRY_ASSIGN(SpanIds spans, read_span_ids(*conn, true));
+      if (spans.dense) {
+        std::vector<int64_t> ids;
+        TRY(db::query_each(
+            *conn,
+            "SELECT trigger_id FROM uncategorized_triggers WHERE trigger_id >= ?1 AND "
+            "trigger_id <= ?2 ORDER BY trigger_id DESC LIMIT ?3 OFFSET ?4;",
+            [&](Statement& s) -> Status {
+              ids.push_back(sqlite3_column_int64(s.raw(), 0));
+              return {};
+            },
+            spans.min, spans.max, limit, offset));
+        TRY_ASSIGN(found, read_triggers_by_id(*conn, ids, nullptr));
+      }
+    }
+    if (found) {
+      rows = std::move(*found);
+    } else {
+      TRY_ASSIGN(Statement page,
+                 conn->prepare("SELECT uncategorized_triggers.trigger_id, title, url, "
+                               "bundle_identifier, executable_name, date_from, date_to FROM "
+                               "uncategorized_triggers INNER JOIN triggers ON "
+                               "uncategorized_triggers.trigger_id = triggers.id ORDER BY "
+                               "uncategorized_triggers.trigger_id DESC LIMIT ?1 OFFSET ?2;"));
+      TRY(page.bind_all(limit, offset));
+      TRY_ASSIGN(rows, read_trigger_page(page, nullptr));
+    }
   }
   return trigger_page_json(count, rows);
 }
