@@ -148,11 +148,6 @@ Result<DayWindow> read_day_window(const Args& args) {
 // rather than count the spans to prove their ids dense (read_span_ids).
 constexpr int64_t kLookupsBeforeDensity = 20000;
 
-// From this many keyword links on, the category page walks the links in
-// trigger order instead of sorting them (measured at a year of data: the
-// two ways cost about the same near here).
-constexpr int64_t kWalkCategoryFromLinks = 16384;
-
 constexpr const char* kTriggerKeywordsSql =
     "SELECT trigger_keywords.keyword_id, keywords.keyword, keywords.check_in_title, "
     "keywords.check_in_url, keywords.check_in_executable_name, keywords.is_productive, "
@@ -332,6 +327,126 @@ Result<SpanIds> read_span_ids(Connection& conn, bool tell_density) {
                         static_cast<uint64_t>(rows - 1);
         return {};
       }));
+  return ids;
+}
+
+// Distinct span ids as a bitmap over their range, read from a statement's
+// column 0: a category's or keyword's links, already in key order.
+struct IdSet {
+  int64_t low = 0;  // the id of bit 0
+  std::vector<uint64_t> words;
+  int64_t members = 0;  // distinct ids
+  int64_t rows = 0;     // rows read, NULLs included
+
+  bool has(int64_t id) const {
+    if (id < low) return false;
+    const uint64_t at = static_cast<uint64_t>(id) - static_cast<uint64_t>(low);
+    return at / 64 < words.size() && (words[at / 64] >> (at % 64) & 1);
+  }
+
+  // Calls visit(id) for the members within [from, to], highest first,
+  // after passing over the first `skip` of them, until visit answers false.
+  template <class F>
+  Status descending(int64_t from, int64_t to, int64_t skip, F&& visit) const {
+    if (words.empty() || to < low) return {};
+    const uint64_t top = words.size() * 64 - 1;
+    const uint64_t first = from <= low ? 0 : static_cast<uint64_t>(from) - static_cast<uint64_t>(low);
+    const uint64_t last = std::min<uint64_t>(top, static_cast<uint64_t>(to) - static_cast<uint64_t>(low));
+    if (first > last) return {};
+    for (uint64_t w = last / 64 + 1; w-- > first / 64;) {
+      uint64_t word = words[w];
+      if (w == last / 64 && last % 64 != 63) word &= (uint64_t{2} << (last % 64)) - 1;
+      if (w == first / 64) word &= ~uint64_t{0} << (first % 64);
+      const int in_word = __builtin_popcountll(word);
+      if (skip >= in_word) {
+        skip -= in_word;
+        continue;
+      }
+      while (word) {
+        const int bit = 63 - __builtin_clzll(word);
+        word &= ~(uint64_t{1} << bit);
+        if (skip > 0) {
+          --skip;
+          continue;
+        }
+        TRY_ASSIGN(bool more, visit(static_cast<int64_t>(static_cast<uint64_t>(low) + w * 64 +
+                                                         static_cast<uint64_t>(bit))));
+        if (!more) return {};
+      }
+    }
+    return {};
+  }
+};
+
+// None when a value is neither NULL nor an integer, or the ids are too
+// sparse for a bitmap (then the plain statements are quick anyway).
+template <class... Args>
+Result<std::optional<IdSet>> read_id_set(Connection& conn, std::string_view sql,
+                                         const Args&... args) {
+  std::vector<int64_t> ids;
+  IdSet set;
+  bool integers = true;
+  TRY(db::query_each(
+      conn, sql,
+      [&](Statement& s) -> Status {
+        ++set.rows;
+        const int type = s.column_type(0);
+        if (type == SQLITE_INTEGER) ids.push_back(sqlite3_column_int64(s.raw(), 0));
+        else if (type != SQLITE_NULL) integers = false;
+        return {};
+      },
+      args...));
+  if (!integers) return std::optional<IdSet>();
+  if (ids.empty()) return std::optional<IdSet>(std::move(set));
+  const auto [low, high] = std::minmax_element(ids.begin(), ids.end());
+  const uint64_t range = static_cast<uint64_t>(*high) - static_cast<uint64_t>(*low);
+  if (range / 64 > ids.size()) return std::optional<IdSet>();
+  set.low = *low;
+  set.words.assign(range / 64 + 1, 0);
+  for (int64_t id : ids) {
+    const uint64_t at = static_cast<uint64_t>(id) - static_cast<uint64_t>(*low);
+    uint64_t& word = set.words[at / 64];
+    const uint64_t bit = uint64_t{1} << (at % 64);
+    set.members += !(word & bit);
+    word |= bit;
+  }
+  return std::optional<IdSet>(std::move(set));
+}
+
+// Whether `offset` lookups and `limit` more would cost more than telling
+// the span ids' density.
+bool worth_telling_density(int64_t offset, int64_t limit) {
+  return offset > kLookupsBeforeDensity - std::min(limit, kLookupsBeforeDensity);
+}
+
+// The ids of `set` that name a span, highest first: `limit` of them after
+// passing over `offset` (below 0 counts as 0, as the database reads it).
+Result<std::vector<int64_t>> existing_ids_descending(Connection& conn, const IdSet& set,
+                                                     int64_t offset, int64_t limit) {
+  offset = std::max<int64_t>(offset, 0);
+  std::vector<int64_t> ids;
+  TRY_ASSIGN(SpanIds spans, read_span_ids(conn, worth_telling_density(offset, limit)));
+  auto take = [&](int64_t id) -> Result<bool> {
+    ids.push_back(id);
+    return static_cast<int64_t>(ids.size()) < limit;
+  };
+  if (spans.dense) {
+    TRY(set.descending(spans.min, spans.max, offset, take));
+    return ids;
+  }
+  TRY_ASSIGN(Statement exists, conn.prepare("SELECT 1 FROM triggers WHERE id = ?1;"));
+  int64_t passed = 0;
+  TRY(set.descending(spans.min, spans.max, 0, [&](int64_t id) -> Result<bool> {
+    TRY(exists.reset());
+    TRY(exists.bind(1, id));
+    TRY_ASSIGN(StepResult found, exists.step());
+    if (found == StepResult::kDone) return true;
+    if (passed < offset) {
+      ++passed;
+      return true;
+    }
+    return take(id);
+  }));
   return ids;
 }
 
@@ -880,44 +995,6 @@ Result<Json> select_keyword_triggers_with_pagination(App& app, const Args& args)
   return trigger_page_json(pages, rows);
 }
 
-// The spans a busy category's links name, each once. SQLite would count
-// them with a b-tree of every distinct id (or a walk over every link of the
-// table); the ids of the category's links are read in key order instead and
-// marked in a bitmap over their range. Ids that are not integers, or a range
-// too sparse for a bitmap, leave the count to SQLite.
-Result<int64_t> count_category_spans(Connection& conn, std::optional<int64_t> category_id) {
-  constexpr const char* kDistinct =
-      "SELECT COUNT(DISTINCT trigger_id) FROM trigger_keywords WHERE keyword_id IN (SELECT "
-      "keyword_id FROM category_keywords WHERE category_id = ?1);";
-  std::vector<int64_t> ids;
-  bool integers = true;
-  TRY(db::query_each(
-      conn,
-      "SELECT trigger_id FROM trigger_keywords WHERE keyword_id IN (SELECT keyword_id FROM "
-      "category_keywords WHERE category_id = ?1) AND trigger_id IS NOT NULL;",
-      [&](Statement& s) -> Status {
-        if (s.column_type(0) != SQLITE_INTEGER) integers = false;
-        else ids.push_back(sqlite3_column_int64(s.raw(), 0));
-        return {};
-      },
-      category_id));
-  if (!integers) return count_query(conn, kDistinct, category_id);
-  if (ids.empty()) return int64_t{0};
-  const auto [low, high] = std::minmax_element(ids.begin(), ids.end());
-  const uint64_t range = static_cast<uint64_t>(*high) - static_cast<uint64_t>(*low);
-  if (range / 64 > ids.size()) return count_query(conn, kDistinct, category_id);
-  std::vector<uint64_t> seen(range / 64 + 1);
-  int64_t count = 0;
-  for (int64_t id : ids) {
-    const uint64_t at = static_cast<uint64_t>(id) - static_cast<uint64_t>(*low);
-    uint64_t& word = seen[at / 64];
-    const uint64_t bit = uint64_t{1} << (at % 64);
-    if (!(word & bit)) ++count;
-    word |= bit;
-  }
-  return count;
-}
-
 Result<Json> select_category_triggers_with_pagination(App& app, const Args& args) {
   TRY_ASSIGN(std::optional<int64_t> category_id, args.opt_i64("categoryId"));
   TRY_ASSIGN(int64_t current_page, args.i64("currentPage"));
@@ -928,20 +1005,21 @@ Result<Json> select_category_triggers_with_pagination(App& app, const Args& args
   {
     auto conn = app.state->connection.lock();
     // The plain statements sort every link of the category to find one
-    // page: well over a second for a busy category at a year of data. For a
-    // category with many links, walking the links in trigger order (newest
-    // first) finds a page at once and counts without a sort; for a category
-    // with few links the plain statements are quicker. Both give the same
-    // numbers and rows.
-    TRY_ASSIGN(int64_t links,
-               count_query(*conn,
-                           "SELECT COUNT(*) FROM trigger_keywords WHERE keyword_id IN (SELECT "
-                           "keyword_id FROM category_keywords WHERE category_id = ?1);",
+    // page: well over a second for a busy category at a year of data. The
+    // ids the category's links name are read once instead, in key order,
+    // into a set that counts them (the count does not join `triggers`) and
+    // pages them from the highest down, skipping ids without a span as the
+    // page's join does. Ids that are not integers, or too sparse for the
+    // set, go to the plain statements, which are quick for few links.
+    TRY_ASSIGN(std::optional<IdSet> linked,
+               read_id_set(*conn,
+                           "SELECT trigger_id FROM trigger_keywords WHERE keyword_id IN (SELECT "
+                           "keyword_id FROM category_keywords WHERE category_id = ?1) AND "
+                           "trigger_id IS NOT NULL;",
                            category_id));
-    const bool walk = links >= kWalkCategoryFromLinks;
     int64_t count = 0;
-    if (walk) {
-      TRY_ASSIGN(count, count_category_spans(*conn, category_id));
+    if (linked) {
+      count = linked->members;
     } else {
       TRY_ASSIGN(count, count_query(*conn,
                                     "SELECT COUNT(DISTINCT trigger_keywords.trigger_id) FROM "
@@ -956,25 +1034,27 @@ Result<Json> select_category_triggers_with_pagination(App& app, const Args& args
     TRY_ASSIGN(Statement trigger,
                conn->prepare("SELECT title, url, bundle_identifier, executable_name, date_from, "
                              "date_to FROM triggers WHERE id = ?1;"));
-    TRY_ASSIGN(Statement ids,
-               conn->prepare(
-                   walk ? "SELECT trigger_keywords.trigger_id FROM trigger_keywords INDEXED BY "
-                          "trigger_keywords_by_trigger WHERE trigger_keywords.keyword_id IN "
-                          "(SELECT keyword_id FROM category_keywords WHERE category_id = ?1) AND "
-                          "EXISTS (SELECT 1 FROM triggers WHERE triggers.id = "
-                          "trigger_keywords.trigger_id) GROUP BY trigger_keywords.trigger_id "
-                          "ORDER BY trigger_keywords.trigger_id DESC LIMIT ?2 OFFSET ?3;"
-                        : "SELECT DISTINCT trigger_keywords.trigger_id FROM trigger_keywords "
-                          "INNER JOIN triggers ON triggers.id = trigger_keywords.trigger_id "
-                          "INNER JOIN category_keywords ON category_keywords.keyword_id = "
-                          "trigger_keywords.keyword_id WHERE category_keywords.category_id = ?1 "
-                          "ORDER BY trigger_keywords.trigger_id DESC LIMIT ?2 OFFSET ?3;"));
-    TRY(ids.bind_all(category_id, limit, offset));
-    for (;;) {
-      TRY_ASSIGN(StepResult step, ids.step());
-      if (step == StepResult::kDone) break;
+    std::vector<int64_t> ids;
+    if (linked) {
+      TRY_ASSIGN(ids, existing_ids_descending(*conn, *linked, offset, limit));
+    } else {
+      TRY(db::query_each(
+          *conn,
+          "SELECT DISTINCT trigger_keywords.trigger_id FROM trigger_keywords INNER JOIN triggers "
+          "ON triggers.id = trigger_keywords.trigger_id INNER JOIN category_keywords ON "
+          "category_keywords.keyword_id = trigger_keywords.keyword_id WHERE "
+          "category_keywords.category_id = ?1 ORDER BY trigger_keywords.trigger_id DESC LIMIT ?2 "
+          "OFFSET ?3;",
+          [&](Statement& s) -> Status {
+            TRY_ASSIGN(int64_t id, s.get_int64(0));
+            ids.push_back(id);
+            return {};
+          },
+          category_id, limit, offset));
+    }
+    for (int64_t id : ids) {
       TriggerRow r;
-      TRY_ASSIGN(r.id, ids.get_int64(0));
+      r.id = id;
       TRY(trigger.reset());
       TRY(trigger.bind(1, r.id));
       TRY_ASSIGN(StepResult found, trigger.step());
@@ -1007,7 +1087,7 @@ Result<Json> select_all_uncategorized_triggers_with_pagination(App& app, const A
     // bounds are exactly those that join, so the page is placed on the
     // marks' own b-tree and only its rows are looked up.
     std::optional<std::vector<TriggerRow>> found;
-    if (limit > 0 && offset > kLookupsBeforeDensity) {
+    if (limit > 0 && worth_telling_density(offset, limit)) {
       TRY_ASSIGN(SpanIds spans, read_span_ids(*conn, true));
       if (spans.dense) {
         std::vector<int64_t> ids;
