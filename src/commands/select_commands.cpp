@@ -2,6 +2,7 @@
 // connection lock for its statements and the row reading only, and writes
 // its JSON after the lock is released. Nothing here writes to the database.
 #include <algorithm>
+#include <functional>
 #include <string_view>
 #include <unordered_map>
 
@@ -304,6 +305,7 @@ Result<std::optional<std::vector<int64_t>>> keyword_page_ids_by_end(Connection& 
 // lookups it saves would cost more.
 struct SpanIds {
   int64_t min = 1, max = 0;  // min > max: no spans
+  int64_t rows = 0;          // counted only when telling density
   bool dense = false;
   bool within(int64_t id) const { return id >= min && id <= max; }
 };
@@ -320,11 +322,11 @@ Result<SpanIds> read_span_ids(Connection& conn, bool tell_density) {
         if (s.is_null(0)) return {};
         TRY_ASSIGN(ids.min, s.get_int64(0));
         TRY_ASSIGN(ids.max, s.get_int64(1));
-        TRY_ASSIGN(int64_t rows, s.get_int64(2));
+        TRY_ASSIGN(ids.rows, s.get_int64(2));
         // max - min + 1 == rows, without overflow on extreme ids.
-        ids.dense = tell_density && rows > 0 &&
+        ids.dense = tell_density && ids.rows > 0 &&
                     static_cast<uint64_t>(ids.max) - static_cast<uint64_t>(ids.min) ==
-                        static_cast<uint64_t>(rows - 1);
+                        static_cast<uint64_t>(ids.rows - 1);
         return {};
       }));
   return ids;
@@ -344,19 +346,24 @@ struct IdSet {
     return at / 64 < words.size() && (words[at / 64] >> (at % 64) & 1);
   }
 
+  // The members within [from, to].
+  int64_t count_within(int64_t from, int64_t to) const {
+    uint64_t first, last;
+    if (!bits_within(from, to, first, last)) return 0;
+    int64_t n = 0;
+    for (uint64_t w = first / 64; w <= last / 64; ++w)
+      n += __builtin_popcountll(word_within(w, first, last));
+    return n;
+  }
+
   // Calls visit(id) for the members within [from, to], highest first,
   // after passing over the first `skip` of them, until visit answers false.
   template <class F>
   Status descending(int64_t from, int64_t to, int64_t skip, F&& visit) const {
-    if (words.empty() || to < low) return {};
-    const uint64_t top = words.size() * 64 - 1;
-    const uint64_t first = from <= low ? 0 : static_cast<uint64_t>(from) - static_cast<uint64_t>(low);
-    const uint64_t last = std::min<uint64_t>(top, static_cast<uint64_t>(to) - static_cast<uint64_t>(low));
-    if (first > last) return {};
+    uint64_t first, last;
+    if (!bits_within(from, to, first, last)) return {};
     for (uint64_t w = last / 64 + 1; w-- > first / 64;) {
-      uint64_t word = words[w];
-      if (w == last / 64 && last % 64 != 63) word &= (uint64_t{2} << (last % 64)) - 1;
-      if (w == first / 64) word &= ~uint64_t{0} << (first % 64);
+      uint64_t word = word_within(w, first, last);
       const int in_word = __builtin_popcountll(word);
       if (skip >= in_word) {
         skip -= in_word;
@@ -376,10 +383,27 @@ struct IdSet {
     }
     return {};
   }
+
+ private:
+  // The bits of the ids within [from, to]; false when there are none.
+  bool bits_within(int64_t from, int64_t to, uint64_t& first, uint64_t& last) const {
+    if (words.empty() || to < low || from > to) return false;
+    const uint64_t top = words.size() * 64 - 1;
+    first = from <= low ? 0 : static_cast<uint64_t>(from) - static_cast<uint64_t>(low);
+    last = std::min<uint64_t>(top, static_cast<uint64_t>(to) - static_cast<uint64_t>(low));
+    return first <= last;
+  }
+  uint64_t word_within(uint64_t w, uint64_t first, uint64_t last) const {
+    uint64_t word = words[w];
+    if (w == last / 64 && last % 64 != 63) word &= (uint64_t{2} << (last % 64)) - 1;
+    if (w == first / 64) word &= ~uint64_t{0} << (first % 64);
+    return word;
+  }
 };
 
 // None when a value is neither NULL nor an integer, or the ids are too
-// sparse for a bitmap (then the plain statements are quick anyway).
+// few for the bitmap their range needs (then the plain statements are quick
+// anyway).
 template <class... Args>
 Result<std::optional<IdSet>> read_id_set(Connection& conn, std::string_view sql,
                                          const Args&... args) {
@@ -400,7 +424,8 @@ Result<std::optional<IdSet>> read_id_set(Connection& conn, std::string_view sql,
   if (ids.empty()) return std::optional<IdSet>(std::move(set));
   const auto [low, high] = std::minmax_element(ids.begin(), ids.end());
   const uint64_t range = static_cast<uint64_t>(*high) - static_cast<uint64_t>(*low);
-  if (range / 64 > ids.size()) return std::optional<IdSet>();
+  // A megabyte of bits covers any range up to eight million ids.
+  if (range / 64 > std::max<uint64_t>(ids.size(), uint64_t{1} << 17)) return std::optional<IdSet>();
   set.low = *low;
   set.words.assign(range / 64 + 1, 0);
   for (int64_t id : ids) {
@@ -889,6 +914,85 @@ Result<Json> select_timeline_triggers(App& app, const Args& args) {
 
 // --- trigger pages ---
 
+// Over a range that holds most of the spans (weeks to a year), counting
+// the listed rows walks an index entry for each, and the page's IN list
+// gathers every id before it can order them. There the spans left out are
+// few: those that start before the range or end after it, less the pieces
+// over its midnights that the day view shows. Probed with a cap on each
+// side, they are read instead, and the count is the table's less theirs;
+// with dense ids the page's ids follow from the table's bounds. The branches
+// of the range are disjoint, so the plain count counts each listed span once.
+constexpr auto kComplementTriggerPageFrom = std::chrono::hours(24 * 31);
+constexpr int64_t kSpansLeftOutAtMost = 20000;
+
+// The spans the window leaves out, in descending id order; none when there
+// are more than kSpansLeftOutAtMost on a side.
+Result<std::optional<std::vector<int64_t>>> spans_left_out(Connection& conn,
+                                                            const DayWindow& window) {
+  TRY_ASSIGN(Statement probe,
+             conn.prepare("SELECT (SELECT COUNT(*) FROM (SELECT 1 FROM triggers WHERE date_from < "
+                          "?1 LIMIT ?3)), (SELECT COUNT(*) FROM (SELECT 1 FROM triggers WHERE "
+                          "date_to > ?2 LIMIT ?3));"));
+  TRY(probe.bind_all(window.from_text, window.to_text, kSpansLeftOutAtMost + 1));
+  TRY_ASSIGN(StepResult probed, probe.step());
+  if (probed != StepResult::kRow || sqlite3_column_int64(probe.raw(), 0) > kSpansLeftOutAtMost ||
+      sqlite3_column_int64(probe.raw(), 1) > kSpansLeftOutAtMost)
+    return std::optional<std::vector<int64_t>>();
+  std::vector<int64_t> outside, cut;
+  auto into = [](std::vector<int64_t>& ids) {
+    return [&ids](Statement& s) -> Status {
+      ids.push_back(sqlite3_column_int64(s.raw(), 0));
+      return {};
+    };
+  };
+  // Sorted here: asked to order (or to merge for a UNION), the planner
+  // walks the whole table in id order.
+  TRY(db::query_each(conn,
+                     "SELECT id FROM triggers WHERE date_from < ?1 UNION ALL SELECT id FROM "
+                     "triggers WHERE date_to > ?2;",
+                     into(outside), window.from_text, window.to_text));
+  std::sort(outside.begin(), outside.end(), std::greater<>());
+  outside.erase(std::unique(outside.begin(), outside.end()), outside.end());
+  // kCutIds without its leading UNION ALL.
+  const std::string_view cut_branches = kCutIds.substr(kCutIds.find("SELECT"));
+  TRY(db::query_each(conn, std::string(cut_branches) + ";", into(cut), window.from_text,
+                     window.to_text, window.first_text, window.before_first_text,
+                     window.last_text, window.ending_from_text));
+  std::sort(cut.begin(), cut.end());
+  std::vector<int64_t> left_out;
+  for (int64_t id : outside)
+    if (!std::binary_search(cut.begin(), cut.end(), id)) left_out.push_back(id);
+  return std::optional<std::vector<int64_t>>(std::move(left_out));
+}
+
+// With dense ids [spans.min, spans.max]: the ids of the page of all spans
+// but `left_out` (descending), highest first.
+std::vector<int64_t> page_of_dense_ids_but(const SpanIds& spans,
+                                           const std::vector<int64_t>& left_out, int64_t offset,
+                                           int64_t limit) {
+  std::vector<int64_t> ids;
+  auto next = left_out.begin();
+  // Pass over `offset` listed ids from the top, a gap between two left-out
+  // ids at a time.
+  int64_t at = spans.max, remaining = std::max<int64_t>(offset, 0);
+  for (; next != left_out.end() && *next >= spans.min; ++next) {
+    if (*next > at) continue;
+    const int64_t gap = at - *next;  // listed ids in (*next, at]
+    if (remaining < gap) break;
+    remaining -= gap;
+    at = *next - 1;
+  }
+  if (spans.max < spans.min || remaining > at - spans.min) return ids;
+  at -= remaining;
+  while (at >= spans.min && static_cast<int64_t>(ids.size()) < limit) {
+    while (next != left_out.end() && *next > at) ++next;
+    if (next == left_out.end() || *next != at) ids.push_back(at);
+    if (at == spans.min) break;
+    --at;
+  }
+  return ids;
+}
+
 Result<Json> select_triggers_with_pagination(App& app, const Args& args) {
   TRY_ASSIGN(DayWindow window, read_day_window(args));
   TRY_ASSIGN(int64_t current_page, args.i64("currentPage"));
@@ -898,34 +1002,103 @@ Result<Json> select_triggers_with_pagination(App& app, const Args& args) {
   std::vector<TriggerRow> rows;
   {
     auto conn = app.state->connection.lock();
-    TRY_ASSIGN(Statement counted, conn->prepare(with_day_range("SELECT COUNT(*) FROM (", ");")));
-    TRY(window.bind(counted));
-    TRY_ASSIGN(int64_t count, count_rows(counted));
+    std::optional<std::vector<int64_t>> left_out;
+    SpanIds spans;
+    if (window.to - window.from >= kComplementTriggerPageFrom) {
+      TRY_ASSIGN(left_out, spans_left_out(*conn, window));
+      if (left_out) {
+        TRY_ASSIGN(spans, read_span_ids(*conn, true));
+      }
+    }
+    int64_t count = 0;
+    if (left_out) {
+      count = spans.rows - static_cast<int64_t>(left_out->size());
+    } else {
+      TRY_ASSIGN(Statement counted,
+                 conn->prepare(with_day_range("SELECT COUNT(*) FROM (", ");")));
+      TRY(window.bind(counted));
+      TRY_ASSIGN(count, count_rows(counted));
+    }
     TRY_ASSIGN(pages, page_count(count, limit));
     TRY_ASSIGN(int64_t offset, page_offset(limit, current_page));
-    TRY_ASSIGN(Statement page,
-               conn->prepare(with_day_range("SELECT id, title, url, bundle_identifier, "
-                                            "executable_name, date_from, date_to, " +
-                                                std::string(kCutColumns) +
-                                                " FROM triggers WHERE id IN (",
-                                            ") ORDER BY id DESC LIMIT ?7 OFFSET ?8;")));
     TRY_ASSIGN(Statement keywords, conn->prepare(kTriggerKeywordsSql));
-    TRY(window.bind(page, limit, offset));
-    TRY_ASSIGN(rows, read_trigger_page(page, &keywords, &window));
+    if (left_out && spans.dense) {
+      TRY_ASSIGN(Statement row,
+                 conn->prepare("SELECT id, title, url, bundle_identifier, executable_name, "
+                               "date_from, date_to, " + std::string(kCutColumns) +
+                               " FROM triggers WHERE id = ?3;"));
+      for (int64_t id : page_of_dense_ids_but(spans, *left_out, offset, limit)) {
+        TRY(row.reset());
+        TRY(row.bind_all(window.from_text, window.to_text, id));
+        TRY_ASSIGN(std::vector<TriggerRow> one, read_trigger_page(row, &keywords, &window));
+        for (auto& r : one) rows.push_back(std::move(r));
+      }
+    } else {
+      TRY_ASSIGN(Statement page,
+                 conn->prepare(with_day_range("SELECT id, title, url, bundle_identifier, "
+                                              "executable_name, date_from, date_to, " +
+                                                  std::string(kCutColumns) +
+                                                  " FROM triggers WHERE id IN (",
+                                              ") ORDER BY id DESC LIMIT ?7 OFFSET ?8;")));
+      TRY(window.bind(page, limit, offset));
+      TRY_ASSIGN(rows, read_trigger_page(page, &keywords, &window));
+    }
   }
   return trigger_page_json(pages, rows);
 }
 
-// The keyword page in end order. Sorting every link of a busy keyword costs
-// the same for each page; walking the spans through the end index, each
-// checked for the link, costs what lies between the page and the end the
-// walk starts from: newest first for the early pages, oldest first (and the
-// page turned round) for the late ones. The cheapest of the three by the
-// expected length of a walk (rows passed over the keyword's share of spans)
-// against twice the links a sort reads is taken. All order equal ends by id,
-// newest first. Walking from the oldest places the page by the link count,
-// which counts the joined rows while the foreign keys hold (a deleted span
-// takes its links with it), as the plain statements assume too.
+// The keyword page in end order, by the cheapest of three ways, in the time
+// of a step over an index entry, measured at a year of data:
+// - walking the spans through the end index from the newest, each checked
+//   for the link by a lookup (about 4 steps a span passed), quickest for the
+//   first pages;
+// - reading the keyword's links into a set (about 1.5 steps a link) and
+//   walking the end index against it (1 step a span) from the newest, or
+//   from the oldest and the page turned round when the spans the links name
+//   are known (dense ids, read_span_ids: a walk of the id index);
+// - sorting the links by the ends they join (about 20 steps a link, a
+//   lookup each), quickest for a keyword with few links far apart.
+// All order equal ends by id, newest first. The count is the links', as in
+// the plain statement; pages are placed among the spans the links join.
+constexpr double kStepsPerLookupWalked = 4, kStepsPerLinkRead = 1.5, kStepsPerLinkSorted = 20;
+
+// One page of the spans in `linked`, from a walk over the end index.
+// `joined`, when known, is how many spans of `linked` exist.
+Result<std::vector<int64_t>> walk_ends_against(Connection& conn, const IdSet& linked,
+                                               std::optional<int64_t> joined, int64_t offset,
+                                               int64_t limit) {
+  std::vector<int64_t> ids;
+  const bool from_oldest = joined && *joined - offset < offset;
+  int64_t skip = offset, take = limit;
+  if (from_oldest) {
+    const int64_t back = *joined - offset - limit;  // spans after the page, oldest first
+    skip = std::max<int64_t>(back, 0);
+    take = back < 0 ? limit + back : limit;
+  }
+  if (take <= 0) return ids;
+  // The rows are tested here: a test inside the statement (a function, or
+  // IN over the links) costs as much as handing each row out.
+  TRY_ASSIGN(Statement walk,
+             conn.prepare(from_oldest ? "SELECT id FROM triggers INDEXED BY triggers_by_end "
+                                        "ORDER BY date_to ASC, id ASC;"
+                                      : "SELECT id FROM triggers INDEXED BY triggers_by_end "
+                                        "ORDER BY date_to DESC, id DESC;"));
+  for (;;) {
+    TRY_ASSIGN(StepResult step, walk.step());
+    if (step == StepResult::kDone) break;
+    const int64_t id = sqlite3_column_int64(walk.raw(), 0);
+    if (!linked.has(id)) continue;
+    if (skip > 0) {
+      --skip;
+      continue;
+    }
+    ids.push_back(id);
+    if (static_cast<int64_t>(ids.size()) == take) break;
+  }
+  if (from_oldest) std::reverse(ids.begin(), ids.end());
+  return ids;
+}
+
 Result<Json> select_keyword_triggers_with_pagination(App& app, const Args& args) {
   TRY_ASSIGN(int64_t keyword_id, args.i64("keywordId"));
   TRY_ASSIGN(int64_t current_page, args.i64("currentPage"));
@@ -941,38 +1114,52 @@ Result<Json> select_keyword_triggers_with_pagination(App& app, const Args& args)
     TRY_ASSIGN(pages, page_count(count, limit));
     TRY_ASSIGN(int64_t offset, page_offset(limit, current_page));
     offset = std::max<int64_t>(offset, 0);  // as the database reads a negative one
-    TRY_ASSIGN(int64_t spans,
-               count_query(*conn, "SELECT COALESCE((SELECT MAX(id) FROM triggers) - (SELECT "
-                                  "MIN(id) FROM triggers) + 1, 0);"));
-    const double per_link = static_cast<double>(spans) / static_cast<double>(std::max<int64_t>(count, 1));
-    const double sort = 2.0 * static_cast<double>(count);
-    const double newest = (static_cast<double>(offset) + static_cast<double>(limit)) * per_link;
-    const double oldest = static_cast<double>(count - std::min(offset, count)) * per_link;
-    constexpr const char* kWalk =
-        "SELECT triggers.id, triggers.title, triggers.url, triggers.bundle_identifier, "
-        "triggers.executable_name, triggers.date_from, triggers.date_to FROM triggers INDEXED BY "
-        "triggers_by_end WHERE EXISTS (SELECT 1 FROM trigger_keywords WHERE "
-        "trigger_keywords.keyword_id = ?1 AND trigger_keywords.trigger_id = triggers.id) ";
+    TRY_ASSIGN(SpanIds bounds, read_span_ids(*conn, false));
+    const double spans = bounds.min > bounds.max
+                             ? 0.0
+                             : static_cast<double>(bounds.max) - static_cast<double>(bounds.min) + 1;
+    const double links = static_cast<double>(count);
+    const double per_link = spans / std::max(links, 1.0);
+    const double ahead = static_cast<double>(offset) + static_cast<double>(limit);
+    const double looked_up = kStepsPerLookupWalked * ahead * per_link;
+    const double against_set =
+        kStepsPerLinkRead * links + std::min(ahead, links - static_cast<double>(offset)) * per_link;
+    const double sorted = kStepsPerLinkSorted * links;
     TRY_ASSIGN(Statement keywords, conn->prepare(kTriggerKeywordsSql));
     if (offset >= count) {
       // Past the last page: nothing, whichever way.
-    } else if (oldest < newest && oldest < sort) {
-      const int64_t back = count - offset - limit;  // rows after the page, oldest first
+    } else if (looked_up <= against_set && looked_up <= sorted) {
       TRY_ASSIGN(Statement page,
-                 conn->prepare(std::string(kWalk) +
-                               "ORDER BY triggers.date_to ASC, triggers.id ASC LIMIT ?2 OFFSET ?3;"));
-      TRY(page.bind_all(keyword_id, back < 0 ? limit + back : limit, std::max<int64_t>(back, 0)));
-      TRY_ASSIGN(rows, read_trigger_page(page, &keywords));
-      std::reverse(rows.begin(), rows.end());
-    } else if (newest < sort) {
-      TRY_ASSIGN(Statement page,
-                 conn->prepare(std::string(kWalk) +
-                               "ORDER BY triggers.date_to DESC, triggers.id DESC LIMIT ?2 OFFSET ?3;"));
+                 conn->prepare("SELECT triggers.id, triggers.title, triggers.url, "
+                               "triggers.bundle_identifier, triggers.executable_name, "
+                               "triggers.date_from, triggers.date_to FROM triggers INDEXED BY "
+                               "triggers_by_end WHERE EXISTS (SELECT 1 FROM trigger_keywords WHERE "
+                               "trigger_keywords.keyword_id = ?1 AND trigger_keywords.trigger_id = "
+                               "triggers.id) ORDER BY triggers.date_to DESC, triggers.id DESC LIMIT "
+                               "?2 OFFSET ?3;"));
       TRY(page.bind_all(keyword_id, limit, offset));
       TRY_ASSIGN(rows, read_trigger_page(page, &keywords));
     } else {
-      TRY_ASSIGN(std::optional<std::vector<int64_t>> ids,
-                 keyword_page_ids_by_end(*conn, keyword_id, offset, limit));
+      std::optional<IdSet> linked;
+      if (against_set < sorted) {
+        TRY_ASSIGN(linked, read_id_set(*conn,
+                                       "SELECT trigger_id FROM trigger_keywords WHERE "
+                                       "keyword_id = ?1;",
+                                       keyword_id));
+      }
+      std::optional<std::vector<int64_t>> ids;
+      if (linked) {
+        // From the oldest only when the page lies nearer that end.
+        std::optional<int64_t> joined;
+        if (count - offset < offset) {
+          TRY_ASSIGN(SpanIds spans_now, read_span_ids(*conn, true));
+          if (spans_now.dense) joined = linked->count_within(spans_now.min, spans_now.max);
+        }
+        TRY_ASSIGN(ids, walk_ends_against(*conn, *linked, joined, offset, limit));
+      } else {
+        // (None when an end is not a text.)
+        TRY_ASSIGN(ids, keyword_page_ids_by_end(*conn, keyword_id, offset, limit));
+      }
       std::optional<std::vector<TriggerRow>> found;
       if (ids) {
         TRY_ASSIGN(found, read_triggers_by_id(*conn, *ids, &keywords));
