@@ -1060,7 +1060,10 @@ Result<Json> select_triggers_with_pagination(App& app, const Args& args) {
 //   lookup each), quickest for a keyword with few links far apart.
 // All order equal ends by id, newest first. The count is the links', as in
 // the plain statement; pages are placed among the spans the links join.
-constexpr double kStepsPerLookupWalked = 4, kStepsPerLinkRead = 1.5, kStepsPerLinkSorted = 20;
+// Telling density (a walk of the id index) costs about as much as 80,000
+// steps.
+constexpr double kStepsPerLookupWalked = 4, kStepsPerLinkRead = 1.5, kStepsPerLinkSorted = 20,
+                 kStepsToTellDensity = 80000;
 
 // One page of the spans in `linked`, from a walk over the end index.
 // `joined`, when known, is how many spans of `linked` exist.
@@ -1149,9 +1152,11 @@ Result<Json> select_keyword_triggers_with_pagination(App& app, const Args& args)
       }
       std::optional<std::vector<int64_t>> ids;
       if (linked) {
-        // From the oldest only when the page lies nearer that end.
+        // From the oldest only when the page lies so much nearer that end
+        // that the walk saved pays for telling density.
         std::optional<int64_t> joined;
-        if (count - offset < offset) {
+        if ((static_cast<double>(offset) - (links - static_cast<double>(offset))) * per_link >
+            kStepsToTellDensity) {
           TRY_ASSIGN(SpanIds spans_now, read_span_ids(*conn, true));
           if (spans_now.dense) joined = linked->count_within(spans_now.min, spans_now.max);
         }
