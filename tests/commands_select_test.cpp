@@ -1024,46 +1024,43 @@ class DeepPageTest : public SelectTest {
       return *db::query_row(conn, sql, [](db::Statement& st) { return st.get_int64(0); },
                             args...);
     };
-    for (int64_t category : {2, 3}) {
-      SCOPED_TRACE("category " + std::to_string(category));
-      const int64_t count = one(
-          "SELECT COUNT(DISTINCT trigger_keywords.trigger_id) FROM trigger_keywords INNER JOIN "
-          "category_keywords ON category_keywords.keyword_id = trigger_keywords.keyword_id WHERE "
-          "category_keywords.category_id = ?1;",
-          category);
-      const int64_t pages = (count + 16) / 17;
-      for (int64_t page : pages_to_check(pages)) {
-        SCOPED_TRACE(page);
-        Json got = ask_json(
-            "select_category_triggers_with_pagination",
-            Json{{"categoryId", category}, {"currentPage", page}, {"limit", 17}}.dump());
-        EXPECT_EQ(got[0], pages);
-        EXPECT_EQ(ids_of(got),
-                  column_ids("SELECT DISTINCT trigger_keywords.trigger_id FROM trigger_keywords "
-                             "INNER JOIN triggers ON triggers.id = trigger_keywords.trigger_id "
-                             "INNER JOIN category_keywords ON category_keywords.keyword_id = "
-                             "trigger_keywords.keyword_id WHERE category_keywords.category_id = "
-                             "?1 ORDER BY trigger_keywords.trigger_id DESC LIMIT ?2 OFFSET ?3;",
-                             category, int64_t{17}, 17 * (page - 1)));
-      }
-    }
-    for (int64_t keyword : {10, 12}) {
-      SCOPED_TRACE("keyword " + std::to_string(keyword));
-      const int64_t count =
-          one("SELECT COUNT(*) FROM trigger_keywords WHERE keyword_id = ?1;", keyword);
-      const int64_t pages = (count + 16) / 17;
-      for (int64_t page : pages_to_check(pages)) {
-        SCOPED_TRACE(page);
-        Json got = ask_json(
-            "select_keyword_triggers_with_pagination",
-            Json{{"keywordId", keyword}, {"currentPage", page}, {"limit", 17}}.dump());
-        EXPECT_EQ(got[0], pages);
-        EXPECT_EQ(ids_of(got),
-                  column_ids("SELECT trigger_keywords.trigger_id FROM trigger_keywords INNER JOIN "
-                             "triggers ON triggers.id = trigger_keywords.trigger_id WHERE "
-                             "trigger_keywords.keyword_id = ?1 ORDER BY triggers.date_to DESC, "
-                             "triggers.id DESC LIMIT ?2 OFFSET ?3;",
-                             keyword, int64_t{17}, std::max<int64_t>(0, 17 * (page - 1))));
+    // The paged lists of one category or keyword: the command, its id key
+    // and ids, the plain count and page statements.
+    struct PagedList {
+      const char* command;
+      const char* key;
+      std::vector<int64_t> ids;
+      const char* count;
+      const char* page;
+    };
+    const PagedList lists[] = {
+        {"select_category_triggers_with_pagination", "categoryId", {2, 3},
+         "SELECT COUNT(DISTINCT trigger_keywords.trigger_id) FROM trigger_keywords INNER JOIN "
+         "category_keywords ON category_keywords.keyword_id = trigger_keywords.keyword_id WHERE "
+         "category_keywords.category_id = ?1;",
+         "SELECT DISTINCT trigger_keywords.trigger_id FROM trigger_keywords INNER JOIN triggers ON "
+         "triggers.id = trigger_keywords.trigger_id INNER JOIN category_keywords ON "
+         "category_keywords.keyword_id = trigger_keywords.keyword_id WHERE "
+         "category_keywords.category_id = ?1 ORDER BY trigger_keywords.trigger_id DESC LIMIT ?2 "
+         "OFFSET ?3;"},
+        {"select_keyword_triggers_with_pagination", "keywordId", {10, 12},
+         "SELECT COUNT(*) FROM trigger_keywords WHERE keyword_id = ?1;",
+         "SELECT trigger_keywords.trigger_id FROM trigger_keywords INNER JOIN triggers ON "
+         "triggers.id = trigger_keywords.trigger_id WHERE trigger_keywords.keyword_id = ?1 ORDER "
+         "BY triggers.date_to DESC, triggers.id DESC LIMIT ?2 OFFSET ?3;"},
+    };
+    for (const auto& list : lists) {
+      for (int64_t id : list.ids) {
+        SCOPED_TRACE(std::string(list.command) + " " + std::to_string(id));
+        const int64_t pages = (one(list.count, id) + 16) / 17;
+        for (int64_t page : pages_to_check(pages)) {
+          SCOPED_TRACE(page);
+          Json got = ask_json(list.command,
+                              Json{{list.key, id}, {"currentPage", page}, {"limit", 17}}.dump());
+          EXPECT_EQ(got[0], pages);
+          EXPECT_EQ(ids_of(got), column_ids(list.page, id, int64_t{17},
+                                            std::max<int64_t>(0, 17 * (page - 1))));
+        }
       }
     }
     {

@@ -244,6 +244,23 @@ Result<std::optional<std::vector<TriggerRow>>> read_triggers_by_id(Connection& c
   return std::optional<std::vector<TriggerRow>>(std::move(rows));
 }
 
+// The rows of `ids` when there are ids and every span is found; else those
+// of the plain page statement `sql`, bound to `args`.
+template <class... Args>
+Result<std::vector<TriggerRow>> rows_by_id_or_plain(Connection& conn,
+                                                    const std::optional<std::vector<int64_t>>& ids,
+                                                    Statement* keywords, std::string_view sql,
+                                                    const Args&... args) {
+  if (ids) {
+    TRY_ASSIGN(std::optional<std::vector<TriggerRow>> found,
+               read_triggers_by_id(conn, *ids, keywords));
+    if (found) return std::move(*found);
+  }
+  TRY_ASSIGN(Statement page, conn.prepare(sql));
+  TRY(page.bind_all(args...));
+  return read_trigger_page(page, keywords);
+}
+
 // One page of a keyword's spans, newest end first and equal ends by id,
 // sorted here from each linked span's id and end: SQLite's sorter would
 // carry every column of every link through the sort. None when an end is
@@ -1165,23 +1182,15 @@ Result<Json> select_keyword_triggers_with_pagination(App& app, const Args& args)
         // (None when an end is not a text.)
         TRY_ASSIGN(ids, keyword_page_ids_by_end(*conn, keyword_id, offset, limit));
       }
-      std::optional<std::vector<TriggerRow>> found;
-      if (ids) {
-        TRY_ASSIGN(found, read_triggers_by_id(*conn, *ids, &keywords));
-      }
-      if (found) {
-        rows = std::move(*found);
-      } else {
-        TRY_ASSIGN(Statement page,
-                   conn->prepare("SELECT trigger_keywords.trigger_id, triggers.title, triggers.url, "
-                                 "triggers.bundle_identifier, triggers.executable_name, "
-                                 "triggers.date_from, triggers.date_to FROM trigger_keywords INNER "
-                                 "JOIN triggers ON triggers.id = trigger_keywords.trigger_id WHERE "
-                                 "trigger_keywords.keyword_id = ?1 ORDER BY +triggers.date_to DESC, "
-                                 "triggers.id DESC LIMIT ?2 OFFSET ?3;"));
-        TRY(page.bind_all(keyword_id, limit, offset));
-        TRY_ASSIGN(rows, read_trigger_page(page, &keywords));
-      }
+      TRY_ASSIGN(rows,
+                 rows_by_id_or_plain(
+                     *conn, ids, &keywords,
+                     "SELECT trigger_keywords.trigger_id, triggers.title, triggers.url, "
+                     "triggers.bundle_identifier, triggers.executable_name, triggers.date_from, "
+                     "triggers.date_to FROM trigger_keywords INNER JOIN triggers ON triggers.id = "
+                     "trigger_keywords.trigger_id WHERE trigger_keywords.keyword_id = ?1 ORDER BY "
+                     "+triggers.date_to DESC, triggers.id DESC LIMIT ?2 OFFSET ?3;",
+                     keyword_id, limit, offset));
     }
   }
   return trigger_page_json(pages, rows);
@@ -1278,35 +1287,29 @@ Result<Json> select_all_uncategorized_triggers_with_pagination(App& app, const A
     // hundreds of thousands. With dense span ids the marks within the
     // bounds are exactly those that join, so the page is placed on the
     // marks' own b-tree and only its rows are looked up.
-    std::optional<std::vector<TriggerRow>> found;
+    std::optional<std::vector<int64_t>> ids;
     if (limit > 0 && worth_telling_density(offset, limit)) {
       TRY_ASSIGN(SpanIds spans, read_span_ids(*conn, true));
       if (spans.dense) {
-        std::vector<int64_t> ids;
+        ids.emplace();
         TRY(db::query_each(
             *conn,
             "SELECT trigger_id FROM uncategorized_triggers WHERE trigger_id >= ?1 AND "
             "trigger_id <= ?2 ORDER BY trigger_id DESC LIMIT ?3 OFFSET ?4;",
             [&](Statement& s) -> Status {
-              ids.push_back(sqlite3_column_int64(s.raw(), 0));
+              ids->push_back(sqlite3_column_int64(s.raw(), 0));
               return {};
             },
             spans.min, spans.max, limit, offset));
-        TRY_ASSIGN(found, read_triggers_by_id(*conn, ids, nullptr));
       }
     }
-    if (found) {
-      rows = std::move(*found);
-    } else {
-      TRY_ASSIGN(Statement page,
-                 conn->prepare("SELECT uncategorized_triggers.trigger_id, title, url, "
-                               "bundle_identifier, executable_name, date_from, date_to FROM "
-                               "uncategorized_triggers INNER JOIN triggers ON "
-                               "uncategorized_triggers.trigger_id = triggers.id ORDER BY "
-                               "uncategorized_triggers.trigger_id DESC LIMIT ?1 OFFSET ?2;"));
-      TRY(page.bind_all(limit, offset));
-      TRY_ASSIGN(rows, read_trigger_page(page, nullptr));
-    }
+    TRY_ASSIGN(rows, rows_by_id_or_plain(
+                         *conn, ids, nullptr,
+                         "SELECT uncategorized_triggers.trigger_id, title, url, bundle_identifier, "
+                         "executable_name, date_from, date_to FROM uncategorized_triggers INNER "
+                         "JOIN triggers ON uncategorized_triggers.trigger_id = triggers.id ORDER "
+                         "BY uncategorized_triggers.trigger_id DESC LIMIT ?1 OFFSET ?2;",
+                         limit, offset));
   }
   return trigger_page_json(count, rows);
 }
