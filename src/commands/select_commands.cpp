@@ -349,6 +349,52 @@ Result<SpanIds> read_span_ids(Connection& conn, bool tell_density) {
   return ids;
 }
 
+// Which span ids exist, told a chunk of ids at a time for ids that are
+// mostly taken (after spans were deleted, or with links left behind): a
+// chunk whose ids are all taken is told by counting its entries on the id
+// index (a few microseconds), in the others each id is looked up.
+class SpansPresent {
+ public:
+  explicit SpansPresent(Connection& conn) : conn_(conn) {}
+
+  Result<bool> has(int64_t id) {
+    const int64_t chunk = id >= 0 ? id / kChunk : -((-(id + 1)) / kChunk) - 1;
+    auto known = full_.find(chunk);
+    if (known == full_.end()) {
+      int64_t first = 0, last = 0;
+      bool full = false;
+      if (!__builtin_mul_overflow(chunk, kChunk, &first) &&
+          !__builtin_add_overflow(first, kChunk - 1, &last)) {
+        if (!count_) {
+          TRY_ASSIGN(Statement s, conn_.prepare("SELECT COUNT(*) FROM triggers INDEXED BY "
+                                                "triggers_by_id WHERE id BETWEEN ?1 AND ?2;"));
+          count_.emplace(std::move(s));
+        }
+        TRY(count_->reset());
+        TRY(count_->bind_all(first, last));
+        TRY_ASSIGN(int64_t rows, count_rows(*count_));
+        full = rows == kChunk;
+      }
+      known = full_.emplace(chunk, full).first;
+    }
+    if (known->second) return true;
+    if (!find_) {
+      TRY_ASSIGN(Statement s, conn_.prepare("SELECT 1 FROM triggers WHERE id = ?1;"));
+      find_.emplace(std::move(s));
+    }
+    TRY(find_->reset());
+    TRY(find_->bind(1, id));
+    TRY_ASSIGN(StepResult found, find_->step());
+    return found == StepResult::kRow;
+  }
+
+ private:
+  static constexpr int64_t kChunk = 4096;
+  Connection& conn_;
+  std::optional<Statement> count_, find_;
+  std::unordered_map<int64_t, bool> full_;  // by chunk
+};
+
 // Distinct span ids as a bitmap over their range, read from a statement's
 // column 0: a category's or keyword's links, already in key order.
 struct IdSet {
@@ -476,13 +522,11 @@ Result<std::vector<int64_t>> existing_ids_descending(Connection& conn, const IdS
     TRY(set.descending(spans.min, spans.max, offset, take));
     return ids;
   }
-  TRY_ASSIGN(Statement exists, conn.prepare("SELECT 1 FROM triggers WHERE id = ?1;"));
+  SpansPresent present(conn);
   int64_t passed = 0;
   TRY(set.descending(spans.min, spans.max, 0, [&](int64_t id) -> Result<bool> {
-    TRY(exists.reset());
-    TRY(exists.bind(1, id));
-    TRY_ASSIGN(StepResult found, exists.step());
-    if (found == StepResult::kDone) return true;
+    TRY_ASSIGN(bool found, present.has(id));
+    if (!found) return true;
     if (passed < offset) {
       ++passed;
       return true;
@@ -937,7 +981,8 @@ Result<Json> select_timeline_triggers(App& app, const Args& args) {
 // few: those that start before the range or end after it, less the pieces
 // over its midnights that the day view shows. Probed with a cap on each
 // side, they are read instead, and the count is the table's less theirs;
-// with dense ids the page's ids follow from the table's bounds. The branches
+// with dense ids the page's ids follow from the table's bounds, else from a
+// walk of the id index that passes over them. The branches
 // of the range are disjoint, so the plain count counts each listed span once.
 constexpr auto kComplementTriggerPageFrom = std::chrono::hours(24 * 31);
 constexpr int64_t kSpansLeftOutAtMost = 20000;
@@ -1039,12 +1084,31 @@ Result<Json> select_triggers_with_pagination(App& app, const Args& args) {
     TRY_ASSIGN(pages, page_count(count, limit));
     TRY_ASSIGN(int64_t offset, page_offset(limit, current_page));
     TRY_ASSIGN(Statement keywords, conn->prepare(kTriggerKeywordsSql));
-    if (left_out && spans.dense) {
+    if (left_out) {
+      std::vector<int64_t> ids;
+      if (spans.dense) {
+        ids = page_of_dense_ids_but(spans, *left_out, offset, limit);
+      } else {
+        // The id index walked past the few left out, which go as one list.
+        std::string list = "[";
+        for (int64_t id : *left_out) list += std::to_string(id) + ",";
+        list.back() = ']';
+        if (left_out->empty()) list = "[]";
+        TRY(db::query_each(
+            *conn,
+            "SELECT id FROM triggers INDEXED BY triggers_by_id WHERE id NOT IN (SELECT value FROM "
+            "json_each(?1)) ORDER BY id DESC LIMIT ?2 OFFSET ?3;",
+            [&](Statement& s) -> Status {
+              ids.push_back(sqlite3_column_int64(s.raw(), 0));
+              return {};
+            },
+            list, limit, offset));
+      }
       TRY_ASSIGN(Statement row,
                  conn->prepare("SELECT id, title, url, bundle_identifier, executable_name, "
                                "date_from, date_to, " + std::string(kCutColumns) +
                                " FROM triggers WHERE id = ?3;"));
-      for (int64_t id : page_of_dense_ids_but(spans, *left_out, offset, limit)) {
+      for (int64_t id : ids) {
         TRY(row.reset());
         TRY(row.bind_all(window.from_text, window.to_text, id));
         TRY_ASSIGN(std::vector<TriggerRow> one, read_trigger_page(row, &keywords, &window));
@@ -1078,9 +1142,10 @@ Result<Json> select_triggers_with_pagination(App& app, const Args& args) {
 // All order equal ends by id, newest first. The count is the links', as in
 // the plain statement; pages are placed among the spans the links join.
 // Telling density (a walk of the id index) costs about as much as 80,000
-// steps.
+// steps; telling which of the links' spans exist when the ids are not dense
+// (SpansPresent over the whole range), about 250,000.
 constexpr double kStepsPerLookupWalked = 4, kStepsPerLinkRead = 1.5, kStepsPerLinkSorted = 20,
-                 kStepsToTellDensity = 80000;
+                 kStepsToTellDensity = 80000, kStepsToTellPresence = 250000;
 
 // One page of the spans in `linked`, from a walk over the end index.
 // `joined`, when known, is how many spans of `linked` exist.
@@ -1175,7 +1240,21 @@ Result<Json> select_keyword_triggers_with_pagination(App& app, const Args& args)
         if ((static_cast<double>(offset) - (links - static_cast<double>(offset))) * per_link >
             kStepsToTellDensity) {
           TRY_ASSIGN(SpanIds spans_now, read_span_ids(*conn, true));
-          if (spans_now.dense) joined = linked->count_within(spans_now.min, spans_now.max);
+          if (spans_now.dense) {
+            joined = linked->count_within(spans_now.min, spans_now.max);
+          } else if ((static_cast<double>(offset) - (links - static_cast<double>(offset))) *
+                         per_link >
+                     kStepsToTellPresence) {
+            SpansPresent present(*conn);
+            int64_t found = 0;
+            TRY(linked->descending(spans_now.min, spans_now.max, 0,
+                                   [&](int64_t id) -> Result<bool> {
+                                     TRY_ASSIGN(bool has, present.has(id));
+                                     found += has;
+                                     return true;
+                                   }));
+            joined = found;
+          }
         }
         TRY_ASSIGN(ids, walk_ends_against(*conn, *linked, joined, offset, limit));
       } else {
@@ -1286,12 +1365,13 @@ Result<Json> select_all_uncategorized_triggers_with_pagination(App& app, const A
     // The join looks up the span of every mark it passes over, a deep page
     // hundreds of thousands. With dense span ids the marks within the
     // bounds are exactly those that join, so the page is placed on the
-    // marks' own b-tree and only its rows are looked up.
+    // marks' own b-tree and only its rows are looked up; otherwise the marks
+    // are walked and told present a chunk of ids at a time.
     std::optional<std::vector<int64_t>> ids;
     if (limit > 0 && worth_telling_density(offset, limit)) {
       TRY_ASSIGN(SpanIds spans, read_span_ids(*conn, true));
+      ids.emplace();
       if (spans.dense) {
-        ids.emplace();
         TRY(db::query_each(
             *conn,
             "SELECT trigger_id FROM uncategorized_triggers WHERE trigger_id >= ?1 AND "
@@ -1301,6 +1381,26 @@ Result<Json> select_all_uncategorized_triggers_with_pagination(App& app, const A
               return {};
             },
             spans.min, spans.max, limit, offset));
+      } else {
+        // The marks in id order, each told present by its chunk of ids.
+        SpansPresent present(*conn);
+        TRY_ASSIGN(Statement marks,
+                   conn->prepare("SELECT trigger_id FROM uncategorized_triggers WHERE trigger_id "
+                                 ">= ?1 AND trigger_id <= ?2 ORDER BY trigger_id DESC;"));
+        TRY(marks.bind_all(spans.min, spans.max));
+        int64_t passed = 0;
+        while (static_cast<int64_t>(ids->size()) < limit) {
+          TRY_ASSIGN(StepResult step, marks.step());
+          if (step == StepResult::kDone) break;
+          const int64_t id = sqlite3_column_int64(marks.raw(), 0);
+          TRY_ASSIGN(bool found, present.has(id));
+          if (!found) continue;
+          if (passed < offset) {
+            ++passed;
+            continue;
+          }
+          ids->push_back(id);
+        }
       }
     }
     TRY_ASSIGN(rows, rows_by_id_or_plain(
