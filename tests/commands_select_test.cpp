@@ -1142,5 +1142,38 @@ TEST_F(DeepPageTest, EveryListMatchesThePlainStatementsAsIdsLoseDensity) {
   }
 }
 
+TEST_F(SelectTest, LateKeywordPagesOverIdsWithGapsMatchThePlainStatement) {
+  // Enough spans that a late page of a busy keyword is walked from the
+  // oldest end even when the ids have gaps, the links' spans then told
+  // present a chunk of ids at a time: Zed on every tenth span, with links
+  // left behind in a gap and beyond the last span.
+  exec("BEGIN;"
+       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300000)"
+       " INSERT INTO triggers(id, title, date_from, date_to) SELECT i, 'w',"
+       " strftime('%Y-%m-%d %H:%M:%S+00:00', 1740787200 + i * 30, 'unixepoch'),"
+       " strftime('%Y-%m-%d %H:%M:%S+00:00', 1740787200 + i * 30 + 30, 'unixepoch') FROM n;"
+       "INSERT INTO trigger_keywords(trigger_id, keyword_id) SELECT id, 10 FROM triggers"
+       " WHERE id % 10 = 4;"
+       "COMMIT;"
+       "PRAGMA foreign_keys = OFF;"
+       "DELETE FROM triggers WHERE id BETWEEN 1000 AND 1100;"
+       "INSERT INTO trigger_keywords(trigger_id, keyword_id) VALUES (400004, 10);"
+       "PRAGMA foreign_keys = ON;");
+  const int64_t pages = (30000 + 1 + 16) / 17;
+  for (int64_t page : {pages - 1700, pages - 3, pages - 1, pages}) {
+    SCOPED_TRACE(page);
+    Json got = ask_json("select_keyword_triggers_with_pagination",
+                        Json{{"keywordId", 10}, {"currentPage", page}, {"limit", 17}}.dump());
+    EXPECT_EQ(got[0], pages);
+    std::vector<int64_t> ids;
+    for (const auto& r : got[1]) ids.push_back(r["id"].get<int64_t>());
+    EXPECT_EQ(ids, column_ids("SELECT trigger_keywords.trigger_id FROM trigger_keywords INNER "
+                              "JOIN triggers ON triggers.id = trigger_keywords.trigger_id WHERE "
+                              "trigger_keywords.keyword_id = 10 ORDER BY triggers.date_to DESC, "
+                              "triggers.id DESC LIMIT 17 OFFSET ?1;",
+                              17 * (page - 1)));
+  }
+}
+
 }  // namespace
 }  // namespace tamolu::commands
