@@ -509,6 +509,8 @@ bool worth_telling_density(int64_t offset, int64_t limit) {
 
 // The ids of `set` that name a span, highest first: `limit` of them after
 // passing over `offset` (below 0 counts as 0, as the database reads it).
+// With dense span ids the page is placed by position; otherwise each id
+// from the top is told present (SpansPresent).
 Result<std::vector<int64_t>> existing_ids_descending(Connection& conn, const IdSet& set,
                                                      int64_t offset, int64_t limit) {
   offset = std::max<int64_t>(offset, 0);
@@ -1289,8 +1291,9 @@ Result<Json> select_category_triggers_with_pagination(App& app, const Args& args
     // ids the category's links name are read once instead, in key order,
     // into a set that counts them (the count does not join `triggers`) and
     // pages them from the highest down, skipping ids without a span as the
-    // page's join does. Ids that are not integers, or too sparse for the
-    // set, go to the plain statements, which are quick for few links.
+    // page's join does (existing_ids_descending). Ids that are not integers,
+    // or too sparse for the set, go to the plain statements, which are
+    // quick for few links.
     TRY_ASSIGN(std::optional<IdSet> linked,
                read_id_set(*conn,
                            "SELECT trigger_id FROM trigger_keywords WHERE keyword_id IN (SELECT "
