@@ -355,29 +355,48 @@ Result<SpanIds> read_span_ids(Connection& conn, bool tell_density) {
 // index (a few microseconds), in the others each id is looked up.
 class SpansPresent {
  public:
+  static constexpr int64_t kChunk = 4096;
+
   explicit SpansPresent(Connection& conn) : conn_(conn) {}
 
-  Result<bool> has(int64_t id) {
-    const int64_t chunk = id >= 0 ? id / kChunk : -((-(id + 1)) / kChunk) - 1;
-    auto known = full_.find(chunk);
-    if (known == full_.end()) {
-      int64_t first = 0, last = 0;
-      bool full = false;
-      if (!__builtin_mul_overflow(chunk, kChunk, &first) &&
-          !__builtin_add_overflow(first, kChunk - 1, &last)) {
-        if (!count_) {
-          TRY_ASSIGN(Statement s, conn_.prepare("SELECT COUNT(*) FROM triggers INDEXED BY "
-                                                "triggers_by_id WHERE id BETWEEN ?1 AND ?2;"));
-          count_.emplace(std::move(s));
-        }
-        TRY(count_->reset());
-        TRY(count_->bind_all(first, last));
-        TRY_ASSIGN(int64_t rows, count_rows(*count_));
-        full = rows == kChunk;
-      }
-      known = full_.emplace(chunk, full).first;
+  static int64_t chunk_of(int64_t id) {
+    return id >= 0 ? id / kChunk : -((-(id + 1)) / kChunk) - 1;
+  }
+  // The ids of a chunk; false where they would not fit in 64 bits.
+  static bool chunk_ids(int64_t chunk, int64_t& first, int64_t& last) {
+    return !__builtin_mul_overflow(chunk, kChunk, &first) &&
+           !__builtin_add_overflow(first, kChunk - 1, &last);
+  }
+
+  // How many spans have ids within [first, last].
+  Result<int64_t> rows_in(int64_t first, int64_t last) {
+    if (!count_) {
+      TRY_ASSIGN(Statement s, conn_.prepare("SELECT COUNT(*) FROM triggers INDEXED BY "
+                                            "triggers_by_id WHERE id BETWEEN ?1 AND ?2;"));
+      count_.emplace(std::move(s));
     }
-    if (known->second) return true;
+    TRY(count_->reset());
+    TRY(count_->bind_all(first, last));
+    return count_rows(*count_);
+  }
+
+  Result<bool> has(int64_t id) {
+    const int64_t chunk = chunk_of(id);
+    // Callers mostly ask in id order, a chunk after another.
+    if (!last_ || last_->first != chunk) {
+      auto known = full_.find(chunk);
+      if (known == full_.end()) {
+        int64_t first = 0, last = 0;
+        bool full = false;
+        if (chunk_ids(chunk, first, last)) {
+          TRY_ASSIGN(int64_t rows, rows_in(first, last));
+          full = rows == kChunk;
+        }
+        known = full_.emplace(chunk, full).first;
+      }
+      last_ = *known;
+    }
+    if (last_->second) return true;
     if (!find_) {
       TRY_ASSIGN(Statement s, conn_.prepare("SELECT 1 FROM triggers WHERE id = ?1;"));
       find_.emplace(std::move(s));
@@ -389,10 +408,10 @@ class SpansPresent {
   }
 
  private:
-  static constexpr int64_t kChunk = 4096;
   Connection& conn_;
   std::optional<Statement> count_, find_;
   std::unordered_map<int64_t, bool> full_;  // by chunk
+  std::optional<std::pair<int64_t, bool>> last_;
 };
 
 // Distinct span ids as a bitmap over their range, read from a statement's
@@ -983,8 +1002,8 @@ Result<Json> select_timeline_triggers(App& app, const Args& args) {
 // few: those that start before the range or end after it, less the pieces
 // over its midnights that the day view shows. Probed with a cap on each
 // side, they are read instead, and the count is the table's less theirs;
-// with dense ids the page's ids follow from the table's bounds, else from a
-// walk of the id index that passes over them. The branches
+// with dense ids the page's ids follow from the table's bounds, else from
+// counts of the id index a chunk at a time. The branches
 // of the range are disjoint, so the plain count counts each listed span once.
 constexpr auto kComplementTriggerPageFrom = std::chrono::hours(24 * 31);
 constexpr int64_t kSpansLeftOutAtMost = 20000;
@@ -1057,6 +1076,56 @@ std::vector<int64_t> page_of_dense_ids_but(const SpanIds& spans,
   return ids;
 }
 
+// The same with ids that are not dense, a chunk of ids at a time from the
+// top: a chunk's spans are counted on the id index, and only the chunks the
+// page falls in are read.
+Result<std::vector<int64_t>> page_of_ids_but(Connection& conn, const SpanIds& spans,
+                                             const std::vector<int64_t>& left_out, int64_t offset,
+                                             int64_t limit) {
+  std::vector<int64_t> ids;
+  if (spans.min > spans.max) return ids;
+  SpansPresent present(conn);
+  TRY_ASSIGN(Statement chunk_rows,
+             conn.prepare("SELECT id FROM triggers INDEXED BY triggers_by_id WHERE id BETWEEN ?1 "
+                          "AND ?2 ORDER BY id DESC;"));
+  int64_t remaining = std::max<int64_t>(offset, 0);
+  auto next = left_out.begin();  // the left-out ids below those passed
+  for (int64_t chunk = SpansPresent::chunk_of(spans.max);; --chunk) {
+    int64_t first = spans.min, last = spans.max;
+    int64_t chunk_first = 0, chunk_last = 0;
+    if (SpansPresent::chunk_ids(chunk, chunk_first, chunk_last)) {
+      first = std::max(first, chunk_first);
+      last = std::min(last, chunk_last);
+    }
+    while (next != left_out.end() && *next > last) ++next;
+    auto below = next;
+    while (below != left_out.end() && *below >= first) ++below;
+    TRY_ASSIGN(int64_t rows, present.rows_in(first, last));
+    const int64_t listed = rows - (below - next);
+    if (remaining >= listed) {
+      remaining -= listed;
+    } else {
+      TRY(chunk_rows.reset());
+      TRY(chunk_rows.bind_all(first, last));
+      for (auto out = next;;) {
+        TRY_ASSIGN(StepResult step, chunk_rows.step());
+        if (step == StepResult::kDone) break;
+        const int64_t id = sqlite3_column_int64(chunk_rows.raw(), 0);
+        while (out != below && *out > id) ++out;
+        if (out != below && *out == id) continue;
+        if (remaining > 0) {
+          --remaining;
+          continue;
+        }
+        ids.push_back(id);
+        if (static_cast<int64_t>(ids.size()) == limit) return ids;
+      }
+    }
+    next = below;
+    if (first == spans.min) return ids;
+  }
+}
+
 Result<Json> select_triggers_with_pagination(App& app, const Args& args) {
   TRY_ASSIGN(DayWindow window, read_day_window(args));
   TRY_ASSIGN(int64_t current_page, args.i64("currentPage"));
@@ -1091,20 +1160,7 @@ Result<Json> select_triggers_with_pagination(App& app, const Args& args) {
       if (spans.dense) {
         ids = page_of_dense_ids_but(spans, *left_out, offset, limit);
       } else {
-        // The id index walked past the few left out, which go as one list.
-        std::string list = "[";
-        for (int64_t id : *left_out) list += std::to_string(id) + ",";
-        list.back() = ']';
-        if (left_out->empty()) list = "[]";
-        TRY(db::query_each(
-            *conn,
-            "SELECT id FROM triggers INDEXED BY triggers_by_id WHERE id NOT IN (SELECT value FROM "
-            "json_each(?1)) ORDER BY id DESC LIMIT ?2 OFFSET ?3;",
-            [&](Statement& s) -> Status {
-              ids.push_back(sqlite3_column_int64(s.raw(), 0));
-              return {};
-            },
-            list, limit, offset));
+        TRY_ASSIGN(ids, page_of_ids_but(*conn, spans, *left_out, offset, limit));
       }
       TRY_ASSIGN(Statement row,
                  conn->prepare("SELECT id, title, url, bundle_identifier, executable_name, "
