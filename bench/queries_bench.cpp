@@ -399,21 +399,10 @@ void with_a_gap() {
   check(conn->exec_batch("DELETE FROM triggers WHERE id = 500000"), "deleting a span");
   deleted = true;
 }
-void BM_gap_busy_keyword_page(benchmark::State& s) {
+template <void (*Page)(benchmark::State&)>
+void BM_gap(benchmark::State& s) {
   with_a_gap();
-  BM_busy_keyword_page(s);
-}
-void BM_gap_category_page_at(benchmark::State& s) {
-  with_a_gap();
-  BM_category_page_at(s);
-}
-void BM_gap_uncategorized_page_at(benchmark::State& s) {
-  with_a_gap();
-  BM_uncategorized_page_at(s);
-}
-void BM_gap_year_trigger_page_at(benchmark::State& s) {
-  with_a_gap();
-  BM_year_trigger_page_at(s);
+  Page(s);
 }
 
 }  // namespace
@@ -441,10 +430,10 @@ BENCHMARK(BM_category_details_page)->UseManualTime()->Unit(benchmark::kMilliseco
 BENCHMARK(BM_keyword_details_page)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_delete_all_data)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_match_past_triggers)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_gap_busy_keyword_page)->Arg(1)->Arg(3000)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_gap_category_page_at)->Arg(1)->Arg(5000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_gap_uncategorized_page_at)->Arg(1)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_gap_year_trigger_page_at)->Arg(1)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_gap<BM_busy_keyword_page>)->Arg(1)->Arg(3000)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_gap<BM_category_page_at>)->Arg(1)->Arg(5000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_gap<BM_uncategorized_page_at>)->Arg(1)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_gap<BM_year_trigger_page_at>)->Arg(1)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 int main(int argc, char** argv) {
   setenv("TZ", "UTC", 1);
