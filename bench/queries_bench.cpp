@@ -389,6 +389,22 @@ void destructive(benchmark::State& state, const char* name) {
 void BM_delete_all_data(benchmark::State& s) { destructive(s, "delete_all_data"); }
 void BM_match_past_triggers(benchmark::State& s) { destructive(s, "match_past_triggers"); }
 
+// The deep pages again once a span in the middle of the year is deleted,
+// as the user deletes activity: the span ids are no longer dense. Run last,
+// after the destructive benchmarks have put the year back.
+void with_a_gap() {
+  static bool deleted = false;
+  if (deleted) return;
+  auto conn = g_year->app->state->connection.lock();
+  check(conn->exec_batch("DELETE FROM triggers WHERE id = 500000"), "deleting a span");
+  deleted = true;
+}
+template <void (*Page)(benchmark::State&)>
+void BM_gap(benchmark::State& s) {
+  with_a_gap();
+  Page(s);
+}
+
 }  // namespace
 
 BENCHMARK(BM_productivity_day)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
@@ -414,6 +430,10 @@ BENCHMARK(BM_category_details_page)->UseManualTime()->Unit(benchmark::kMilliseco
 BENCHMARK(BM_keyword_details_page)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_delete_all_data)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_match_past_triggers)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_gap<BM_busy_keyword_page>)->Arg(1)->Arg(3000)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_gap<BM_category_page_at>)->Arg(1)->Arg(5000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_gap<BM_uncategorized_page_at>)->Arg(1)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_gap<BM_year_trigger_page_at>)->Arg(1)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 int main(int argc, char** argv) {
   setenv("TZ", "UTC", 1);

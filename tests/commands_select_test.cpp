@@ -1105,5 +1105,210 @@ TEST_F(UncategorizedTest, RangePages) {
             "ok:[0,[]]");
 }
 
+// ---------------------------------------------------------------------------
+// Deep pages over many spans, with links and marks that name no span (left
+// by writes with foreign keys off): the pages placed by position while the
+// span ids are dense, and by lookups once they are not, give the plain
+// statements' rows.
+
+class DeepPageTest : public SelectTest {
+ protected:
+  static constexpr int kSpans = 50000;
+  void SetUp() override {
+    SelectTest::SetUp();
+    // Spans of 30 s back to back over about 17 days from 2025-03-01; every
+    // 997th ends a day later than its neighbours, every 13th shares its end
+    // with the one before. Work (2) holds Zed (even ids) and alpha (ids
+    // divisible by 3); Play (3) holds Beta (every 7th). Odd ids are marked
+    // uncategorized.
+    exec("BEGIN;"
+         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+         std::to_string(kSpans) +
+         ") INSERT INTO triggers(id, title, date_from, date_to) SELECT i, 'w',"
+         " strftime('%Y-%m-%d %H:%M:%S+00:00', 1740787200 + i * 30, 'unixepoch'),"
+         " strftime('%Y-%m-%d %H:%M:%S+00:00', 1740787200 + i * 30 + 30"
+         "   + CASE WHEN i % 997 = 0 THEN 86400 WHEN i % 13 = 0 THEN -30 ELSE 0 END,"
+         "   'unixepoch') FROM n;"
+         "INSERT INTO trigger_keywords(trigger_id, keyword_id) SELECT id, 10 FROM triggers"
+         " WHERE id % 2 = 0;"
+         "INSERT INTO trigger_keywords(trigger_id, keyword_id) SELECT id, 11 FROM triggers"
+         " WHERE id % 3 = 0;"
+         "INSERT INTO trigger_keywords(trigger_id, keyword_id) SELECT id, 12 FROM triggers"
+         " WHERE id % 7 = 0;"
+         "INSERT INTO uncategorized_triggers(trigger_id) SELECT id FROM triggers WHERE id % 2 = 1;"
+         "COMMIT;");
+  }
+  void without_foreign_keys(const std::string& sql) {
+    exec("PRAGMA foreign_keys = OFF;" + sql + "PRAGMA foreign_keys = ON;");
+  }
+  static std::vector<int64_t> ids_of(const Json& page) {
+    std::vector<int64_t> ids;
+    for (const auto& r : page[1]) ids.push_back(r["id"].get<int64_t>());
+    return ids;
+  }
+  // Pages near the start, around a few depths and past the end.
+  static std::vector<int64_t> pages_to_check(int64_t pages) {
+    std::vector<int64_t> out = {0, 1, 2, pages / 2, pages - 2, pages - 1, pages, pages + 1};
+    for (int64_t deep : {1100, 1300, 1500, 1800, 2300}) out.push_back(deep);
+    return out;
+  }
+
+  void check_every_list() {
+    auto& conn = t.unlocked_connection();
+    auto one = [&](const char* sql, auto... args) {
+      return *db::query_row(conn, sql, [](db::Statement& st) { return st.get_int64(0); },
+                            args...);
+    };
+    // The paged lists of one category or keyword: the command, its id key
+    // and ids, the plain count and page statements.
+    struct PagedList {
+      const char* command;
+      const char* key;
+      std::vector<int64_t> ids;
+      const char* count;
+      const char* page;
+    };
+    const PagedList lists[] = {
+        {"select_category_triggers_with_pagination", "categoryId", {2, 3},
+         "SELECT COUNT(DISTINCT trigger_keywords.trigger_id) FROM trigger_keywords INNER JOIN "
+         "category_keywords ON category_keywords.keyword_id = trigger_keywords.keyword_id WHERE "
+         "category_keywords.category_id = ?1;",
+         "SELECT DISTINCT trigger_keywords.trigger_id FROM trigger_keywords INNER JOIN triggers ON "
+         "triggers.id = trigger_keywords.trigger_id INNER JOIN category_keywords ON "
+         "category_keywords.keyword_id = trigger_keywords.keyword_id WHERE "
+         "category_keywords.category_id = ?1 ORDER BY trigger_keywords.trigger_id DESC LIMIT ?2 "
+         "OFFSET ?3;"},
+        {"select_keyword_triggers_with_pagination", "keywordId", {10, 12},
+         "SELECT COUNT(*) FROM trigger_keywords WHERE keyword_id = ?1;",
+         "SELECT trigger_keywords.trigger_id FROM trigger_keywords INNER JOIN triggers ON "
+         "triggers.id = trigger_keywords.trigger_id WHERE trigger_keywords.keyword_id = ?1 ORDER "
+         "BY triggers.date_to DESC, triggers.id DESC LIMIT ?2 OFFSET ?3;"},
+    };
+    for (const auto& list : lists) {
+      for (int64_t id : list.ids) {
+        SCOPED_TRACE(std::string(list.command) + " " + std::to_string(id));
+        const int64_t pages = (one(list.count, id) + 16) / 17;
+        for (int64_t page : pages_to_check(pages)) {
+          SCOPED_TRACE(page);
+          Json got = ask_json(list.command,
+                              Json{{list.key, id}, {"currentPage", page}, {"limit", 17}}.dump());
+          EXPECT_EQ(got[0], pages);
+          EXPECT_EQ(ids_of(got), column_ids(list.page, id, int64_t{17},
+                                            std::max<int64_t>(0, 17 * (page - 1))));
+        }
+      }
+    }
+    {
+      SCOPED_TRACE("uncategorized");
+      const int64_t count = one("SELECT COUNT(trigger_id) FROM uncategorized_triggers;");
+      for (int64_t page : {1, 2, 200, 230, 250, 251, 300}) {
+        SCOPED_TRACE(page);
+        Json got = ask_json("select_all_uncategorized_triggers_with_pagination",
+                            Json{{"currentPage", page}, {"limit", 100}}.dump());
+        EXPECT_EQ(got[0], count);
+        EXPECT_EQ(ids_of(got),
+                  column_ids("SELECT uncategorized_triggers.trigger_id FROM uncategorized_triggers "
+                             "INNER JOIN triggers ON uncategorized_triggers.trigger_id = "
+                             "triggers.id ORDER BY uncategorized_triggers.trigger_id DESC LIMIT ?1 "
+                             "OFFSET ?2;",
+                             int64_t{100}, 100 * (page - 1)));
+      }
+    }
+    // Windows of weeks over all the spans: the spans wholly inside, and
+    // those over the window's first and last midnight (which the day view
+    // shows cut there).
+    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+             {"2025-03-01T00:00:00Z", "2025-04-30T23:59:59Z"},
+             {"2025-03-01T00:00:30Z", "2025-04-30T00:00:00Z"},
+             {"2025-03-01T00:00:20Z", "2025-03-17T08:00:00Z"}}) {
+      SCOPED_TRACE(from + " .. " + to);
+      const db::Instant f = *db::parse_rfc3339(from), e = *db::parse_rfc3339(to);
+      const db::Instant m1 = db::next_local_midnight(f - std::chrono::nanoseconds(1));
+      const db::Instant m2 = *db::local_day_start(db::local_day(e + std::chrono::seconds(1)));
+      const std::string listed =
+          "FROM triggers WHERE (date_from >= ?1 AND date_to <= ?2) OR (date_from < ?1 AND "
+          "date_to > ?3 AND (date_to <= ?2 OR ?3 < ?4)) OR (date_to > ?2 AND date_from >= ?1 AND "
+          "date_from < ?4 AND date_from < date_to)";
+      const auto bounds = std::make_tuple(db::format_stored_instant(f), db::format_stored_instant(e),
+                                          db::format_stored_instant(m1),
+                                          db::format_stored_instant(m2));
+      const auto& [fs, es, m1s, m2s] = bounds;
+      const int64_t count = one(("SELECT COUNT(*) " + listed + ";").c_str(), fs, es, m1s, m2s);
+      ASSERT_GT(count, 17 * 1000);
+      const int64_t pages = (count + 16) / 17;
+      for (int64_t page : pages_to_check(pages)) {
+        SCOPED_TRACE(page);
+        Json got = ask_json("select_triggers_with_pagination",
+                            Json{{"from", from}, {"to", to}, {"currentPage", page}, {"limit", 17}}
+                                .dump());
+        EXPECT_EQ(got[0], pages);
+        EXPECT_EQ(ids_of(got), column_ids("SELECT id " + listed +
+                                              " ORDER BY id DESC LIMIT ?5 OFFSET ?6;",
+                                          fs, es, m1s, m2s, int64_t{17},
+                                          std::max<int64_t>(0, 17 * (page - 1))));
+      }
+    }
+  }
+};
+
+TEST_F(DeepPageTest, EveryListMatchesThePlainStatementsAsIdsLoseDensity) {
+  ScopedTimeZone tz("UTC");
+  // Dense ids; links and a mark beyond them, and links without a span id.
+  without_foreign_keys(
+      "INSERT INTO trigger_keywords(trigger_id, keyword_id) VALUES (60000, 10), (60002, 12),"
+      " (NULL, 10), (NULL, 12), (0, 11);"
+      "INSERT INTO uncategorized_triggers(trigger_id) VALUES (60001), (-5);");
+  {
+    SCOPED_TRACE("dense");
+    check_every_list();
+  }
+  // A gap in the middle whose links and marks stay behind: deep pages now
+  // pass over ids that name no span.
+  without_foreign_keys("DELETE FROM triggers WHERE id BETWEEN 30000 AND 30500;");
+  {
+    SCOPED_TRACE("a gap with links in it");
+    check_every_list();
+  }
+  // A gap whose links and marks went with it, as the program deletes.
+  exec("DELETE FROM triggers WHERE id BETWEEN 10000 AND 10200;");
+  {
+    SCOPED_TRACE("a clean gap");
+    check_every_list();
+  }
+}
+
+TEST_F(SelectTest, LateKeywordPagesOverIdsWithGapsMatchThePlainStatement) {
+  // Enough spans that a late page of a busy keyword is walked from the
+  // oldest end even when the ids have gaps, the links' spans then told
+  // present a chunk of ids at a time: Zed on every tenth span, with links
+  // left behind in a gap and beyond the last span.
+  exec("BEGIN;"
+       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300000)"
+       " INSERT INTO triggers(id, title, date_from, date_to) SELECT i, 'w',"
+       " strftime('%Y-%m-%d %H:%M:%S+00:00', 1740787200 + i * 30, 'unixepoch'),"
+       " strftime('%Y-%m-%d %H:%M:%S+00:00', 1740787200 + i * 30 + 30, 'unixepoch') FROM n;"
+       "INSERT INTO trigger_keywords(trigger_id, keyword_id) SELECT id, 10 FROM triggers"
+       " WHERE id % 10 = 4;"
+       "COMMIT;"
+       "PRAGMA foreign_keys = OFF;"
+       "DELETE FROM triggers WHERE id BETWEEN 1000 AND 1100;"
+       "INSERT INTO trigger_keywords(trigger_id, keyword_id) VALUES (400004, 10);"
+       "PRAGMA foreign_keys = ON;");
+  const int64_t pages = (30000 + 1 + 16) / 17;
+  for (int64_t page : {pages - 1700, pages - 3, pages - 1, pages}) {
+    SCOPED_TRACE(page);
+    Json got = ask_json("select_keyword_triggers_with_pagination",
+                        Json{{"keywordId", 10}, {"currentPage", page}, {"limit", 17}}.dump());
+    EXPECT_EQ(got[0], pages);
+    std::vector<int64_t> ids;
+    for (const auto& r : got[1]) ids.push_back(r["id"].get<int64_t>());
+    EXPECT_EQ(ids, column_ids("SELECT trigger_keywords.trigger_id FROM trigger_keywords INNER "
+                              "JOIN triggers ON triggers.id = trigger_keywords.trigger_id WHERE "
+                              "trigger_keywords.keyword_id = 10 ORDER BY triggers.date_to DESC, "
+                              "triggers.id DESC LIMIT 17 OFFSET ?1;",
+                              17 * (page - 1)));
+  }
+}
+
 }  // namespace
 }  // namespace tamolu::commands

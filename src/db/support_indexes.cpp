@@ -27,6 +27,10 @@ static const char* const kSupportIndexes[] = {
     // hour before it.
     "CREATE INDEX IF NOT EXISTS triggers_longer_than_an_hour ON triggers(date_to) "
     "WHERE julianday(date_to) - julianday(date_from) >= 0.04",
+    // The span ids alone: the smallest b-tree that holds every span, so
+    // counting the spans (to tell whether their ids are dense) reads a
+    // third of the pages the end index would.
+    "CREATE INDEX IF NOT EXISTS triggers_by_id ON triggers(id)",
     // Day totals over a range of days (dashboard and reports), covering the
     // columns the sums read.
     "CREATE INDEX IF NOT EXISTS daily_keyword_reports_by_day "
