@@ -1,0 +1,216 @@
+// What the listing commands share: the range statements over `triggers`,
+// a day view's window, and the readers of counts and trigger rows. Only
+// the select_*.cpp files include it.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "commands/commands.h"
+#include "commands/select_records.h"
+
+namespace tamolu::commands::select_support {
+
+using db::Connection;
+using db::Statement;
+using db::StepResult;
+
+
+// Range statements over `triggers`, written so an index serves them.
+//
+// The rows wanted are those with date_from >= ?1 and date_to <= ?2 (stored
+// texts, compared as text). Either bound alone leaves a scan over everything
+// after, or before, the range. A span normally ends after it starts, and
+// then date_from <= date_to <= ?2 bounds date_from on both sides, which the
+// index on (date_from, date_to) answers directly. The other rows, spans that
+// end before they start (date_from > ?2 >= date_to), are rare and sit in a
+// partial index of their own; the unary + keeps the planner off the
+// date_from index there (which would scan every later span) and changes no
+// comparison, as the bounds are always stored-form texts. The two branches
+// are disjoint (date_from <= ?2 against date_from > ?2) and together give
+// exactly the rows of the plain condition.
+inline constexpr std::string_view kRangeIds =
+    "SELECT id FROM triggers WHERE date_from >= ?1 AND date_from <= ?2 AND date_to <= ?2 "
+    "UNION ALL "
+    "SELECT id FROM triggers WHERE date_from > date_to AND date_to <= ?2 AND +date_from > ?2 "
+    "AND +date_from >= ?1";
+
+// The day views (the dashboard's table and timeline) also show the piece of
+// a span that runs over a local midnight of the range, as its seconds are
+// booked to both days: a span that starts before the range is cut at the
+// first midnight in it (?3), one that ends after the range at the last
+// midnight in it (?5). The range's last second counts up to the midnight
+// after it, so a day asked as 00:00:00..23:59:59 holds its spans up to
+// midnight. Only pieces that keep some time are listed.
+//
+// These rows are disjoint from the plain range's (each starts before ?1 or
+// ends after ?2) and from each other. A span that runs over an instant
+// either starts within the hour before it, a date_from range the
+// (date_from, date_to) index serves, or is longer than 57.6 minutes
+// (0.04 days) and sits in a small partial index of its own. Ending after the
+// range, the span runs over ?2 and starts from ?6, the later of ?1 and an
+// hour before ?2; starting before it, it runs over ?3 and starts after ?4,
+// an hour before ?3.
+inline constexpr std::string_view kCutIds =
+    " UNION ALL "
+    "SELECT id FROM triggers WHERE date_from >= ?6 AND date_from < ?5 AND date_to > ?2 "
+    "AND date_from < date_to "
+    "UNION ALL "
+    "SELECT id FROM triggers INDEXED BY triggers_longer_than_an_hour WHERE "
+    "julianday(date_to) - julianday(date_from) >= 0.04 AND date_to > ?2 AND date_from < ?6 "
+    "AND date_from >= ?1 AND date_from < ?5 "
+    "UNION ALL "
+    "SELECT id FROM triggers WHERE date_from > ?4 AND date_from < ?1 AND date_to > ?3 "
+    "AND (date_to <= ?2 OR ?3 < ?5) "
+    "UNION ALL "
+    "SELECT id FROM triggers INDEXED BY triggers_longer_than_an_hour WHERE "
+    "julianday(date_to) - julianday(date_from) >= 0.04 AND date_to > ?3 AND date_from <= ?4 "
+    "AND date_from < ?1 AND (date_to <= ?2 OR ?3 < ?5)";
+
+// Whether a row's stored dates lie outside the range, compared as the
+// statements above compare them; the reader cuts those ends. The unary +
+// only spares the column's numeric affinity a conversion attempt on the
+// bound text for every row: a stored-form text never looks numeric, so it
+// stays a text either way and every comparison comes out the same.
+inline constexpr std::string_view kCutColumns = "+triggers.date_from < ?1, +triggers.date_to > ?2";
+
+// The rows of with_day_range's statements with other columns than the id,
+// straight from the branches (so an index that holds the columns serves them).
+inline std::string day_range_rows(std::string_view columns) {
+  std::string sql(kRangeIds);
+  sql += kCutIds;
+  const std::string from = "SELECT id FROM";
+  const std::string to = "SELECT " + std::string(columns) + " FROM";
+  for (size_t at = 0; (at = sql.find(from, at)) != std::string::npos; at += to.size())
+    sql.replace(at, from.size(), to);
+  return sql;
+}
+
+inline std::string with_range(std::string_view head, std::string_view tail) {
+  std::string sql(head);
+  sql += kRangeIds;
+  sql += tail;
+  return sql;
+}
+
+inline std::string with_day_range(std::string_view head, std::string_view tail) {
+  std::string sql(head);
+  sql += kRangeIds;
+  sql += kCutIds;
+  sql += tail;
+  return sql;
+}
+
+// A day view's range: the instants asked, the local midnights a span is cut
+// at, all in stored form for binding as ?1 to ?6 (bind()).
+struct DayWindow {
+  db::Instant from, to, first_midnight, last_midnight;
+  std::string from_text, to_text, first_text, before_first_text, last_text, ending_from_text;
+
+  template <class... More>
+  Status bind(Statement& s, const More&... more) const {
+    return s.bind_all(from_text, to_text, first_text, before_first_text, last_text,
+                      ending_from_text, more...);
+  }
+
+  // Cuts a span's ends where the statement marked them outside the range.
+  void clip(db::Instant& date_from, db::Instant& date_to, bool starts_before,
+            bool ends_after) const {
+    if (starts_before) date_from = first_midnight;
+    if (ends_after && date_to > last_midnight) date_to = last_midnight;
+  }
+};
+
+inline Result<DayWindow> read_day_window(const Args& args) {
+  using std::chrono::hours;
+  using std::chrono::nanoseconds;
+  using std::chrono::seconds;
+  TRY_ASSIGN(db::Instant from, args.date_time("from"));
+  TRY_ASSIGN(db::Instant to, args.date_time("to"));
+  DayWindow w;
+  w.from = from;
+  w.to = to;
+  // The first midnight at or after `from`, the last at or before one second
+  // after `to`.
+  w.first_midnight = db::next_local_midnight(from - nanoseconds(1));
+  TRY_ASSIGN(w.last_midnight, db::local_day_start(db::local_day(to + seconds(1))));
+  w.from_text = db::format_stored_instant(from);
+  w.to_text = db::format_stored_instant(to);
+  w.first_text = db::format_stored_instant(w.first_midnight);
+  w.before_first_text = db::format_stored_instant(w.first_midnight - hours(1));
+  w.last_text = db::format_stored_instant(w.last_midnight);
+  w.ending_from_text = db::format_stored_instant(std::max(from, to - hours(1)));
+  return w;
+}
+
+inline constexpr const char* kTriggerKeywordsSql =
+    "SELECT trigger_keywords.keyword_id, keywords.keyword, keywords.check_in_title, "
+    "keywords.check_in_url, keywords.check_in_executable_name, keywords.is_productive, "
+    "keywords.is_disabled FROM trigger_keywords LEFT JOIN keywords ON trigger_keywords.keyword_id = "
+    "keywords.id WHERE trigger_keywords.trigger_id = ?1;";
+
+inline Json dump_list(const auto& rows) {
+  Json out = Json::array();
+  for (const auto& r : rows) out.push_back(to_json(r));
+  return out;
+}
+
+inline Result<int64_t> count_rows(Statement& s) {
+  TRY_ASSIGN(StepResult step, s.step());
+  if (step == StepResult::kDone) return make_error(db::kNoRows);
+  return s.get_int64(0);
+}
+
+template <class... Args>
+inline Result<int64_t> count_query(Connection& conn, std::string_view sql, const Args&... args) {
+  TRY_ASSIGN(Statement s, conn.prepare(sql));
+  TRY(s.bind_all(args...));
+  return count_rows(s);
+}
+
+// Columns first..first+5: title, url, bundle_identifier, executable_name,
+// date_from, date_to.
+inline Status read_trigger_columns(const Statement& s, int first, TriggerRow& r) {
+  TRY_ASSIGN(r.title, s.get_opt_text(first));
+  TRY_ASSIGN(r.url, s.get_opt_text(first + 1));
+  TRY_ASSIGN(r.bundle_identifier, s.get_opt_text(first + 2));
+  TRY_ASSIGN(r.executable_name, s.get_opt_text(first + 3));
+  TRY_ASSIGN(r.date_from, read_instant_column(s, first + 4));
+  TRY_ASSIGN(r.date_to, read_instant_column(s, first + 5));
+  return {};
+}
+
+inline Result<std::vector<KeywordRow>> keywords_of(Statement& keywords, int64_t trigger_id) {
+  TRY(keywords.reset());
+  TRY(keywords.bind(1, trigger_id));
+  return map_trigger_keyword_rows(keywords);
+}
+
+// Steps a bound page statement whose columns are id, title, url,
+// bundle_identifier, executable_name, date_from, date_to. With a keyword
+// statement, each trigger gets its keywords; without, an empty list. With a
+// day window, columns 7 and 8 are the cut marks of kCutColumns.
+inline Result<std::vector<TriggerRow>> read_trigger_page(Statement& page, Statement* keywords,
+                                                  const DayWindow* window = nullptr) {
+  std::vector<TriggerRow> rows;
+  for (;;) {
+    TRY_ASSIGN(StepResult step, page.step());
+    if (step == StepResult::kDone) return rows;
+    TriggerRow r;
+    TRY_ASSIGN(r.id, page.get_int64(0));
+    if (keywords) {
+      TRY_ASSIGN(r.keywords, keywords_of(*keywords, r.id));
+    }
+    TRY(read_trigger_columns(page, 1, r));
+    if (window) {
+      TRY_ASSIGN(bool starts_before, page.get_bool(7));
+      TRY_ASSIGN(bool ends_after, page.get_bool(8));
+      window->clip(r.date_from, r.date_to, starts_before, ends_after);
+    }
+    rows.push_back(std::move(r));
+  }
+}
+
+
+}  // namespace tamolu::commands::select_support
