@@ -11,12 +11,10 @@ export const ACTIVITY_LIMIT = 17;
 // router reuses the page for another id (/keywords/11 -> /keywords/12, back
 // and forward): state loaded once at mount would show the first item under
 // the second address. `isCurrent()` turns false once a newer id is loading,
-// so answers for the earlier one are dropped. The item is asked for before
-// the page is drawn rather than after: the native side then works while the
-// page draws its empty frame, and the calls that need the item start sooner.
+// so answers for the earlier one are dropped.
 export function followRouteId(readId, load) {
   const latest = latestOnly();
-  $effect.pre(() => {
+  $effect(() => {
     const id = readId();
     const token = latest.next();
     untrack(() => load(id, () => latest.isCurrent(token)));
