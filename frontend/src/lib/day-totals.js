@@ -6,12 +6,12 @@ import { mapLimited } from './async.js';
 export const DAY_CALLS_IN_FLIGHT = 4;
 
 // Asks `fetchDay(from, to)` for every pair of `ranges` (newest day first, as
-// dayRanges gives them), oldest day first, and resolves with the chart's
-// points, oldest first: { x: the day's start, y: the answer (null when the
-// day has no total) }. Rejects when any call fails.
-export async function loadDayTotals(ranges, fetchDay) {
+// dayRanges gives them), oldest day first, at most `inFlight` at once, and
+// resolves with the chart's points, oldest first: { x: the day's start, y:
+// the answer (null when the day has no total) }. Rejects when any call fails.
+export async function loadDayTotals(ranges, fetchDay, inFlight = DAY_CALLS_IN_FLIGHT) {
   const oldestFirst = [...ranges].reverse();
-  const answers = await mapLimited(oldestFirst, DAY_CALLS_IN_FLIGHT, ({ from, to }) => fetchDay(from, to));
+  const answers = await mapLimited(oldestFirst, inFlight, ({ from, to }) => fetchDay(from, to));
   return oldestFirst.map(({ from }, i) => ({ x: from, y: answers[i] ?? null }));
 }
 

@@ -21,30 +21,52 @@ export function followRouteId(readId, load) {
   });
 }
 
+// Day calls a details page has in flight at once: its first range, a week
+// and a day, goes out in one round instead of waiting behind itself.
+export const DETAIL_DAY_CALLS_IN_FLIGHT = 8;
+
 // The chart's points and the range's total for the loaded item: asked when
 // the item arrives and again whenever the range changes; only the latest set
 // of answers is shown. `fetchDay(id, from, to)` answers one day's seconds.
+// `load()` asks at once for the item just set, ahead of the page's other
+// calls: the day calls are quick, the activity page is not, and the native
+// side answers them in turn, so asked afterwards (as the change would ask
+// them, once the page has drawn) they wait for the activity page.
 export function dayTotals(readId, readRanges, fetchDay) {
   const view = $state({ points: [], seconds: 0 });
   const latest = latestOnly();
-  $effect(() => {
-    const id = readId();
-    const days = readRanges();
+  let asked = null;
+  function ask(id, days) {
+    if (asked && asked.id === id && asked.days === days) return;
+    asked = { id, days };
     const token = latest.next();
     view.seconds = 0;
     if (id === undefined) {
       view.points = [];
       return;
     }
-    loadDayTotals(days, (from, to) => fetchDay(id, from, to))
+    loadDayTotals(days, (from, to) => fetchDay(id, from, to), DETAIL_DAY_CALLS_IN_FLIGHT)
       .then((points) => {
         if (!latest.isCurrent(token)) return;
         view.points = points;
         view.seconds = totalOf(points);
       })
       .catch((error) => console.error(error));
+  }
+  $effect(() => {
+    const id = readId();
+    const days = readRanges();
+    untrack(() => ask(id, days));
   });
-  return view;
+  return {
+    get points() {
+      return view.points;
+    },
+    get seconds() {
+      return view.seconds;
+    },
+    load: () => ask(readId(), readRanges()),
+  };
 }
 
 // One page of the item's activity. `fetchPage(id, page, limit)` answers a

@@ -125,6 +125,10 @@ describe('category page', () => {
     const expected = `${Math.floor(total / 3600)}h ${Math.floor((total % 3600) / 60)}m`;
     assert.equal((await app.page.textContent('[data-testid="range-total"]')).trim(), expected);
     assert.equal(app.commands.filter((c) => c === 'select_category_reports').length, WEEK_DAYS + 1);
+    // The quick day calls all go out before the slow activity page, which
+    // the native side would otherwise answer first.
+    const asked = app.commands.filter((c) => c === 'select_category_reports' || c === 'select_category_triggers_with_pagination');
+    assert.equal(asked.indexOf('select_category_triggers_with_pagination'), WEEK_DAYS + 1);
 
     // The activity of its keywords, one row per span.
     await waitFor(async () => (await app.page.$$('[data-testid="activity-table"] tbody tr')).length === WEEK_DAYS, 'the activity rows');

@@ -4,7 +4,10 @@ import { dayRanges } from '../../src/lib/day-ranges.js';
 import { parseRouteId } from '../../src/lib/route-id.js';
 
 describe('loadDayTotals', () => {
-  test('asks each day oldest first, a bounded number at once, and keeps a day without total as null', async () => {
+  test.each([
+    ['the default', undefined, DAY_CALLS_IN_FLIGHT],
+    ['a given', 8, 8],
+  ])('asks each day oldest first, %s number at once, and keeps a day without total as null', async (_, inFlightLimit, expectedMost) => {
     const ranges = dayRanges({ year: 2024, month: 9, day: 1 }, { year: 2024, month: 9, day: 10 });
     const asked = [];
     let inFlight = 0;
@@ -18,9 +21,9 @@ describe('loadDayTotals', () => {
       inFlight -= 1;
       expect(to.getDate()).toBe(from.getDate());
       return from.getDate() in answers ? answers[from.getDate()] : 60;
-    });
+    }, inFlightLimit);
     expect(asked).toEqual([1, 2, 3, 4, 5, 6, 7, 8, 9, 10]);
-    expect(most).toBe(DAY_CALLS_IN_FLIGHT);
+    expect(most).toBe(expectedMost);
     expect(points.map((p) => p.x.getDate())).toEqual([1, 2, 3, 4, 5, 6, 7, 8, 9, 10]);
     expect(points[2].y).toBeNull();
     expect(totalOf(points)).toBe(8 * 60 + 7200);
