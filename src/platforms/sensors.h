@@ -5,7 +5,7 @@
 // The plain forms are what the program starts; they run until the process
 // ends. The forms with options and a stop token exist for tests: they name
 // the X display or bus to use, shorten the periods, and end when stop is
-// requested. A platform other than Linux provides the same three functions.
+// requested. A platform other than Linux provides the same functions.
 #pragma once
 
 #include <chrono>
@@ -62,5 +62,11 @@ void watch_idle(App& app, const IdleOptions& options, std::stop_token stop);
 // the connection closes.
 void run_power_watch(App& app);
 void run_power_watch(App& app, const PowerOptions& options, std::stop_token stop);
+
+// Readies, on the calling thread, the library classes the sensor threads
+// open their buses with. Called on the main thread before any sensor thread
+// starts: a thread that readies them itself while the main thread readies a
+// class of its own can stall both.
+void prepare_bus_types();
 
 }  // namespace tamolu::platform
