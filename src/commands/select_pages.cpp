@@ -17,6 +17,18 @@ using namespace select_support;
 
 namespace {
 
+// A paged list's page number and its checked size.
+struct PageArgs {
+  int64_t current_page, limit;
+};
+
+Result<PageArgs> read_page_args(const Args& args) {
+  TRY_ASSIGN(int64_t current_page, args.i64("currentPage"));
+  TRY_ASSIGN(int64_t limit, args.i64("limit"));
+  TRY(check_limit(limit));
+  return PageArgs{current_page, limit};
+}
+
 // Below this many lookups by id (a few milliseconds), a page does them
 // rather than count the spans to prove their ids dense (read_span_ids).
 constexpr int64_t kLookupsBeforeDensity = 20000;
@@ -507,9 +519,8 @@ Result<std::vector<int64_t>> page_of_ids_but(Connection& conn, const SpanIds& sp
 
 Result<Json> select_triggers_with_pagination(App& app, const Args& args) {
   TRY_ASSIGN(DayWindow window, read_day_window(args));
-  TRY_ASSIGN(int64_t current_page, args.i64("currentPage"));
-  TRY_ASSIGN(int64_t limit, args.i64("limit"));
-  TRY(check_limit(limit));
+  TRY_ASSIGN(PageArgs page_args, read_page_args(args));
+  int64_t current_page = page_args.current_page, limit = page_args.limit;
   int64_t pages = 0;
   std::vector<TriggerRow> rows;
   {
@@ -623,9 +634,8 @@ Result<std::vector<int64_t>> walk_ends_against(Connection& conn, const IdSet& li
 
 Result<Json> select_keyword_triggers_with_pagination(App& app, const Args& args) {
   TRY_ASSIGN(int64_t keyword_id, args.i64("keywordId"));
-  TRY_ASSIGN(int64_t current_page, args.i64("currentPage"));
-  TRY_ASSIGN(int64_t limit, args.i64("limit"));
-  TRY(check_limit(limit));
+  TRY_ASSIGN(PageArgs page_args, read_page_args(args));
+  int64_t current_page = page_args.current_page, limit = page_args.limit;
   int64_t pages = 0;
   std::vector<TriggerRow> rows;
   {
@@ -714,9 +724,8 @@ Result<Json> select_keyword_triggers_with_pagination(App& app, const Args& args)
 
 Result<Json> select_category_triggers_with_pagination(App& app, const Args& args) {
   TRY_ASSIGN(std::optional<int64_t> category_id, args.opt_i64("categoryId"));
-  TRY_ASSIGN(int64_t current_page, args.i64("currentPage"));
-  TRY_ASSIGN(int64_t limit, args.i64("limit"));
-  TRY(check_limit(limit));
+  TRY_ASSIGN(PageArgs page_args, read_page_args(args));
+  int64_t current_page = page_args.current_page, limit = page_args.limit;
   int64_t pages = 0;
   std::vector<TriggerRow> rows;
   {
@@ -871,9 +880,8 @@ Result<Json> select_all_uncategorized_triggers_with_limit(App& app, const Args& 
 
 Result<Json> select_uncategorized_triggers_with_pagination(App& app, const Args& args) {
   TRY_ASSIGN(InstantRange range, read_instant_range(args));
-  TRY_ASSIGN(int64_t current_page, args.i64("currentPage"));
-  TRY_ASSIGN(int64_t limit, args.i64("limit"));
-  TRY(check_limit(limit));
+  TRY_ASSIGN(PageArgs page_args, read_page_args(args));
+  int64_t current_page = page_args.current_page, limit = page_args.limit;
   int64_t pages = 0;
   std::vector<TriggerRow> rows;
   {
