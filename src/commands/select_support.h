@@ -29,9 +29,13 @@ using db::StepResult;
 // date_from index there (which would scan every later span) and changes no
 // comparison, as the bounds are always stored-form texts. The two branches
 // are disjoint (date_from <= ?2 against date_from > ?2) and together give
-// exactly the rows of the plain condition.
+// exactly the rows of the plain condition. The main branch's end bound is
+// checked on the index's entries, not sought with; its unary + only spares
+// the column's numeric affinity an attempt to read the bound as a number on
+// every row (a stored-form text never reads as one, so the rows are the
+// same): over a year that costs about as much as stepping the spans.
 inline constexpr std::string_view kRangeIds =
-    "SELECT id FROM triggers WHERE date_from >= ?1 AND date_from <= ?2 AND date_to <= ?2 "
+    "SELECT id FROM triggers WHERE date_from >= ?1 AND date_from <= ?2 AND +date_to <= ?2 "
     "UNION ALL "
     "SELECT id FROM triggers WHERE date_from > date_to AND date_to <= ?2 AND +date_from > ?2 "
     "AND +date_from >= ?1";

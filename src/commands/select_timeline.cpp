@@ -64,19 +64,9 @@ Status read_timeline_rows_joined(Connection& conn, const DayWindow& window,
 
 // The wide range's spans. The statement is the day range's, with the dates
 // first so that a date that does not convert names the column the joined
-// statement names. Two things that together cost about as much as stepping
-// a million spans are left out of SQL: the main branch's end bound
-// compares without the column's numeric affinity (which would try to read
-// the bound as a number on every row; a stored-form text never reads as
-// one, so the rows are the same), and the cut marks are compared here, on
-// the texts just read, exactly as the statement's text comparison would.
-std::string wide_timeline_span_rows() {
-  std::string sql = day_range_rows("date_from, date_to, id") + ";";
-  constexpr std::string_view plain = " AND date_to <= ?2 UNION ALL";
-  if (auto at = sql.find(plain); at != std::string::npos) sql.insert(at + 5, "+");
-  return sql;
-}
-
+// statement names. The cut marks are left out of SQL, where over a year
+// they cost about as much as stepping the spans, and compared here, on the
+// texts just read, exactly as the statement's text comparison would.
 struct WideSpan {
   int64_t id;
   db::Instant from, to;
@@ -89,7 +79,7 @@ Status read_wide_timeline_spans(Connection& conn, const DayWindow& window,
   std::string last_end;
   db::Instant last_end_at{};
   bool have_last_end = false;
-  return db::query_each(conn, wide_timeline_span_rows(), [&](Statement& s) -> Status {
+  return db::query_each(conn, day_range_rows("date_from, date_to, id") + ";", [&](Statement& s) -> Status {
     WideSpan span;
     // Each column is read once, in place; a date that is no text takes the
     // reader's error.
