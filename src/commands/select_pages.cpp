@@ -796,6 +796,13 @@ Result<Json> select_category_triggers_with_pagination(App& app, const Args& args
 
 // --- uncategorized lists ---
 
+// The uncategorized spans' rows, newest first, at most ?1 of them.
+constexpr std::string_view kUncategorizedNewestFirst =
+    "SELECT uncategorized_triggers.trigger_id, title, url, bundle_identifier, executable_name, "
+    "date_from, date_to FROM uncategorized_triggers INNER JOIN triggers ON "
+    "uncategorized_triggers.trigger_id = triggers.id ORDER BY uncategorized_triggers.trigger_id "
+    "DESC LIMIT ?1";
+
 Result<Json> select_all_uncategorized_triggers_with_pagination(App& app, const Args& args) {
   TRY_ASSIGN(int64_t current_page, args.i64("currentPage"));
   TRY_ASSIGN(int64_t limit, args.i64("limit"));
@@ -852,10 +859,7 @@ Result<Json> select_all_uncategorized_triggers_with_pagination(App& app, const A
     }
     TRY_ASSIGN(rows, rows_by_id_or_plain(
                          *conn, ids, nullptr,
-                         "SELECT uncategorized_triggers.trigger_id, title, url, bundle_identifier, "
-                         "executable_name, date_from, date_to FROM uncategorized_triggers INNER "
-                         "JOIN triggers ON uncategorized_triggers.trigger_id = triggers.id ORDER "
-                         "BY uncategorized_triggers.trigger_id DESC LIMIT ?1 OFFSET ?2;",
+                         std::string(kUncategorizedNewestFirst) + " OFFSET ?2;",
                          limit, offset));
   }
   return trigger_page_json(count, rows);
@@ -867,11 +871,7 @@ Result<Json> select_all_uncategorized_triggers_with_limit(App& app, const Args& 
   {
     auto conn = app.state->connection.lock();
     TRY_ASSIGN(Statement page,
-               conn->prepare("SELECT uncategorized_triggers.trigger_id, title, url, "
-                             "bundle_identifier, executable_name, date_from, date_to FROM "
-                             "uncategorized_triggers INNER JOIN triggers ON "
-                             "uncategorized_triggers.trigger_id = triggers.id ORDER BY "
-                             "uncategorized_triggers.trigger_id DESC LIMIT ?1;"));
+               conn->prepare(std::string(kUncategorizedNewestFirst) + ";"));
     TRY(page.bind(1, limit));
     TRY_ASSIGN(rows, read_trigger_page(page, nullptr));
   }
