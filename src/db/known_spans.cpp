@@ -1,0 +1,127 @@
+#include "db/known_spans.h"
+
+#include <algorithm>
+
+namespace tamolu::db {
+
+namespace {
+
+// Past this many reported ids, one walk of the table's ids is cheaper than
+// a lookup each.
+constexpr size_t kReportedAtMost = 4096;
+
+bool is_spans_table(const char* db, const char* table) {
+  return db && table && sqlite3_stricmp(db, "main") == 0 && sqlite3_stricmp(table, "triggers") == 0;
+}
+
+Result<int64_t> one_integer(Connection& conn, std::string_view sql) {
+  return query_row(conn, sql, [](Statement& s) { return s.get_int64(0); });
+}
+
+}  // namespace
+
+void KnownSpans::on_update(void* self, int, const char* db, const char* table, sqlite3_int64 id) {
+  if (!is_spans_table(db, table)) return;
+  auto& known = *static_cast<KnownSpans*>(self);
+  if (known.overflow_) return;
+  if (known.reported_.size() >= kReportedAtMost) {
+    known.overflow_ = true;
+    known.reported_.clear();
+    return;
+  }
+  known.reported_.push_back(id);
+}
+
+int KnownSpans::on_authorize(void* self, int action, const char* what, const char*,
+                             const char* db, const char*) {
+  if ((action == SQLITE_DELETE || action == SQLITE_UPDATE) && is_spans_table(db, what))
+    static_cast<KnownSpans*>(self)->verify_ = true;
+  return SQLITE_OK;
+}
+
+Result<const IdBits*> KnownSpans::current(Connection& conn) {
+  if (conn.in_transaction()) return nullptr;
+  if (sqlite3_update_hook(conn.raw(), &on_update, this) != this) {
+    // A connection we have not seen: nothing it did was reported. Setting an
+    // authorizer expires the connection's prepared statements, which SQLite
+    // prepares again when they next start, so it is set only here.
+    sqlite3_set_authorizer(conn.raw(), &on_authorize, this);
+    built_ = false;
+  }
+  if (built_) {
+    TRY_ASSIGN(int64_t data_version, conn.pragma_int("data_version"));
+    TRY_ASSIGN(int64_t schema_version, conn.pragma_int("schema_version"));
+    built_ = data_version == data_version_ && schema_version == schema_version_;
+  }
+  if (built_ && usable_) {
+    TRY_ASSIGN(built_, settle(conn));
+  }
+  if (!built_ || !usable_) TRY(rebuild(conn));
+  if (!usable_) return nullptr;
+  return &present_;
+}
+
+Status KnownSpans::rebuild(Connection& conn) {
+  built_ = usable_ = false;
+  reported_.clear();
+  overflow_ = verify_ = false;
+  TRY_ASSIGN(data_version_, conn.pragma_int("data_version"));
+  TRY_ASSIGN(schema_version_, conn.pragma_int("schema_version"));
+  // With another unique index on the table, a REPLACE could delete a span
+  // of another id unreported: then every use counts the spans.
+  TRY_ASSIGN(int64_t unique_indexes,
+             one_integer(conn, "SELECT COUNT(*) FROM pragma_index_list('triggers') WHERE \"unique\";"));
+  always_verify_ = unique_indexes > 0;
+  present_ = IdBits();
+  // Separate subqueries: MIN and MAX together in one would scan the table.
+  TRY_ASSIGN(Statement bounds, conn.prepare("SELECT (SELECT MIN(id) FROM triggers), "
+                                            "(SELECT MAX(id) FROM triggers);"));
+  TRY_ASSIGN(StepResult step, bounds.step());
+  built_ = true;
+  if (step == StepResult::kRow && !bounds.is_null(0)) {
+    TRY_ASSIGN(present_.low, bounds.get_int64(0));
+    TRY_ASSIGN(int64_t max, bounds.get_int64(1));
+    if (!fits(max)) return {};
+    present_.words.assign(word_of(max) + 1, 0);
+    bool all_fit = true;
+    TRY(query_each(conn, "SELECT id FROM triggers;", [&](Statement& s) -> Status {
+      const int64_t id = sqlite3_column_int64(s.raw(), 0);
+      // (Only another program's write between the two statements puts a
+      // span outside the bounds.)
+      if (fits(id)) present_.set(id, true);
+      else all_fit = false;
+      return {};
+    }));
+    if (!all_fit) return {};
+  }
+  usable_ = true;
+  return {};
+}
+
+Result<bool> KnownSpans::settle(Connection& conn) {
+  if (overflow_) return false;
+  if (!reported_.empty()) {
+    std::sort(reported_.begin(), reported_.end());
+    reported_.erase(std::unique(reported_.begin(), reported_.end()), reported_.end());
+    TRY_ASSIGN(Statement find, conn.prepare("SELECT 1 FROM triggers WHERE id = ?1;"));
+    for (int64_t id : reported_) {
+      TRY(find.reset());
+      TRY(find.bind(1, id));
+      TRY_ASSIGN(StepResult found, find.step());
+      const bool present = found == StepResult::kRow;
+      if (fits(id)) present_.set(id, present);
+      else if (present) return false;  // below the bitmap, or too far above it
+    }
+    reported_.clear();
+  }
+  if (verify_ || always_verify_) {
+    // Every span written is reported, so spans removed unreported leave the
+    // record with more members than the table has rows.
+    TRY_ASSIGN(int64_t rows, one_integer(conn, "SELECT COUNT(*) FROM triggers;"));
+    if (rows != present_.members) return false;
+    verify_ = false;
+  }
+  return true;
+}
+
+}  // namespace tamolu::db
