@@ -156,6 +156,26 @@ TEST(KnownSpans, FollowEveryWayTheTableChanges) {
   }
 }
 
+TEST(KnownSpans, ReadOverFullChunksEmptyOnesAndGappedOnes) {
+  // From the top: full chunks of ids, an empty stretch, a chunk with one
+  // gap, then gaps in every chunk, so that the read turns to a plain walk.
+  Spans f;
+  exec_or_fail(f.conn, "DELETE FROM triggers;"
+                       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                       "90000) INSERT INTO triggers(id, date_to) SELECT i, 'd' FROM n WHERE "
+                       "(i > 50000 OR i % 7 <> 0) AND i NOT BETWEEN 60000 AND 70000 AND i <> 55555;");
+  Connection fresh = open_file(f.file);
+  KnownSpans known;
+  auto present = known.current(fresh);
+  ASSERT_TRUE(present.ok() && *present);
+  std::vector<int64_t> ids;
+  ASSERT_TRUE((*present)->descending(kMin, kMax, 0, [&](int64_t id) -> Result<bool> {
+    ids.push_back(id);
+    return true;
+  }).ok());
+  EXPECT_EQ(ids, f.truth());
+}
+
 TEST(KnownSpans, NoneWhileTheIdsLieTooFarApart) {
   Spans f;
   spans(f.conn, "4000000000");

@@ -14,6 +14,12 @@ bool is_spans_table(const char* db, const char* table) {
   return db && table && sqlite3_stricmp(db, "main") == 0 && sqlite3_stricmp(table, "triggers") == 0;
 }
 
+Result<int64_t> count_of(Statement& s) {
+  TRY_ASSIGN(StepResult step, s.step());
+  if (step == StepResult::kDone) return make_error(kNoRows);
+  return s.get_int64(0);
+}
+
 Result<int64_t> one_integer(Connection& conn, std::string_view sql) {
   return query_row(conn, sql, [](Statement& s) { return s.get_int64(0); });
 }
@@ -83,19 +89,57 @@ Status KnownSpans::rebuild(Connection& conn) {
     TRY_ASSIGN(int64_t max, bounds.get_int64(1));
     if (!fits(max)) return {};
     present_.words.assign(word_of(max) + 1, 0);
-    bool all_fit = true;
-    TRY(query_each(conn, "SELECT id FROM triggers;", [&](Statement& s) -> Status {
-      const int64_t id = sqlite3_column_int64(s.raw(), 0);
-      // (Only another program's write between the two statements puts a
-      // span outside the bounds.)
-      if (fits(id)) present_.set(id, true);
-      else all_fit = false;
-      return {};
-    }));
+    TRY_ASSIGN(bool all_fit, read_ids(conn, max));
     if (!all_fit) return {};
   }
   usable_ = true;
   return {};
+}
+
+// The ids from present_.low to `max`, a chunk of ids at a time from the top:
+// a chunk whose ids are all taken is told by counting its rows (about 30 ns
+// a row, where handing each id out costs 55), the others are walked. Once
+// many chunks have gaps, the rest is walked in one go. False when a span
+// lies outside the bitmap (written by another program after the bounds were
+// read; its commit changed the data version, so the next use reads again).
+Result<bool> KnownSpans::read_ids(Connection& conn, int64_t max) {
+  constexpr int64_t kChunk = 4096;
+  TRY_ASSIGN(Statement count,
+             conn.prepare("SELECT COUNT(*) FROM triggers WHERE id BETWEEN ?1 AND ?2;"));
+  TRY_ASSIGN(Statement walk, conn.prepare("SELECT id FROM triggers WHERE id BETWEEN ?1 AND ?2;"));
+  bool all_fit = true;
+  auto walk_range = [&](int64_t first, int64_t last) -> Status {
+    TRY(walk.reset());
+    TRY(walk.bind_all(first, last));
+    for (;;) {
+      TRY_ASSIGN(StepResult step, walk.step());
+      if (step == StepResult::kDone) return {};
+      const int64_t id = sqlite3_column_int64(walk.raw(), 0);
+      if (fits(id)) present_.set(id, true);
+      else all_fit = false;
+    }
+  };
+  int64_t chunks = 0, gapped = 0;
+  for (int64_t last = max;;) {
+    const int64_t first = last - present_.low < kChunk ? present_.low : last - (kChunk - 1);
+    if (chunks >= 8 && gapped * 4 > chunks) {
+      TRY(walk_range(present_.low, last));
+      break;
+    }
+    TRY(count.reset());
+    TRY(count.bind_all(first, last));
+    TRY_ASSIGN(int64_t rows, count_of(count));
+    ++chunks;
+    if (rows == last - first + 1) {
+      for (int64_t id = first; id <= last; ++id) present_.set(id, true);
+    } else if (rows > 0) {
+      ++gapped;
+      TRY(walk_range(first, last));
+    }
+    if (first == present_.low) break;
+    last = first - 1;
+  }
+  return all_fit;
 }
 
 Result<bool> KnownSpans::settle(Connection& conn) {

@@ -50,6 +50,7 @@ class KnownSpans {
   static int on_authorize(void* self, int action, const char* what, const char* column,
                           const char* db, const char* trigger);
   Status rebuild(Connection& conn);
+  Result<bool> read_ids(Connection& conn, int64_t max);
   Result<bool> settle(Connection& conn);  // false when a rebuild is needed
   uint64_t word_of(int64_t id) const {
     return (static_cast<uint64_t>(id) - static_cast<uint64_t>(present_.low)) / 64;
