@@ -1349,11 +1349,11 @@ TEST_F(DeepPageTest, DeepPagesFollowEveryWriteBetweenTwoCalls) {
   }
 }
 
-TEST_F(SelectTest, LateKeywordPagesOverIdsWithGapsMatchThePlainStatement) {
-  // Enough spans that a late page of a busy keyword is walked from the
-  // oldest end even when the ids have gaps, the links' spans then told
-  // present a chunk of ids at a time: Zed on every tenth span, with links
-  // left behind in a gap and beyond the last span.
+TEST_F(SelectTest, MiddleAndLateKeywordPagesOverIdsWithGapsMatchThePlainStatement) {
+  // Enough spans that a middle or late page of a busy keyword is placed
+  // with the spans the connection's record knows of, even when the ids have
+  // gaps: Zed on every tenth span, with links left behind in a gap and
+  // beyond the last span.
   exec("BEGIN;"
        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300000)"
        " INSERT INTO triggers(id, title, date_from, date_to) SELECT i, 'w',"
@@ -1366,19 +1366,34 @@ TEST_F(SelectTest, LateKeywordPagesOverIdsWithGapsMatchThePlainStatement) {
        "DELETE FROM triggers WHERE id BETWEEN 1000 AND 1100;"
        "INSERT INTO trigger_keywords(trigger_id, keyword_id) VALUES (400004, 10);"
        "PRAGMA foreign_keys = ON;");
-  const int64_t pages = (30000 + 1 + 16) / 17;
-  for (int64_t page : {pages - 1700, pages - 3, pages - 1, pages}) {
-    SCOPED_TRACE(page);
-    Json got = ask_json("select_keyword_triggers_with_pagination",
-                        Json{{"keywordId", 10}, {"currentPage", page}, {"limit", 17}}.dump());
-    EXPECT_EQ(got[0], pages);
-    std::vector<int64_t> ids;
-    for (const auto& r : got[1]) ids.push_back(r["id"].get<int64_t>());
-    EXPECT_EQ(ids, column_ids("SELECT trigger_keywords.trigger_id FROM trigger_keywords INNER "
-                              "JOIN triggers ON triggers.id = trigger_keywords.trigger_id WHERE "
-                              "trigger_keywords.keyword_id = 10 ORDER BY triggers.date_to DESC, "
-                              "triggers.id DESC LIMIT 17 OFFSET ?1;",
-                              17 * (page - 1)));
+  // Between calls, spans linked to Zed: one ending after all others (the
+  // spans' end order stays their id order, so a middle page is placed by
+  // id), then one ending before most (now it is not).
+  const std::string link_zed = "INSERT INTO trigger_keywords(trigger_id, keyword_id) VALUES ("
+                               "last_insert_rowid(), 10);";
+  for (const std::string change :
+       {std::string(),
+        "INSERT INTO triggers(id, title, date_from, date_to) VALUES (300007, 'w', "
+        "'2025-06-01 00:00:00+00:00', '2025-06-01 00:00:30+00:00');" + link_zed,
+        "INSERT INTO triggers(id, title, date_from, date_to) VALUES (300008, 'w', "
+        "'2025-03-01 10:00:00+00:00', '2025-03-01 10:00:30+00:00');" + link_zed}) {
+    SCOPED_TRACE(change);
+    exec(change);
+    const int64_t pages =
+        (column_ids("SELECT COUNT(*) FROM trigger_keywords WHERE keyword_id = 10;")[0] + 16) / 17;
+    for (int64_t page : {pages / 2, pages - 1700, pages - 3, pages - 1, pages}) {
+      SCOPED_TRACE(page);
+      Json got = ask_json("select_keyword_triggers_with_pagination",
+                          Json{{"keywordId", 10}, {"currentPage", page}, {"limit", 17}}.dump());
+      EXPECT_EQ(got[0], pages);
+      std::vector<int64_t> ids;
+      for (const auto& r : got[1]) ids.push_back(r["id"].get<int64_t>());
+      EXPECT_EQ(ids, column_ids("SELECT trigger_keywords.trigger_id FROM trigger_keywords INNER "
+                                "JOIN triggers ON triggers.id = trigger_keywords.trigger_id WHERE "
+                                "trigger_keywords.keyword_id = 10 ORDER BY triggers.date_to DESC, "
+                                "triggers.id DESC LIMIT 17 OFFSET ?1;",
+                                17 * (page - 1)));
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <string>
@@ -17,7 +18,7 @@ using testing::exec_or_fail;
 constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
 constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
 constexpr const char* kSchema =
-    "CREATE TABLE triggers(id INTEGER PRIMARY KEY, title TEXT, date_to TEXT NOT NULL);";
+    "CREATE TABLE triggers(id INTEGER PRIMARY KEY, title TEXT, date_to DATETIME NOT NULL);";
 
 Connection open_file(const std::filesystem::path& path) {
   auto c = Connection::open(path.string());
@@ -25,10 +26,11 @@ Connection open_file(const std::filesystem::path& path) {
   return std::move(c).value();
 }
 
-// Writes spans of the ids listed (separated by commas).
+// Writes spans of the ids listed (separated by commas), each ending in id
+// order.
 void spans(Connection& c, const std::string& ids) {
-  exec_or_fail(c, "INSERT INTO triggers(id, title, date_to) SELECT value, 't' || value, 'd' "
-                  "FROM json_each('[" + ids + "]');");
+  exec_or_fail(c, "INSERT INTO triggers(id, title, date_to) SELECT value, 't' || value, "
+                  "printf('e%05d', value) FROM json_each('[" + ids + "]');");
 }
 
 // A file whose spans are 1..20 but 5, told once so that the record is warm
@@ -38,6 +40,7 @@ struct Spans {
     exec_or_fail(conn, std::string("PRAGMA journal_mode = WAL;") + kSchema);
     spans(conn, "1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20");
     EXPECT_EQ(told(), truth());
+    EXPECT_TRUE(told_ends_follow_ids());
   }
 
   std::vector<int64_t> truth() {
@@ -60,6 +63,23 @@ struct Spans {
     }).ok());
     EXPECT_EQ((*present)->members, static_cast<int64_t>(ids.size()));
     return ids;
+  }
+  // Whether the spans in end order come in id order: as the record tells it
+  // and as the table has it.
+  bool told_ends_follow_ids() {
+    auto present = known.current(conn);
+    EXPECT_TRUE(present.ok() && *present);
+    auto follows = known.ends_follow_ids(conn);
+    EXPECT_TRUE(follows.ok()) << follows.error_text();
+    return follows.ok() && *follows;
+  }
+  bool ends_follow_ids() {
+    std::vector<int64_t> ids;
+    EXPECT_TRUE(query_each(conn, "SELECT id FROM triggers ORDER BY date_to, id;", [&](Statement& s) {
+                  ids.push_back(sqlite3_column_int64(s.raw(), 0));
+                  return Status{};
+                }).ok());
+    return std::is_sorted(ids.begin(), ids.end());
   }
 
   testing::TempDir dir;
@@ -153,6 +173,39 @@ TEST(KnownSpans, FollowEveryWayTheTableChanges) {
     Spans f;
     c.change(f);
     EXPECT_EQ(f.told(), f.truth());
+    if (f.told() != std::vector<int64_t>{-1})
+      EXPECT_EQ(f.told_ends_follow_ids(), f.ends_follow_ids());
+  }
+}
+
+TEST(KnownSpans, EndOrderFollowsIdsUntilAWriteBreaksIt) {
+  struct Case {
+    const char* what;
+    const char* sql;
+    bool follows;
+  };
+  const Case cases[] = {
+      {"a span ending after the highest", "INSERT INTO triggers(id, date_to) VALUES (21, 'e00021');",
+       true},
+      {"a span in a gap, ending between its neighbours",
+       "INSERT INTO triggers(id, date_to) VALUES (5, 'e00005');", true},
+      {"a span deleted", "DELETE FROM triggers WHERE id = 9;", true},
+      {"a span ending before the one below it",
+       "INSERT INTO triggers(id, date_to) VALUES (21, 'e00003');", false},
+      {"a span in a gap, ending after the one above it",
+       "INSERT INTO triggers(id, date_to) VALUES (5, 'e00006x');", false},
+      {"an end moved past the next span's", "UPDATE triggers SET date_to = 'e00008' WHERE id = 6;",
+       false},
+      {"an end stored as a number", "INSERT INTO triggers(id, date_to) VALUES (21, 30);", false},
+      {"an out-of-order span rolled back",
+       "BEGIN; INSERT INTO triggers(id, date_to) VALUES (21, 'e00001'); ROLLBACK;", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Spans f;
+    exec_or_fail(f.conn, c.sql);
+    EXPECT_EQ(f.ends_follow_ids(), c.follows);
+    EXPECT_EQ(f.told_ends_follow_ids(), c.follows);
   }
 }
 

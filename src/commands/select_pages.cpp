@@ -671,31 +671,50 @@ Result<Json> select_keyword_triggers_with_pagination(App& app, const Args& args)
       }
       std::optional<std::vector<int64_t>> ids;
       if (linked) {
-        // From the oldest only when the page lies so much nearer that end
-        // that the walk saved pays for telling density.
-        std::optional<int64_t> joined;
-        if ((static_cast<double>(offset) - (links - static_cast<double>(offset))) * per_link >
-            kStepsToTellDensity) {
-          TRY_ASSIGN(SpanIds spans_now, known_span_ids(*conn, app.state->known_spans));
-          if (spans_now.dense) {
-            joined = linked->count_within(spans_now.min, spans_now.max);
-          } else if (spans_now.present) {
-            joined = with_spans_only(*linked, *spans_now.present).members;
-          } else if ((static_cast<double>(offset) - (links - static_cast<double>(offset))) *
-                         per_link >
-                     kStepsToTellPresence) {
-            SpansPresent present(*conn);
-            int64_t found = 0;
-            TRY(linked->descending(spans_now.min, spans_now.max, 0,
-                                   [&](int64_t id) -> Result<bool> {
-                                     TRY_ASSIGN(bool has, present.has(id));
-                                     found += has;
-                                     return true;
-                                   }));
-            joined = found;
-          }
+        const double nearer_end_walked =
+            std::min(static_cast<double>(offset), links - static_cast<double>(offset)) * per_link;
+        const double saved_from_oldest =
+            (static_cast<double>(offset) - (links - static_cast<double>(offset))) * per_link;
+        SpanIds spans_now;
+        if (nearer_end_walked > kStepsToTellDensity || saved_from_oldest > kStepsToTellDensity) {
+          TRY_ASSIGN(spans_now, known_span_ids(*conn, app.state->known_spans));
         }
-        TRY_ASSIGN(ids, walk_ends_against(*conn, *linked, joined, offset, limit));
+        // Where the spans' end order is their id order, the page is placed
+        // among the links' spans by id, without a walk.
+        bool by_id = false;
+        if (spans_now.present) {
+          TRY_ASSIGN(by_id, app.state->known_spans.ends_follow_ids(*conn));
+        }
+        if (by_id) {
+          ids.emplace();
+          TRY(with_spans_only(*linked, *spans_now.present)
+                  .descending(spans_now.min, spans_now.max, offset, [&](int64_t id) -> Result<bool> {
+                    ids->push_back(id);
+                    return static_cast<int64_t>(ids->size()) < limit;
+                  }));
+        } else {
+          // From the oldest only when the page lies so much nearer that end
+          // that the walk saved pays for telling density.
+          std::optional<int64_t> joined;
+          if (saved_from_oldest > kStepsToTellDensity) {
+            if (spans_now.dense) {
+              joined = linked->count_within(spans_now.min, spans_now.max);
+            } else if (spans_now.present) {
+              joined = with_spans_only(*linked, *spans_now.present).members;
+            } else if (saved_from_oldest > kStepsToTellPresence) {
+              SpansPresent present(*conn);
+              int64_t found = 0;
+              TRY(linked->descending(spans_now.min, spans_now.max, 0,
+                                     [&](int64_t id) -> Result<bool> {
+                                       TRY_ASSIGN(bool has, present.has(id));
+                                       found += has;
+                                       return true;
+                                     }));
+              joined = found;
+            }
+          }
+          TRY_ASSIGN(ids, walk_ends_against(*conn, *linked, joined, offset, limit));
+        }
       } else {
         // (None when an end is not a text.)
         TRY_ASSIGN(ids, keyword_page_ids_by_end(*conn, keyword_id, offset, limit));

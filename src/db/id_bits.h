@@ -59,6 +59,26 @@ struct IdBits {
     return true;
   }
 
+  // The nearest member below `id` and above it; false when there is none.
+  bool member_before(int64_t id, int64_t& found) const {
+    if (id <= low || words.empty()) return false;
+    uint64_t at = std::min<uint64_t>(offset_of(id) - 1, words.size() * 64 - 1);
+    for (uint64_t w = at / 64 + 1; w-- > 0;) {
+      uint64_t word = words[w];
+      if (w == at / 64 && at % 64 != 63) word &= (uint64_t{2} << (at % 64)) - 1;
+      if (word) {
+        found = id_of(w, 63 - __builtin_clzll(word));
+        return true;
+      }
+    }
+    return false;
+  }
+  bool member_after(int64_t id, int64_t& found) const {
+    if (id < low) return member_at_or_after(0, found);
+    if (offset_of(id) >= words.size() * 64) return false;
+    return member_at_or_after(offset_of(id) + 1, found);
+  }
+
   // Keeps only the members that `other` holds too.
   void keep_shared(const IdBits& other) {
     members = 0;
@@ -101,6 +121,17 @@ struct IdBits {
   }
   int64_t id_of(uint64_t w, int bit) const {
     return static_cast<int64_t>(static_cast<uint64_t>(low) + w * 64 + static_cast<uint64_t>(bit));
+  }
+  bool member_at_or_after(uint64_t at, int64_t& found) const {
+    for (uint64_t w = at / 64; w < words.size(); ++w) {
+      uint64_t word = words[w];
+      if (w == at / 64) word &= ~uint64_t{0} << (at % 64);
+      if (word) {
+        found = id_of(w, __builtin_ctzll(word));
+        return true;
+      }
+    }
+    return false;
   }
   // The bits of the 64 ids from `first` on (an id past the top of 64 bits
   // wraps round and reads as absent).

@@ -1,6 +1,8 @@
 #include "db/known_spans.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <string>
 
 namespace tamolu::db {
 
@@ -69,6 +71,7 @@ Result<const IdBits*> KnownSpans::current(Connection& conn) {
 
 Status KnownSpans::rebuild(Connection& conn) {
   built_ = usable_ = false;
+  end_order_ = EndOrder::kUnknown;
   reported_.clear();
   overflow_ = verify_ = false;
   TRY_ASSIGN(data_version_, conn.pragma_int("data_version"));
@@ -156,6 +159,17 @@ Result<bool> KnownSpans::settle(Connection& conn) {
       if (fits(id)) present_.set(id, present);
       else if (present) return false;  // below the bitmap, or too far above it
     }
+    if (end_order_ == EndOrder::kFollowsIds) {
+      TRY_ASSIGN(Statement end_of, conn.prepare("SELECT date_to FROM triggers WHERE id = ?1;"));
+      for (int64_t id : reported_) {
+        if (!present_.has(id)) continue;
+        TRY_ASSIGN(bool kept, keeps_end_order(end_of, id));
+        if (!kept) {
+          end_order_ = EndOrder::kOther;
+          break;
+        }
+      }
+    }
     reported_.clear();
   }
   if (verify_ || always_verify_) {
@@ -166,6 +180,53 @@ Result<bool> KnownSpans::settle(Connection& conn) {
     verify_ = false;
   }
   return true;
+}
+
+// Whether span `id`'s end lies between those of the spans before and after
+// it by id. Only texts are compared (bytes, then length, as SQLite's BINARY
+// collation does); another type answers false.
+Result<bool> KnownSpans::keeps_end_order(Statement& end_of, int64_t id) {
+  auto end = [&](int64_t of, std::string& text) -> Result<bool> {
+    TRY(end_of.reset());
+    TRY(end_of.bind(1, of));
+    TRY_ASSIGN(StepResult step, end_of.step());
+    if (step == StepResult::kDone || end_of.column_type(0) != SQLITE_TEXT) return false;
+    text.assign(reinterpret_cast<const char*>(sqlite3_column_text(end_of.raw(), 0)),
+                static_cast<size_t>(sqlite3_column_bytes(end_of.raw(), 0)));
+    return true;
+  };
+  std::string mine, theirs;
+  TRY_ASSIGN(bool text, end(id, mine));
+  if (!text) return false;
+  int64_t other = 0;
+  if (present_.member_before(id, other)) {
+    TRY_ASSIGN(text, end(other, theirs));
+    if (!text || theirs > mine) return false;
+  }
+  if (present_.member_after(id, other)) {
+    TRY_ASSIGN(text, end(other, theirs));
+    if (!text || theirs < mine) return false;
+  }
+  return true;
+}
+
+Result<bool> KnownSpans::ends_follow_ids(Connection& conn) {
+  if (end_order_ == EndOrder::kUnknown) {
+    // The order the pages use; with the end index (a support index) the
+    // walk reads it, else SQLite sorts.
+    TRY_ASSIGN(Statement walk, conn.prepare("SELECT id FROM triggers ORDER BY date_to, id;"));
+    bool follows = true;
+    int64_t previous = INT64_MIN;
+    for (bool first = true; follows; first = false) {
+      TRY_ASSIGN(StepResult step, walk.step());
+      if (step == StepResult::kDone) break;
+      const int64_t id = sqlite3_column_int64(walk.raw(), 0);
+      follows = first || id > previous;
+      previous = id;
+    }
+    end_order_ = follows ? EndOrder::kFollowsIds : EndOrder::kOther;
+  }
+  return end_order_ == EndOrder::kFollowsIds;
 }
 
 }  // namespace tamolu::db

@@ -45,12 +45,21 @@ class KnownSpans {
   // and while the ids lie too far apart for a bitmap.
   Result<const IdBits*> current(Connection& conn);
 
+  // Whether the spans in end order (date_to, then id, as SQLite orders the
+  // stored values) come in id order, so that a page in end order can be
+  // placed by id. Told once by a walk of the end order, then kept true from
+  // the same reports: a span written or changed keeps the order when its
+  // end lies between those of the spans on either side by id (a removed
+  // one cannot break it). Ask only right after current() gave a record.
+  Result<bool> ends_follow_ids(Connection& conn);
+
  private:
   static void on_update(void* self, int op, const char* db, const char* table, sqlite3_int64 id);
   static int on_authorize(void* self, int action, const char* what, const char* column,
                           const char* db, const char* trigger);
   Status rebuild(Connection& conn);
   Result<bool> read_ids(Connection& conn, int64_t max);
+  Result<bool> keeps_end_order(Statement& end_of, int64_t id);
   Result<bool> settle(Connection& conn);  // false when a rebuild is needed
   uint64_t word_of(int64_t id) const {
     return (static_cast<uint64_t>(id) - static_cast<uint64_t>(present_.low)) / 64;
@@ -66,6 +75,8 @@ class KnownSpans {
   bool verify_ = false;    // something may have removed spans unreported
   bool always_verify_ = false;
   bool overflow_ = false;  // too many ids reported to look up
+  enum class EndOrder { kUnknown, kFollowsIds, kOther };
+  EndOrder end_order_ = EndOrder::kUnknown;
   std::vector<int64_t> reported_;
   int64_t data_version_ = 0, schema_version_ = 0;
 };
