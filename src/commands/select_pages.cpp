@@ -373,7 +373,8 @@ Result<InstantRange> read_instant_range(const Args& args) {
 // over its midnights that the day view shows. Probed with a cap on each
 // side, they are read instead, and the count is the table's less theirs;
 // with dense ids the page's ids follow from the table's bounds, else from
-// counts of the id index a chunk at a time. The branches
+// the ids the connection's record knows (or, without it, from counts of the
+// id index a chunk at a time). The branches
 // of the range are disjoint, so the plain count counts each listed span once.
 constexpr auto kComplementTriggerPageFrom = std::chrono::hours(24 * 31);
 constexpr int64_t kSpansLeftOutAtMost = 20000;
@@ -574,14 +575,17 @@ Result<Json> select_triggers_with_pagination(App& app, const Args& args) {
 // - reading the keyword's links into a set (about 1.5 steps a link) and
 //   walking the end index against it (1 step a span) from the newest, or
 //   from the oldest and the page turned round when the spans the links name
-//   are known (dense ids, read_span_ids: a walk of the id index);
+//   are known (known_span_ids); or, where the spans' end order is their id
+//   order (which the connection's record tells after one walk of the end
+//   index), placed among the links by id without a walk;
 // - sorting the links by the ends they join (about 20 steps a link, a
 //   lookup each), quickest for a keyword with few links far apart.
 // All order equal ends by id, newest first. The count is the links', as in
 // the plain statement; pages are placed among the spans the links join.
-// Telling density (a walk of the id index) costs about as much as 80,000
-// steps; telling which of the links' spans exist when the ids are not dense
-// (SpansPresent over the whole range), about 250,000.
+// Telling density without the record (a walk of the id index) costs about
+// as much as 80,000 steps, a cold record (read once) several times that;
+// telling which of the links' spans exist when the ids are not dense and
+// there is no record (SpansPresent over the whole range), about 250,000.
 constexpr double kStepsPerLookupWalked = 4, kStepsPerLinkRead = 1.5, kStepsPerLinkSorted = 20,
                  kStepsToTellDensity = 80000, kStepsToTellPresence = 250000;
 
@@ -832,7 +836,8 @@ Result<Json> select_all_uncategorized_triggers_with_pagination(App& app, const A
     // hundreds of thousands. With dense span ids the marks within the
     // bounds are exactly those that join, so the page is placed on the
     // marks' own b-tree and only its rows are looked up; otherwise the marks
-    // are walked and told present a chunk of ids at a time.
+    // are walked and told present by the connection's record (or, without
+    // it, a chunk of ids at a time).
     std::optional<std::vector<int64_t>> ids;
     if (limit > 0 && worth_telling_density(offset, limit)) {
       TRY_ASSIGN(SpanIds spans, known_span_ids(*conn, app.state->known_spans));
