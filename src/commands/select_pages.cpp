@@ -587,7 +587,8 @@ Result<Json> select_triggers_with_pagination(App& app, const Args& args) {
 // telling which of the links' spans exist when the ids are not dense and
 // there is no record (SpansPresent over the whole range), about 250,000.
 constexpr double kStepsPerLookupWalked = 4, kStepsPerLinkRead = 1.5, kStepsPerLinkSorted = 20,
-                 kStepsToTellDensity = 80000, kStepsToTellPresence = 250000;
+                 kStepsToTellDensity = 80000, kStepsToTellPresence = 250000,
+                 kShareOfEndsWalkedToTellOrder = 0.25;
 
 // One page of the spans in `linked`, from a walk over the end index.
 // `joined`, when known, is how many spans of `linked` exist.
@@ -684,9 +685,11 @@ Result<Json> select_keyword_triggers_with_pagination(App& app, const Args& args)
           TRY_ASSIGN(spans_now, known_span_ids(*conn, app.state->known_spans));
         }
         // Where the spans' end order is their id order, the page is placed
-        // among the links' spans by id, without a walk.
+        // among the links' spans by id, without a walk. Telling that order
+        // the first time walks the whole end index, so it is asked only for
+        // pages that would walk a good share of it anyway.
         bool by_id = false;
-        if (spans_now.present) {
+        if (spans_now.present && nearer_end_walked > kShareOfEndsWalkedToTellOrder * spans) {
           TRY_ASSIGN(by_id, app.state->known_spans.ends_follow_ids(*conn));
         }
         if (by_id) {
