@@ -487,7 +487,7 @@ BENCHMARK(BM_gap<BM_busy_keyword_page>)->Arg(1)->Arg(3000)->Arg(5000)->UseManual
 BENCHMARK(BM_gap<BM_category_page_at>)->Arg(1)->Arg(5000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_gap<BM_uncategorized_page_at>)->Arg(1)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_gap<BM_year_trigger_page_at>)->Arg(1)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_gap_cold<BM_busy_keyword_page>)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_gap_cold<BM_busy_keyword_page>)->Arg(3000)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_gap_cold<BM_category_page_at>)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_gap_cold<BM_uncategorized_page_at>)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_gap_cold<BM_year_trigger_page_at>)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
