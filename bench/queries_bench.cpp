@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -33,6 +34,7 @@
 #include "commands/router.h"
 #include "db/migrations.h"
 #include "main/startup.h"
+#include "tracker/booking.h"
 
 namespace {
 
@@ -184,10 +186,14 @@ bool available(const char* name) {
   return r || r.error_text().find("is not available yet") == std::string::npos;
 }
 
+// Run before each timed call, untimed, when set.
+std::function<void()> g_before_each;
+
 template <class F>
 void timed(benchmark::State& state, F&& body) {
   std::vector<double> ms;
   for (auto _ : state) {
+    if (g_before_each) g_before_each();
     auto t0 = std::chrono::steady_clock::now();
     body();
     double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -405,6 +411,53 @@ void BM_gap(benchmark::State& s) {
   Page(s);
 }
 
+// The same pages cold: before each, another connection commits a write (the
+// oldest span's title changed; a write of the same value would write
+// nothing), so the connection's record of which span ids exist
+// is read again from the table, as on the first deep page after the start.
+template <void (*Page)(benchmark::State&)>
+void BM_gap_cold(benchmark::State& s) {
+  with_a_gap();
+  auto other = tamolu::db::Connection::open((g_year->dir / "data" / ".sqlite3").string());
+  if (!other) die(other.error_text());
+  g_before_each = [&] {
+    check(other->exec_batch("UPDATE triggers SET title = CASE title WHEN 'a' THEN 'b' ELSE 'a' END "
+                            "WHERE id = 1"),
+          "foreign write");
+  };
+  Page(s);
+  g_before_each = nullptr;
+}
+
+// The tracker's write of one span (a keyword span: the trigger, its link and
+// the day totals, in one transaction) at a year of data, with the
+// connection's hooks installed as the paged lists leave them, and without.
+void BM_store_span(benchmark::State& s) {
+  const bool hooked = s.range(0) != 0;
+  {
+    auto conn = g_year->app->state->connection.lock();
+    if (hooked) {
+      if (auto known = g_year->app->state->known_spans.current(*conn); !known) die(known.error_text());
+    } else {
+      sqlite3_update_hook(conn->raw(), nullptr, nullptr);
+      sqlite3_set_authorizer(conn->raw(), nullptr, nullptr);
+    }
+  }
+  const int64_t keyword = busy_keyword(), category = busy_category();
+  tamolu::WindowRecord span;
+  span.title = "Window title";
+  span.executable_name = "/usr/bin/app";
+  span.date_from = tamolu::db::Instant(std::chrono::seconds(g_year_start + 400 * 86400));
+  timed(s, [&] {
+    span.date_from += std::chrono::seconds(30);
+    span.date_to = span.date_from + std::chrono::seconds(30);
+    span.seconds = 30;
+    auto conn = g_year->app->state->connection.lock();
+    auto id = tamolu::tracker::store_span(*conn, span, false, {keyword}, {category});
+    if (!id) die(id.error_text());
+  });
+}
+
 }  // namespace
 
 BENCHMARK(BM_productivity_day)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
@@ -434,6 +487,12 @@ BENCHMARK(BM_gap<BM_busy_keyword_page>)->Arg(1)->Arg(3000)->Arg(5000)->UseManual
 BENCHMARK(BM_gap<BM_category_page_at>)->Arg(1)->Arg(5000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_gap<BM_uncategorized_page_at>)->Arg(1)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_gap<BM_year_trigger_page_at>)->Arg(1)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_gap_cold<BM_busy_keyword_page>)->Arg(3000)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_gap_cold<BM_category_page_at>)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_gap_cold<BM_uncategorized_page_at>)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_gap_cold<BM_year_trigger_page_at>)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+// Last: each adds spans after the year.
+BENCHMARK(BM_store_span)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
 
 int main(int argc, char** argv) {
   setenv("TZ", "UTC", 1);

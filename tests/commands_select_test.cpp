@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "base/config.h"
 #include "commands/router.h"
 #include "commands/select_records.h"
 #include "support/test_support.h"
@@ -1116,11 +1118,14 @@ class DeepPageTest : public SelectTest {
   static constexpr int kSpans = 50000;
   void SetUp() override {
     SelectTest::SetUp();
-    // Spans of 30 s back to back over about 17 days from 2025-03-01; every
-    // 997th ends a day later than its neighbours, every 13th shares its end
-    // with the one before. Work (2) holds Zed (even ids) and alpha (ids
-    // divisible by 3); Play (3) holds Beta (every 7th). Odd ids are marked
-    // uncategorized.
+    write_spans();
+  }
+  // Spans of 30 s back to back over about 17 days from 2025-03-01; every
+  // 997th ends a day later than its neighbours, every 13th shares its end
+  // with the one before. Work (2) holds Zed (even ids) and alpha (ids
+  // divisible by 3); Play (3) holds Beta (every 7th). Odd ids are marked
+  // uncategorized.
+  void write_spans() {
     exec("BEGIN;"
          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
          std::to_string(kSpans) +
@@ -1146,14 +1151,17 @@ class DeepPageTest : public SelectTest {
     for (const auto& r : page[1]) ids.push_back(r["id"].get<int64_t>());
     return ids;
   }
-  // Pages near the start, around a few depths and past the end.
-  static std::vector<int64_t> pages_to_check(int64_t pages) {
-    std::vector<int64_t> out = {0, 1, 2, pages / 2, pages - 2, pages - 1, pages, pages + 1};
-    for (int64_t deep : {1100, 1300, 1500, 1800, 2300}) out.push_back(deep);
+  // Pages near the start, around a few depths and past the end; only the
+  // deep ones, which tell the span ids from the record the connection keeps.
+  static std::vector<int64_t> pages_to_check(int64_t pages, bool deep_only) {
+    std::vector<int64_t> out;
+    if (!deep_only) out = {0, 1, 2, pages / 2, pages - 2, pages - 1, pages, pages + 1};
+    for (int64_t deep : {1100, 1300, 1500, 1800, 2300})
+      if (!deep_only || deep >= 1500) out.push_back(deep);
     return out;
   }
 
-  void check_every_list() {
+  void check_every_list(bool deep_only = false) {
     auto& conn = t.unlocked_connection();
     auto one = [&](const char* sql, auto... args) {
       return *db::query_row(conn, sql, [](db::Statement& st) { return st.get_int64(0); },
@@ -1188,7 +1196,7 @@ class DeepPageTest : public SelectTest {
       for (int64_t id : list.ids) {
         SCOPED_TRACE(std::string(list.command) + " " + std::to_string(id));
         const int64_t pages = (one(list.count, id) + 16) / 17;
-        for (int64_t page : pages_to_check(pages)) {
+        for (int64_t page : pages_to_check(pages, deep_only)) {
           SCOPED_TRACE(page);
           Json got = ask_json(list.command,
                               Json{{list.key, id}, {"currentPage", page}, {"limit", 17}}.dump());
@@ -1201,7 +1209,8 @@ class DeepPageTest : public SelectTest {
     {
       SCOPED_TRACE("uncategorized");
       const int64_t count = one("SELECT COUNT(trigger_id) FROM uncategorized_triggers;");
-      for (int64_t page : {1, 2, 200, 230, 250, 251, 300}) {
+      for (int64_t page : deep_only ? std::vector<int64_t>{230, 250}
+                                    : std::vector<int64_t>{1, 2, 200, 230, 250, 251, 300}) {
         SCOPED_TRACE(page);
         Json got = ask_json("select_all_uncategorized_triggers_with_pagination",
                             Json{{"currentPage", page}, {"limit", 100}}.dump());
@@ -1236,7 +1245,7 @@ class DeepPageTest : public SelectTest {
       const int64_t count = one(("SELECT COUNT(*) " + listed + ";").c_str(), fs, es, m1s, m2s);
       ASSERT_GT(count, 17 * 1000);
       const int64_t pages = (count + 16) / 17;
-      for (int64_t page : pages_to_check(pages)) {
+      for (int64_t page : pages_to_check(pages, deep_only)) {
         SCOPED_TRACE(page);
         Json got = ask_json("select_triggers_with_pagination",
                             Json{{"from", from}, {"to", to}, {"currentPage", page}, {"limit", 17}}
@@ -1277,11 +1286,74 @@ TEST_F(DeepPageTest, EveryListMatchesThePlainStatementsAsIdsLoseDensity) {
   }
 }
 
-TEST_F(SelectTest, LateKeywordPagesOverIdsWithGapsMatchThePlainStatement) {
-  // Enough spans that a late page of a busy keyword is walked from the
-  // oldest end even when the ids have gaps, the links' spans then told
-  // present a chunk of ids at a time: Zed on every tenth span, with links
-  // left behind in a gap and beyond the last span.
+// The deep pages tell which spans exist from a record the connection keeps
+// between calls; whatever changes the spans in between, by the program's own
+// writes or not, the next pages are the plain statements' again.
+TEST_F(DeepPageTest, DeepPagesFollowEveryWriteBetweenTwoCalls) {
+  ScopedTimeZone tz("UTC");
+  const std::string file = (t.app->data_dir / config::kDatabaseFileName).string();
+  // Puts back span `id` (as the fixture wrote it) with its links and mark.
+  auto restore = [](int64_t id) {
+    const std::string i = std::to_string(id);
+    return "INSERT INTO triggers(id, title, date_from, date_to) VALUES (" + i +
+           ", 'w', strftime('%Y-%m-%d %H:%M:%S+00:00', 1740787200 + " + i +
+           " * 30, 'unixepoch'), strftime('%Y-%m-%d %H:%M:%S+00:00', 1740787200 + " + i +
+           " * 30 + 30, 'unixepoch'));"
+           "INSERT INTO trigger_keywords(trigger_id, keyword_id) SELECT " + i +
+           ", 10 WHERE " + i + " % 2 = 0;"
+           "INSERT INTO trigger_keywords(trigger_id, keyword_id) SELECT " + i +
+           ", 11 WHERE " + i + " % 3 = 0;"
+           "INSERT INTO uncategorized_triggers(trigger_id) SELECT " + i + " WHERE " + i +
+           " % 2 = 1;";
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  };
+  // After the first, each keeps the number of spans and their bounds, so
+  // that only the way the record learns of the change can tell it. The
+  // spans changed are in Work (2) and uncategorized, above the pages checked.
+  const Case cases[] = {
+      {"a span deleted", [&] { exec("DELETE FROM triggers WHERE id = 30003;"); }},
+      {"a span deleted, another put back",
+       [&] { exec("DELETE FROM triggers WHERE id = 30009;" + restore(30003)); }},
+      {"spans written and rolled back",
+       [&] { exec("BEGIN;" + restore(30009) + "ROLLBACK;"); }},
+      {"another program's write", [&] {
+         auto other = db::Connection::open(file);
+         ASSERT_TRUE(other.ok());
+         exec_or_fail(*other, "PRAGMA foreign_keys = ON; DELETE FROM triggers WHERE id = 30015;" +
+                                  restore(30009));
+       }},
+      {"an import", [&] {
+         const std::string copy = (t.dir.path() / "copy.sqlite3").string();
+         exec("VACUUM INTO '" + copy + "';");
+         auto other = db::Connection::open(copy);
+         ASSERT_TRUE(other.ok());
+         exec_or_fail(*other, "PRAGMA foreign_keys = ON; DELETE FROM triggers WHERE id = 29997;" +
+                                  restore(30015));
+         t.shell.next_open_path = copy;
+         EXPECT_TRUE(run_command(*t.app, "import_database", Json::object()).ok());
+       }},
+      {"all data deleted, then written again", [&] {
+         EXPECT_TRUE(run_command(*t.app, "delete_all_data", Json::object()).ok());
+         write_spans();
+         exec("DELETE FROM triggers WHERE id = 30021;");
+       }},
+  };
+  check_every_list(true);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    check_every_list(true);
+  }
+}
+
+TEST_F(SelectTest, MiddleAndLateKeywordPagesOverIdsWithGapsMatchThePlainStatement) {
+  // Enough spans that a middle or late page of a busy keyword is placed
+  // with the spans the connection's record knows of, even when the ids have
+  // gaps: Zed on every tenth span, with links left behind in a gap and
+  // beyond the last span.
   exec("BEGIN;"
        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300000)"
        " INSERT INTO triggers(id, title, date_from, date_to) SELECT i, 'w',"
@@ -1294,19 +1366,34 @@ TEST_F(SelectTest, LateKeywordPagesOverIdsWithGapsMatchThePlainStatement) {
        "DELETE FROM triggers WHERE id BETWEEN 1000 AND 1100;"
        "INSERT INTO trigger_keywords(trigger_id, keyword_id) VALUES (400004, 10);"
        "PRAGMA foreign_keys = ON;");
-  const int64_t pages = (30000 + 1 + 16) / 17;
-  for (int64_t page : {pages - 1700, pages - 3, pages - 1, pages}) {
-    SCOPED_TRACE(page);
-    Json got = ask_json("select_keyword_triggers_with_pagination",
-                        Json{{"keywordId", 10}, {"currentPage", page}, {"limit", 17}}.dump());
-    EXPECT_EQ(got[0], pages);
-    std::vector<int64_t> ids;
-    for (const auto& r : got[1]) ids.push_back(r["id"].get<int64_t>());
-    EXPECT_EQ(ids, column_ids("SELECT trigger_keywords.trigger_id FROM trigger_keywords INNER "
-                              "JOIN triggers ON triggers.id = trigger_keywords.trigger_id WHERE "
-                              "trigger_keywords.keyword_id = 10 ORDER BY triggers.date_to DESC, "
-                              "triggers.id DESC LIMIT 17 OFFSET ?1;",
-                              17 * (page - 1)));
+  // Between calls, spans linked to Zed: one ending after all others (the
+  // spans' end order stays their id order, so a middle page is placed by
+  // id), then one ending before most (now it is not).
+  const std::string link_zed = "INSERT INTO trigger_keywords(trigger_id, keyword_id) VALUES ("
+                               "last_insert_rowid(), 10);";
+  for (const std::string change :
+       {std::string(),
+        "INSERT INTO triggers(id, title, date_from, date_to) VALUES (300007, 'w', "
+        "'2025-06-01 00:00:00+00:00', '2025-06-01 00:00:30+00:00');" + link_zed,
+        "INSERT INTO triggers(id, title, date_from, date_to) VALUES (300008, 'w', "
+        "'2025-03-01 10:00:00+00:00', '2025-03-01 10:00:30+00:00');" + link_zed}) {
+    SCOPED_TRACE(change);
+    exec(change);
+    const int64_t pages =
+        (column_ids("SELECT COUNT(*) FROM trigger_keywords WHERE keyword_id = 10;")[0] + 16) / 17;
+    for (int64_t page : {pages / 2, pages - 1700, pages - 3, pages - 1, pages}) {
+      SCOPED_TRACE(page);
+      Json got = ask_json("select_keyword_triggers_with_pagination",
+                          Json{{"keywordId", 10}, {"currentPage", page}, {"limit", 17}}.dump());
+      EXPECT_EQ(got[0], pages);
+      std::vector<int64_t> ids;
+      for (const auto& r : got[1]) ids.push_back(r["id"].get<int64_t>());
+      EXPECT_EQ(ids, column_ids("SELECT trigger_keywords.trigger_id FROM trigger_keywords INNER "
+                                "JOIN triggers ON triggers.id = trigger_keywords.trigger_id WHERE "
+                                "trigger_keywords.keyword_id = 10 ORDER BY triggers.date_to DESC, "
+                                "triggers.id DESC LIMIT 17 OFFSET ?1;",
+                                17 * (page - 1)));
+    }
   }
 }
 

@@ -10,6 +10,8 @@
 #include "commands/commands.h"
 #include "commands/select_records.h"
 #include "commands/select_support.h"
+#include "db/id_bits.h"
+#include "db/known_spans.h"
 
 namespace tamolu::commands {
 
@@ -140,6 +142,8 @@ struct SpanIds {
   int64_t min = 1, max = 0;  // min > max: no spans
   int64_t rows = 0;          // counted only when telling density
   bool dense = false;
+  // Which ids exist, when known_span_ids had the connection's record.
+  const db::IdBits* present = nullptr;
   bool within(int64_t id) const { return id >= min && id <= max; }
 };
 
@@ -165,6 +169,23 @@ Result<SpanIds> read_span_ids(Connection& conn, bool tell_density) {
   return ids;
 }
 
+// The span ids as read_span_ids tells them with density, and which exist,
+// from the record the connection keeps (db::KnownSpans): after its first
+// read (a walk of the table's ids) it costs a few small statements, where
+// counting the rows costs as much as 80,000 steps over an index. Without the
+// record (inside a transaction, ids too far apart) it counts.
+Result<SpanIds> known_span_ids(Connection& conn, db::KnownSpans& known) {
+  TRY_ASSIGN(const db::IdBits* present, known.current(conn));
+  if (!present) return read_span_ids(conn, true);
+  SpanIds ids;
+  ids.present = present;
+  ids.rows = present->members;
+  if (present->bounds(ids.min, ids.max))
+    ids.dense = static_cast<uint64_t>(ids.max) - static_cast<uint64_t>(ids.min) ==
+                static_cast<uint64_t>(ids.rows - 1);
+  return ids;
+}
+
 // Which span ids exist, told a chunk of ids at a time for ids that are
 // mostly taken (after spans were deleted, or with links left behind): a
 // chunk whose ids are all taken is told by counting its entries on the id
@@ -173,7 +194,9 @@ class SpansPresent {
  public:
   static constexpr int64_t kChunk = 4096;
 
-  explicit SpansPresent(Connection& conn) : conn_(conn) {}
+  // With `known`, every answer comes from it.
+  explicit SpansPresent(Connection& conn, const db::IdBits* known = nullptr)
+      : conn_(conn), known_(known) {}
 
   static int64_t chunk_of(int64_t id) {
     return id >= 0 ? id / kChunk : -((-(id + 1)) / kChunk) - 1;
@@ -186,6 +209,7 @@ class SpansPresent {
 
   // How many spans have ids within [first, last].
   Result<int64_t> rows_in(int64_t first, int64_t last) {
+    if (known_) return known_->count_within(first, last);
     if (!count_) {
       TRY_ASSIGN(Statement s, conn_.prepare("SELECT COUNT(*) FROM triggers INDEXED BY "
                                             "triggers_by_id WHERE id BETWEEN ?1 AND ?2;"));
@@ -197,6 +221,7 @@ class SpansPresent {
   }
 
   Result<bool> has(int64_t id) {
+    if (known_) return known_->has(id);
     const int64_t chunk = chunk_of(id);
     // Callers mostly ask in id order, a chunk after another.
     if (!last_ || last_->first != chunk) {
@@ -225,6 +250,7 @@ class SpansPresent {
 
  private:
   Connection& conn_;
+  const db::IdBits* known_;
   std::optional<Statement> count_, find_;
   std::unordered_map<int64_t, bool> full_;  // by chunk
   std::optional<std::pair<int64_t, bool>> last_;
@@ -232,72 +258,15 @@ class SpansPresent {
 
 // Distinct span ids as a bitmap over their range, read from a statement's
 // column 0: a category's or keyword's links, already in key order.
-struct IdSet {
-  int64_t low = 0;  // the id of bit 0
-  std::vector<uint64_t> words;
-  int64_t members = 0;  // distinct ids
-  int64_t rows = 0;     // rows read, NULLs included
-
-  bool has(int64_t id) const {
-    if (id < low) return false;
-    const uint64_t at = static_cast<uint64_t>(id) - static_cast<uint64_t>(low);
-    return at / 64 < words.size() && (words[at / 64] >> (at % 64) & 1);
-  }
-
-  // The members within [from, to].
-  int64_t count_within(int64_t from, int64_t to) const {
-    uint64_t first, last;
-    if (!bits_within(from, to, first, last)) return 0;
-    int64_t n = 0;
-    for (uint64_t w = first / 64; w <= last / 64; ++w)
-      n += __builtin_popcountll(word_within(w, first, last));
-    return n;
-  }
-
-  // Calls visit(id) for the members within [from, to], highest first,
-  // after passing over the first `skip` of them, until visit answers false.
-  template <class F>
-  Status descending(int64_t from, int64_t to, int64_t skip, F&& visit) const {
-    uint64_t first, last;
-    if (!bits_within(from, to, first, last)) return {};
-    for (uint64_t w = last / 64 + 1; w-- > first / 64;) {
-      uint64_t word = word_within(w, first, last);
-      const int in_word = __builtin_popcountll(word);
-      if (skip >= in_word) {
-        skip -= in_word;
-        continue;
-      }
-      while (word) {
-        const int bit = 63 - __builtin_clzll(word);
-        word &= ~(uint64_t{1} << bit);
-        if (skip > 0) {
-          --skip;
-          continue;
-        }
-        TRY_ASSIGN(bool more, visit(static_cast<int64_t>(static_cast<uint64_t>(low) + w * 64 +
-                                                         static_cast<uint64_t>(bit))));
-        if (!more) return {};
-      }
-    }
-    return {};
-  }
-
- private:
-  // The bits of the ids within [from, to]; false when there are none.
-  bool bits_within(int64_t from, int64_t to, uint64_t& first, uint64_t& last) const {
-    if (words.empty() || to < low || from > to) return false;
-    const uint64_t top = words.size() * 64 - 1;
-    first = from <= low ? 0 : static_cast<uint64_t>(from) - static_cast<uint64_t>(low);
-    last = std::min<uint64_t>(top, static_cast<uint64_t>(to) - static_cast<uint64_t>(low));
-    return first <= last;
-  }
-  uint64_t word_within(uint64_t w, uint64_t first, uint64_t last) const {
-    uint64_t word = words[w];
-    if (w == last / 64 && last % 64 != 63) word &= (uint64_t{2} << (last % 64)) - 1;
-    if (w == first / 64) word &= ~uint64_t{0} << (first % 64);
-    return word;
-  }
+struct IdSet : db::IdBits {
+  int64_t rows = 0;  // rows read, NULLs included
 };
+
+// The ids of `set` that also name a span, when `present` tells which do.
+IdSet with_spans_only(IdSet set, const db::IdBits& present) {
+  set.keep_shared(present);
+  return set;
+}
 
 // None when a value is neither NULL nor an integer, or the ids are too
 // few for the bitmap their range needs (then the plain statements are quick
@@ -344,19 +313,29 @@ bool worth_telling_density(int64_t offset, int64_t limit) {
 
 // The ids of `set` that name a span, highest first: `limit` of them after
 // passing over `offset` (below 0 counts as 0, as the database reads it).
-// With dense span ids the page is placed by position; otherwise each id
-// from the top is told present (SpansPresent).
-Result<std::vector<int64_t>> existing_ids_descending(Connection& conn, const IdSet& set,
-                                                     int64_t offset, int64_t limit) {
+// With dense span ids, or the ids known to exist, the page is placed by
+// position; otherwise each id from the top is told present (SpansPresent).
+Result<std::vector<int64_t>> existing_ids_descending(Connection& conn, db::KnownSpans& known,
+                                                     const IdSet& set, int64_t offset,
+                                                     int64_t limit) {
   offset = std::max<int64_t>(offset, 0);
   std::vector<int64_t> ids;
-  TRY_ASSIGN(SpanIds spans, read_span_ids(conn, worth_telling_density(offset, limit)));
+  SpanIds spans;
+  if (worth_telling_density(offset, limit)) {
+    TRY_ASSIGN(spans, known_span_ids(conn, known));
+  } else {
+    TRY_ASSIGN(spans, read_span_ids(conn, false));
+  }
   auto take = [&](int64_t id) -> Result<bool> {
     ids.push_back(id);
     return static_cast<int64_t>(ids.size()) < limit;
   };
   if (spans.dense) {
     TRY(set.descending(spans.min, spans.max, offset, take));
+    return ids;
+  }
+  if (spans.present) {
+    TRY(with_spans_only(set, *spans.present).descending(spans.min, spans.max, offset, take));
     return ids;
   }
   SpansPresent present(conn);
@@ -394,7 +373,8 @@ Result<InstantRange> read_instant_range(const Args& args) {
 // over its midnights that the day view shows. Probed with a cap on each
 // side, they are read instead, and the count is the table's less theirs;
 // with dense ids the page's ids follow from the table's bounds, else from
-// counts of the id index a chunk at a time. The branches
+// the ids the connection's record knows (or, without it, from counts of the
+// id index a chunk at a time). The branches
 // of the range are disjoint, so the plain count counts each listed span once.
 constexpr auto kComplementTriggerPageFrom = std::chrono::hours(24 * 31);
 constexpr int64_t kSpansLeftOutAtMost = 20000;
@@ -475,6 +455,17 @@ Result<std::vector<int64_t>> page_of_ids_but(Connection& conn, const SpanIds& sp
                                              int64_t limit) {
   std::vector<int64_t> ids;
   if (spans.min > spans.max) return ids;
+  if (spans.present) {
+    // The spans listed are those known to exist less those left out.
+    db::IdBits listed = *spans.present;
+    for (int64_t id : left_out) listed.set(id, false);
+    TRY(listed.descending(spans.min, spans.max, std::max<int64_t>(offset, 0),
+                          [&](int64_t id) -> Result<bool> {
+                            ids.push_back(id);
+                            return static_cast<int64_t>(ids.size()) < limit;
+                          }));
+    return ids;
+  }
   SpansPresent present(conn);
   TRY_ASSIGN(Statement chunk_rows,
              conn.prepare("SELECT id FROM triggers INDEXED BY triggers_by_id WHERE id BETWEEN ?1 "
@@ -530,7 +521,7 @@ Result<Json> select_triggers_with_pagination(App& app, const Args& args) {
     if (window.to - window.from >= kComplementTriggerPageFrom) {
       TRY_ASSIGN(left_out, spans_left_out(*conn, window));
       if (left_out) {
-        TRY_ASSIGN(spans, read_span_ids(*conn, true));
+        TRY_ASSIGN(spans, known_span_ids(*conn, app.state->known_spans));
       }
     }
     int64_t count = 0;
@@ -584,16 +575,20 @@ Result<Json> select_triggers_with_pagination(App& app, const Args& args) {
 // - reading the keyword's links into a set (about 1.5 steps a link) and
 //   walking the end index against it (1 step a span) from the newest, or
 //   from the oldest and the page turned round when the spans the links name
-//   are known (dense ids, read_span_ids: a walk of the id index);
+//   are known (known_span_ids); or, where the spans' end order is their id
+//   order (which the connection's record tells after one walk of the end
+//   index), placed among the links by id without a walk;
 // - sorting the links by the ends they join (about 20 steps a link, a
 //   lookup each), quickest for a keyword with few links far apart.
 // All order equal ends by id, newest first. The count is the links', as in
 // the plain statement; pages are placed among the spans the links join.
-// Telling density (a walk of the id index) costs about as much as 80,000
-// steps; telling which of the links' spans exist when the ids are not dense
-// (SpansPresent over the whole range), about 250,000.
+// Telling density without the record (a walk of the id index) costs about
+// as much as 80,000 steps, a cold record (read once) several times that;
+// telling which of the links' spans exist when the ids are not dense and
+// there is no record (SpansPresent over the whole range), about 250,000.
 constexpr double kStepsPerLookupWalked = 4, kStepsPerLinkRead = 1.5, kStepsPerLinkSorted = 20,
-                 kStepsToTellDensity = 80000, kStepsToTellPresence = 250000;
+                 kStepsToTellDensity = 80000, kStepsToTellPresence = 250000,
+                 kShareOfEndsWalkedToTellOrder = 0.25;
 
 // One page of the spans in `linked`, from a walk over the end index.
 // `joined`, when known, is how many spans of `linked` exist.
@@ -681,29 +676,52 @@ Result<Json> select_keyword_triggers_with_pagination(App& app, const Args& args)
       }
       std::optional<std::vector<int64_t>> ids;
       if (linked) {
-        // From the oldest only when the page lies so much nearer that end
-        // that the walk saved pays for telling density.
-        std::optional<int64_t> joined;
-        if ((static_cast<double>(offset) - (links - static_cast<double>(offset))) * per_link >
-            kStepsToTellDensity) {
-          TRY_ASSIGN(SpanIds spans_now, read_span_ids(*conn, true));
-          if (spans_now.dense) {
-            joined = linked->count_within(spans_now.min, spans_now.max);
-          } else if ((static_cast<double>(offset) - (links - static_cast<double>(offset))) *
-                         per_link >
-                     kStepsToTellPresence) {
-            SpansPresent present(*conn);
-            int64_t found = 0;
-            TRY(linked->descending(spans_now.min, spans_now.max, 0,
-                                   [&](int64_t id) -> Result<bool> {
-                                     TRY_ASSIGN(bool has, present.has(id));
-                                     found += has;
-                                     return true;
-                                   }));
-            joined = found;
-          }
+        const double nearer_end_walked =
+            std::min(static_cast<double>(offset), links - static_cast<double>(offset)) * per_link;
+        const double saved_from_oldest =
+            (static_cast<double>(offset) - (links - static_cast<double>(offset))) * per_link;
+        SpanIds spans_now;
+        if (nearer_end_walked > kStepsToTellDensity || saved_from_oldest > kStepsToTellDensity) {
+          TRY_ASSIGN(spans_now, known_span_ids(*conn, app.state->known_spans));
         }
-        TRY_ASSIGN(ids, walk_ends_against(*conn, *linked, joined, offset, limit));
+        // Where the spans' end order is their id order, the page is placed
+        // among the links' spans by id, without a walk. Telling that order
+        // the first time walks the whole end index, so it is asked only for
+        // pages that would walk a good share of it anyway.
+        bool by_id = false;
+        if (spans_now.present && nearer_end_walked > kShareOfEndsWalkedToTellOrder * spans) {
+          TRY_ASSIGN(by_id, app.state->known_spans.ends_follow_ids(*conn));
+        }
+        if (by_id) {
+          ids.emplace();
+          TRY(with_spans_only(*linked, *spans_now.present)
+                  .descending(spans_now.min, spans_now.max, offset, [&](int64_t id) -> Result<bool> {
+                    ids->push_back(id);
+                    return static_cast<int64_t>(ids->size()) < limit;
+                  }));
+        } else {
+          // From the oldest only when the page lies so much nearer that end
+          // that the walk saved pays for telling density.
+          std::optional<int64_t> joined;
+          if (saved_from_oldest > kStepsToTellDensity) {
+            if (spans_now.dense) {
+              joined = linked->count_within(spans_now.min, spans_now.max);
+            } else if (spans_now.present) {
+              joined = with_spans_only(*linked, *spans_now.present).members;
+            } else if (saved_from_oldest > kStepsToTellPresence) {
+              SpansPresent present(*conn);
+              int64_t found = 0;
+              TRY(linked->descending(spans_now.min, spans_now.max, 0,
+                                     [&](int64_t id) -> Result<bool> {
+                                       TRY_ASSIGN(bool has, present.has(id));
+                                       found += has;
+                                       return true;
+                                     }));
+              joined = found;
+            }
+          }
+          TRY_ASSIGN(ids, walk_ends_against(*conn, *linked, joined, offset, limit));
+        }
       } else {
         // (None when an end is not a text.)
         TRY_ASSIGN(ids, keyword_page_ids_by_end(*conn, keyword_id, offset, limit));
@@ -763,7 +781,8 @@ Result<Json> select_category_triggers_with_pagination(App& app, const Args& args
                              "date_to FROM triggers WHERE id = ?1;"));
     std::vector<int64_t> ids;
     if (linked) {
-      TRY_ASSIGN(ids, existing_ids_descending(*conn, *linked, offset, limit));
+      TRY_ASSIGN(ids, existing_ids_descending(*conn, app.state->known_spans, *linked, offset,
+                                              limit));
     } else {
       TRY(db::query_each(
           *conn,
@@ -820,10 +839,11 @@ Result<Json> select_all_uncategorized_triggers_with_pagination(App& app, const A
     // hundreds of thousands. With dense span ids the marks within the
     // bounds are exactly those that join, so the page is placed on the
     // marks' own b-tree and only its rows are looked up; otherwise the marks
-    // are walked and told present a chunk of ids at a time.
+    // are walked and told present by the connection's record (or, without
+    // it, a chunk of ids at a time).
     std::optional<std::vector<int64_t>> ids;
     if (limit > 0 && worth_telling_density(offset, limit)) {
-      TRY_ASSIGN(SpanIds spans, read_span_ids(*conn, true));
+      TRY_ASSIGN(SpanIds spans, known_span_ids(*conn, app.state->known_spans));
       ids.emplace();
       if (spans.dense) {
         TRY(db::query_each(
@@ -836,8 +856,9 @@ Result<Json> select_all_uncategorized_triggers_with_pagination(App& app, const A
             },
             spans.min, spans.max, limit, offset));
       } else {
-        // The marks in id order, each told present by its chunk of ids.
-        SpansPresent present(*conn);
+        // The marks in id order, each told present by the record or by its
+        // chunk of ids.
+        SpansPresent present(*conn, spans.present);
         TRY_ASSIGN(Statement marks,
                    conn->prepare("SELECT trigger_id FROM uncategorized_triggers WHERE trigger_id "
                                  ">= ?1 AND trigger_id <= ?2 ORDER BY trigger_id DESC;"));
