@@ -429,6 +429,24 @@ void BM_gap_cold(benchmark::State& s) {
   g_before_each = nullptr;
 }
 
+// What the start's background read of the span record costs (the
+// connection is held for it), cold as in BM_gap_cold.
+void BM_span_record_prepare(benchmark::State& s) {
+  with_a_gap();
+  auto other = tamolu::db::Connection::open((g_year->dir / "data" / ".sqlite3").string());
+  if (!other) die(other.error_text());
+  g_before_each = [&] {
+    check(other->exec_batch("UPDATE triggers SET title = CASE title WHEN 'a' THEN 'b' ELSE 'a' END "
+                            "WHERE id = 1"),
+          "foreign write");
+  };
+  timed(s, [&] {
+    auto conn = g_year->app->state->connection.lock();
+    check(g_year->app->state->known_spans.prepare(*conn), "span record");
+  });
+  g_before_each = nullptr;
+}
+
 // The tracker's write of one span (a keyword span: the trigger, its link and
 // the day totals, in one transaction) at a year of data, with the
 // connection's hooks installed as the paged lists leave them, and without.
@@ -492,6 +510,7 @@ BENCHMARK(BM_gap_cold<BM_category_page_at>)->Arg(10000)->UseManualTime()->Unit(b
 BENCHMARK(BM_gap_cold<BM_uncategorized_page_at>)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_gap_cold<BM_year_trigger_page_at>)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 // Last: each adds spans after the year.
+BENCHMARK(BM_span_record_prepare)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_store_span)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
 
 int main(int argc, char** argv) {

@@ -229,4 +229,10 @@ Result<bool> KnownSpans::ends_follow_ids(Connection& conn) {
   return end_order_ == EndOrder::kFollowsIds;
 }
 
+Status KnownSpans::prepare(Connection& conn) {
+  TRY_ASSIGN(const IdBits* present, current(conn));
+  if (present) TRY(ends_follow_ids(conn));
+  return {};
+}
+
 }  // namespace tamolu::db

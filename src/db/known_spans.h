@@ -53,6 +53,11 @@ class KnownSpans {
   // one cannot break it). Ask only right after current() gave a record.
   Result<bool> ends_follow_ids(Connection& conn);
 
+  // Reads the record and tells the end order now, so that the first deep
+  // page after the start does not pay for them (at a year of data about
+  // 120 ms, with the connection held).
+  Status prepare(Connection& conn);
+
  private:
   static void on_update(void* self, int op, const char* db, const char* table, sqlite3_int64 id);
   static int on_authorize(void* self, int action, const char* what, const char* column,
