@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/json_text.h"
 #include "commands/router.h"
 #include "commands/select_records.h"
 #include "support/test_support.h"
@@ -20,9 +21,9 @@ using testing::TestApp;
 constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
 constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
 
+// The answer's text as the page receives it.
 std::string answer_text(const Result<Json>& r) {
-  return r ? "ok:" + r->dump(-1, ' ', false, Json::error_handler_t::replace)
-           : "err:" + r.error_text();
+  return r ? json_text(*r, "ok:") : "err:" + r.error_text();
 }
 
 std::string kw(int64_t id, const char* keyword, bool title, bool url, bool exe, const char* prod,
@@ -59,7 +60,7 @@ class SelectTest : public ::testing::Test {
   Json ask_json(const std::string& name, const std::string& args) {
     auto r = run_command(*t.app, name, Json::parse(args));
     EXPECT_TRUE(r.ok()) << r.error_text();
-    return r ? *r : Json();
+    return r ? Json::parse(json_text(*r)) : Json();
   }
 
   // A trigger with stored texts as given.
@@ -308,7 +309,7 @@ TimelineRow row(int64_t start, int64_t seconds, std::optional<bool> productivity
 
 std::string timeline_text(const std::vector<TimelineRow>& rows) {
   auto t = build_timeline(rows);
-  return t ? to_json(*t).dump() : "err:" + t.error_text();
+  return t ? timeline_json_text(*t) : "err:" + t.error_text();
 }
 
 TEST(TimelinePassesTest, GroupDropAndMerge) {
@@ -352,6 +353,14 @@ TEST(TimelinePassesTest, GroupDropAndMerge) {
        R"([70,100,[{"dateFrom":"2025-01-01T00:00:00Z","dateTo":"2025-01-01T00:01:40Z",)"
        R"("seconds":100,"isProductive":true,"isFocused":false}]])"},
       {"overflowing seconds", {row(0, kMax, P), row(0, 1, P)}, "err:integer overflow"},
+      {"only spans ending before their start: a negative total",
+       {row(0, -30, P), row(100, -5, U)}, "[-35,0,[]]"},
+      {"fractions of 9 and 6 digits, unproductive and focused",
+       {TimelineRow{at(0) + std::chrono::nanoseconds(1), at(5) + std::chrono::microseconds(250), 5,
+                    U, true}},
+       R"([5,5,[{"dateFrom":"2025-01-01T00:00:00.000000001Z",)"
+       R"("dateTo":"2025-01-01T00:00:05.000250Z","seconds":5,"isProductive":false,)"
+       R"("isFocused":true}]])"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -537,7 +546,7 @@ TEST_F(RangeEquivalenceTest, PagesAndTimelineMatchThePlainStatements) {
     ASSERT_TRUE(s.ok()) << s.error_text();
     Json timeline_args = {{"from", from_arg}, {"to", to_arg}};
     EXPECT_EQ(answer_text(run_command(*t.app, "select_timeline_triggers", timeline_args)),
-              "ok:" + to_json(*build_timeline(rows)).dump());
+              "ok:" + timeline_json_text(*build_timeline(rows)));
   }
 }
 

@@ -1,5 +1,6 @@
 #include "commands/select_records.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -118,24 +119,46 @@ Result<int64_t> page_offset(int64_t limit, int64_t current_page) {
   return offset;
 }
 
-Json to_json(const TimelineEntry& e) {
-  Json o = Json::object();
-  // A year's timeline has a hundred thousand of these; room for the five
-  // keys up front spares the object's regrowth.
-  o.get_ref<Json::object_t&>().reserve(5);
-  o["dateFrom"] = db::format_answer_instant(e.date_from);
-  o["dateTo"] = db::format_answer_instant(e.date_to);
-  o["seconds"] = e.seconds;
-  o["isProductive"] = opt(e.productivity);
-  o["isFocused"] = e.is_focused;
-  return o;
+namespace {
+
+void append_int(std::string& out, int64_t v) {
+  char buf[24];
+  out.append(buf, static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, v).ptr - buf));
 }
 
-Json to_json(const Timeline& t) {
-  Json list = Json::array();
-  list.get_ref<Json::array_t&>().reserve(t.entries.size());
-  for (const auto& e : t.entries) list.push_back(to_json(e));
-  return Json::array({t.total_seconds, t.max_seconds, std::move(list)});
+const char* bool_text(bool v) { return v ? "true" : "false"; }
+
+}  // namespace
+
+// Written as text, byte for byte what dump writes for the same values as a
+// tree: the keys in order, no blanks, and only ASCII in the instants, so
+// nothing needs escaping.
+std::string timeline_json_text(const Timeline& t) {
+  std::string out;
+  // Each entry takes at most about 170 bytes, most often 130.
+  out.reserve(64 + t.entries.size() * 136);
+  out += '[';
+  append_int(out, t.total_seconds);
+  out += ',';
+  append_int(out, t.max_seconds);
+  out += ",[";
+  bool first = true;
+  for (const TimelineEntry& e : t.entries) {
+    out += first ? "{\"dateFrom\":\"" : ",{\"dateFrom\":\"";
+    first = false;
+    db::append_answer_instant(out, e.date_from);
+    out += "\",\"dateTo\":\"";
+    db::append_answer_instant(out, e.date_to);
+    out += "\",\"seconds\":";
+    append_int(out, e.seconds);
+    out += ",\"isProductive\":";
+    out += e.productivity ? bool_text(*e.productivity) : "null";
+    out += ",\"isFocused\":";
+    out += bool_text(e.is_focused);
+    out += '}';
+  }
+  out += "]]";
+  return out;
 }
 
 // Pass 1, as the rows arrive: consecutive rows of equal productivity form

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "app/app.h"
+#include "base/json_text.h"
 #include "commands/commands.h"
 #include "commands/select_records.h"
 #include "commands/select_support.h"
@@ -238,6 +239,6 @@ Result<Json> select_timeline_triggers(App& app, const Args& args) {
     }
     TRY_ASSIGN(timeline, rows.finish());
   }
-  return to_json(timeline);
+  return written_json(timeline_json_text(timeline));
 }
 }  // namespace tamolu::commands
