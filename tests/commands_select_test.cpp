@@ -657,6 +657,36 @@ TEST_F(WideTimelineTest, OddStoredValuesReadAsTheJoinReadsThem) {
   EXPECT_EQ(passes, joined);
 }
 
+TEST_F(WideTimelineTest, IdsThatDoNotFollowTheStartsGiveTheJoinsAnswer) {
+  const db::Instant m = *db::parse_rfc3339("2025-04-01T00:00:00Z");
+  // Each renumbers every span, its links and its focus mark alike; the new
+  // ids are all above the old ones, so no two collide on the way.
+  const std::string renumberings[] = {
+      "1000000 - @",                                                // falling as the starts rise
+      "(@ * 7919) % 100003 + 200000",                               // scattered
+      "CASE WHEN @ % 2 = 0 THEN 300000 + @ ELSE 200000 + @ END",  // two runs
+  };
+  for (const std::string& to : renumberings) {
+    SCOPED_TRACE(to);
+    exec("DELETE FROM focused_triggers; DELETE FROM trigger_keywords; DELETE FROM triggers;");
+    fill(m);
+    auto renumber = [&](const std::string& column) {
+      std::string e = to;
+      for (size_t at; (at = e.find('@')) != std::string::npos;) e.replace(at, 1, column);
+      return column + " = " + e;
+    };
+    exec("PRAGMA foreign_keys = OFF;"
+         "UPDATE triggers SET " + renumber("id") + ";"
+         "UPDATE trigger_keywords SET " + renumber("trigger_id") + ";"
+         "UPDATE focused_triggers SET " + renumber("trigger_id") + ";"
+         "PRAGMA foreign_keys = ON;");
+    auto [passes, joined] = both_ways(m);
+    ASSERT_EQ(passes.substr(0, 4), "ok:[");
+    EXPECT_GT(passes.size(), 200u);
+    EXPECT_EQ(passes, joined);
+  }
+}
+
 TEST_F(WideTimelineTest, ValuesThatDoNotConvertGiveTheJoinsError) {
   const db::Instant m = *db::parse_rfc3339("2025-04-01T00:00:00Z");
   struct Case {
