@@ -24,6 +24,8 @@ TEST(JsonText, WrittenTextPassesThroughAndTreesAreDumped) {
       // Other binary values are no written text.
       {"plain binary", Json::binary({1, 2}), R"({"ok":{"bytes":[1,2],"subtype":null}})"},
       {"other subtype", Json::binary({1}, 7), R"({"ok":{"bytes":[1],"subtype":7}})"},
+      {"a pair of another binary and a text",
+       Json::array({Json::binary({}, 7), "[]"}), R"({"ok":[{"bytes":[],"subtype":7},"[]"]})"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -2,8 +2,9 @@
 // expected. A year's timeline is some 14 MB of text in a hundred thousand
 // small objects: building that tree, writing it out and freeing it again
 // cost a fifth of the whole call, while the text alone is written in a
-// fraction of that. Such a value travels as a binary value of a subtype of
-// its own (no answer holds binary data otherwise) and only json_text reads it.
+// fraction of that. Such a value travels as a pair of a binary value of a
+// subtype of its own (no answer holds binary data otherwise) and the text,
+// moved in, never copied; only json_text reads it.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -16,7 +17,7 @@ namespace tamolu {
 using Json = nlohmann::ordered_json;
 
 // A value standing for `text`, which must be one complete JSON text.
-Json written_json(std::string_view text);
+Json written_json(std::string text);
 
 bool is_written_json(const Json& value);
 
