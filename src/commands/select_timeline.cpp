@@ -2,6 +2,7 @@
 // into blocks. Nothing here writes to the database.
 #include <algorithm>
 #include <exception>
+#include <cstdint>
 #include <functional>
 #include <string_view>
 #include <thread>
@@ -76,41 +77,48 @@ struct WideSpan {
   db::Instant from, to;
 };
 
-// The day range's rows in two statements that split its first branch, the
-// spans wholly inside the range, at ?7, a stored instant between the
-// range's ends (split_point): those starting before it, then the others
-// with every other branch. Together they give the rows of the whole
-// statement in its order. Each bound on date_from is one the index seeks
-// or stops with: a second one checked on every row would cost SQLite an
-// attempt to read the bound as a number each time.
-struct SplitRange {
-  std::string early, late;
+// The day range's rows in slices that split its first branch, the spans
+// wholly inside the range, by start at stored instants between the range's
+// ends: each slice but the last holds those starting from ?7 to before ?8,
+// the last those from ?7 with every other branch. In order, they give the
+// rows of the whole statement in its order. Each bound on date_from is one
+// the index seeks or stops with: a second one checked on every row would
+// cost SQLite an attempt to read the bound as a number each time.
+struct SliceStatements {
+  std::string inner, last;
 };
 
-const SplitRange& split_range() {
-  static const SplitRange split = [] {
+const SliceStatements& slice_statements() {
+  static const SliceStatements slices = [] {
     const std::string all = day_range_rows("date_from, date_to, id");
     const std::string others = all.substr(all.find(" UNION ALL "));
-    return SplitRange{
-        "SELECT date_from, date_to, id FROM triggers WHERE date_from >= ?1 AND date_from < ?7 "
+    return SliceStatements{
+        "SELECT date_from, date_to, id FROM triggers WHERE date_from >= ?7 AND date_from < ?8 "
         "AND +date_to <= ?2;",
         "SELECT date_from, date_to, id FROM triggers WHERE date_from >= ?7 AND date_from <= ?2 "
         "AND +date_to <= ?2" + others + ";"};
   }();
-  return split;
+  return slices;
 }
 
-// The middle of a wide range (which ends after it starts), in stored form,
-// whose text lies between the bounds' texts as the stored form orders as
-// the instants do.
-std::string split_point(const DayWindow& window) {
-  return db::format_stored_instant(window.from + (window.to - window.from) / 2);
+// Where the slices of a wide range (which ends after it starts) begin: the
+// range's start, then evenly apart. As the stored form orders as the
+// instants do, their texts rise from the range's start to before its end.
+std::vector<std::string> slice_starts(const DayWindow& window, int slices) {
+  std::vector<std::string> starts{window.from_text};
+  const auto step = (window.to - window.from) / slices;
+  for (int i = 1; i < slices; ++i) starts.push_back(db::format_stored_instant(window.from + step * i));
+  return starts;
 }
 
-Status read_wide_timeline_spans(Connection& conn, std::string_view sql, const DayWindow& window,
-                                const std::string& split_at, std::vector<WideSpan>& spans) {
-  TRY_ASSIGN(Statement s, conn.prepare(sql));
-  TRY(window.bind(s, split_at));
+// Slice `slice` of those that begin at `starts`.
+Status read_wide_timeline_spans(Connection& conn, const DayWindow& window,
+                                const std::vector<std::string>& starts, size_t slice,
+                                std::vector<WideSpan>& spans) {
+  const bool last = slice + 1 == starts.size();
+  TRY_ASSIGN(Statement s,
+             conn.prepare(last ? slice_statements().last : slice_statements().inner));
+  TRY(last ? window.bind(s, starts[slice]) : window.bind(s, starts[slice], starts[slice + 1]));
   // Back to back, a span mostly starts with the text the one before ended
   // with, which is then not parsed again.
   std::string last_end;
@@ -269,76 +277,121 @@ Result<IdRange> likely_ids(Connection& conn, const DayWindow& window) {
   return ids;
 }
 
-// Runs `jobs` at once, the first on this thread and each other one on a
-// thread of its own. A job that throws
-// ends its thread normally; the exception is thrown again here once all
-// have finished, as though the job had run here.
-void run_beside(std::vector<std::function<void()>> jobs) {
+// The parts one after another, in one vector.
+template <class T>
+std::vector<T> join_parts(std::vector<std::vector<T>> parts) {
+  if (parts.empty()) return {};
+  size_t size = 0;
+  for (const auto& part : parts) size += part.size();
+  std::vector<T> all = std::move(parts.front());
+  all.reserve(size);
+  for (size_t i = 1; i < parts.size(); ++i) all.insert(all.end(), parts[i].begin(), parts[i].end());
+  return all;
+}
+
+// Runs each job with a connection of its own, all at once: the first with
+// the shared connection on this thread, each other one with a reader beside
+// it on a thread of its own. Where a reader does not open (a database
+// without a file), or a transaction is open on the shared connection (whose
+// writes the readers would not see), they all run here one after another
+// with the shared connection. A job that throws ends its thread normally;
+// the exception is thrown again here once all have finished, as though the
+// job had run here.
+using Job = std::function<void(Connection&)>;
+
+void run_jobs(Connection& shared, const std::vector<Job>& jobs) {
+  std::vector<Connection> readers;
+  for (size_t i = 1; i < jobs.size() && !shared.in_transaction(); ++i) {
+    Result<Connection> reader = db::open_reader_beside(shared);
+    if (!reader) break;
+    readers.push_back(std::move(reader).value());
+  }
+  if (readers.size() + 1 < jobs.size()) {
+    for (const Job& job : jobs) job(shared);
+    return;
+  }
   std::vector<std::exception_ptr> errors(jobs.size());
-  std::vector<std::thread> threads;
-  auto guarded = [&](size_t i) {
+  auto guarded = [&](size_t i, Connection& conn) {
     try {
-      jobs[i]();
+      jobs[i](conn);
     } catch (...) {
       errors[i] = std::current_exception();
     }
   };
-  for (size_t i = 1; i < jobs.size(); ++i) threads.emplace_back(guarded, i);
-  guarded(0);
+  std::vector<std::thread> threads;
+  for (size_t i = 1; i < jobs.size(); ++i) threads.emplace_back(guarded, i, std::ref(readers[i - 1]));
+  guarded(0, shared);
   for (auto& t : threads) t.join();
   for (auto& e : errors)
     if (e) std::rethrow_exception(e);
 }
 
+// Over how many slices the spans and the links are read at once: the spans
+// take about twice as long as the links, and beyond six readers the
+// threads mostly wait for the file and for each other.
+struct Spread {
+  int span_slices = 1, link_slices = 1;
+};
+
+Spread spread_for(unsigned cores) {
+  const int jobs = static_cast<int>(std::clamp(cores, 2u, 6u));
+  const int links = std::max(1, (jobs + 1) / 3);
+  return {jobs - links, links};
+}
+
+// `ids` in `parts` consecutive ranges, in order (a range may be empty).
+std::vector<IdRange> split_ids(IdRange ids, int parts) {
+  std::vector<IdRange> out;
+  if (ids.first > ids.last) return out;
+  // In unsigned arithmetic, where the width of any range fits.
+  const uint64_t width = static_cast<uint64_t>(ids.last) - static_cast<uint64_t>(ids.first);
+  const uint64_t step = width / static_cast<uint64_t>(parts);
+  int64_t first = ids.first;
+  for (int i = 1; i < parts; ++i) {
+    const auto last = static_cast<int64_t>(static_cast<uint64_t>(ids.first) + step * i);
+    if (last >= first) out.push_back({first, last});
+    if (last == ids.last) return out;
+    first = last + 1;
+  }
+  out.push_back({first, ids.last});
+  return out;
+}
+
 // Over a year, the spans and the links are a million rows each, read with
-// SQLite's stepping as the larger part of the call. The spans, split in two,
-// and the links and focus marks are then read at once, each on its own
-// connection: two more read-only connections to the same file, which
-// see what the shared connection sees as long as its lock, held here,
-// keeps writes out. Where no reader opens (a database without a file),
-// everything is read one after another on the shared connection.
+// SQLite's stepping as the larger part of the call. The spans, in slices by
+// start, and the links with their focus marks, in slices by id, are then
+// read at once (run_jobs), on read-only connections that see what the
+// shared connection sees as long as its lock, held here, keeps writes out.
 //
-// The links are read for the ids of likely_ids; the ids of spans outside
-// it, when there are any, are read after.
+// The links are read for the ids of likely_ids; those of spans outside
+// them, when there are any, are read after.
 Status read_timeline_rows_merged(Connection& conn, const DayWindow& window,
                                  TimelineGrouper& rows) {
   Marks marks;
   TRY(read_marks(conn, marks));
   TRY_ASSIGN(IdRange likely, likely_ids(conn, window));
-  const std::string split_at = split_point(window);
+  const Spread spread = spread_for(std::thread::hardware_concurrency());
+  const std::vector<std::string> starts = slice_starts(window, spread.span_slices);
+  const std::vector<IdRange> link_ranges = split_ids(likely, spread.link_slices);
 
-  std::vector<WideSpan> spans, late;
-  LinksAndFocus found;
-  Status early_read, late_read, links_read;
-  auto read_early = [&](Connection& c) {
-    early_read = read_wide_timeline_spans(c, split_range().early, window, split_at, spans);
-  };
-  auto read_late = [&](Connection& c) {
-    late_read = read_wide_timeline_spans(c, split_range().late, window, split_at, late);
-  };
-  auto read_links = [&](Connection& c) {
-    links_read = read_links_and_focus(c, likely, marks, found);
-  };
-  // Readers see only what is committed.
-  Result<Connection> late_reader = make_error("a transaction is open");
-  Result<Connection> links_reader = late_reader.error();
-  if (!conn.in_transaction()) {
-    late_reader = db::open_reader_beside(conn);
-    if (late_reader) links_reader = db::open_reader_beside(conn);
-  }
-  if (late_reader && links_reader) {
-    run_beside({[&] { read_early(conn); }, [&] { read_late(*late_reader); },
-                [&] { read_links(*links_reader); }});
-  } else {
-    read_early(conn);
-    read_late(conn);
-    read_links(conn);
-  }
+  std::vector<std::vector<WideSpan>> span_parts(starts.size());
+  std::vector<Status> span_reads(starts.size());
+  std::vector<LinksAndFocus> link_parts(link_ranges.size());
+  std::vector<Status> link_reads(link_ranges.size());
+  std::vector<Job> jobs;
+  for (size_t i = 0; i < starts.size(); ++i)
+    jobs.push_back([&, i](Connection& c) {
+      span_reads[i] = read_wide_timeline_spans(c, window, starts, i, span_parts[i]);
+    });
+  for (size_t i = 0; i < link_ranges.size(); ++i)
+    jobs.push_back([&, i](Connection& c) {
+      link_reads[i] = read_links_and_focus(c, link_ranges[i], marks, link_parts[i]);
+    });
+  run_jobs(conn, jobs);
+
   // Errors in the order the one statement would meet them.
-  TRY(early_read);
-  TRY(late_read);
-  if (spans.empty()) spans = std::move(late);
-  else spans.insert(spans.end(), late.begin(), late.end());
+  for (const Status& read : span_reads) TRY(read);
+  std::vector<WideSpan> spans = join_parts(std::move(span_parts));
   // The spans come in the order of the date index, which holds all three
   // columns; a tracker writes them in id order too, so the sort is most
   // often only the check.
@@ -346,7 +399,18 @@ Status read_timeline_rows_merged(Connection& conn, const DayWindow& window,
   if (!std::is_sorted(spans.begin(), spans.end(), by_id))
     std::sort(spans.begin(), spans.end(), by_id);
   if (spans.empty()) return {};
-  TRY(links_read);
+  for (const Status& read : link_reads) TRY(read);
+  LinksAndFocus found;
+  {
+    std::vector<std::vector<Link>> links;
+    std::vector<std::vector<int64_t>> focused;
+    for (LinksAndFocus& part : link_parts) {
+      links.push_back(std::move(part.links));
+      focused.push_back(std::move(part.focused));
+    }
+    found.links = join_parts(std::move(links));
+    found.focused = join_parts(std::move(focused));
+  }
 
   // The links of spans outside the likely ids.
   const IdRange wanted{spans.front().id, spans.back().id};
