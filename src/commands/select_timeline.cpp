@@ -457,6 +457,16 @@ Status read_timeline_rows_merged(Connection& conn, const DayWindow& window,
   return {};
 }
 
+// Whether the passes read the window. The instants' difference is taken
+// only where it fits in 64 bits of nanoseconds (under 292 years); wider
+// windows, whose slices could not be measured out either, take the join.
+bool is_wide(const DayWindow& window) {
+  int64_t width = 0;
+  return !__builtin_sub_overflow(window.to.time_since_epoch().count(),
+                                 window.from.time_since_epoch().count(), &width) &&
+         db::Instant::duration(width) >= kMergeTimelineFrom;
+}
+
 }  // namespace
 
 Result<Json> select_timeline_triggers(App& app, const Args& args) {
@@ -465,7 +475,7 @@ Result<Json> select_timeline_triggers(App& app, const Args& args) {
   {
     auto conn = app.state->connection.lock();
     TimelineGrouper rows;
-    if (window.to - window.from >= kMergeTimelineFrom) {
+    if (is_wide(window)) {
       TRY(read_timeline_rows_merged(*conn, window, rows));
     } else {
       TRY(read_timeline_rows_joined(*conn, window, rows));
