@@ -277,6 +277,30 @@ Result<IdRange> likely_ids(Connection& conn, const DayWindow& window) {
   return ids;
 }
 
+// A walk over parts in order, as over one sequence, without joining them.
+template <class T>
+class PartsCursor {
+ public:
+  explicit PartsCursor(const std::vector<std::vector<T>>& parts) : parts_(parts) { settle(); }
+  bool more() const { return part_ < parts_.size(); }
+  const T& operator*() const { return parts_[part_][at_]; }
+  const T* operator->() const { return &parts_[part_][at_]; }
+  void next() {
+    ++at_;
+    settle();
+  }
+
+ private:
+  void settle() {
+    while (part_ < parts_.size() && at_ == parts_[part_].size()) {
+      ++part_;
+      at_ = 0;
+    }
+  }
+  const std::vector<std::vector<T>>& parts_;
+  size_t part_ = 0, at_ = 0;
+};
+
 // The parts one after another, in one vector.
 template <class T>
 std::vector<T> join_parts(std::vector<std::vector<T>> parts) {
@@ -391,67 +415,70 @@ Status read_timeline_rows_merged(Connection& conn, const DayWindow& window,
 
   // Errors in the order the one statement would meet them.
   for (const Status& read : span_reads) TRY(read);
-  std::vector<WideSpan> spans = join_parts(std::move(span_parts));
+  std::erase_if(span_parts, [](const std::vector<WideSpan>& part) { return part.empty(); });
+  if (span_parts.empty()) return {};
   // The spans come in the order of the date index, which holds all three
-  // columns; a tracker writes them in id order too, so the sort is most
-  // often only the check.
+  // columns; a tracker writes them in id order too, so they are most often
+  // in id order already, slice after slice, and only checked.
   auto by_id = [](const WideSpan& a, const WideSpan& b) { return a.id < b.id; };
-  if (!std::is_sorted(spans.begin(), spans.end(), by_id))
+  bool in_order = true;
+  for (size_t i = 0; i < span_parts.size() && in_order; ++i)
+    in_order = std::is_sorted(span_parts[i].begin(), span_parts[i].end(), by_id) &&
+               (i == 0 || span_parts[i - 1].back().id < span_parts[i].front().id);
+  if (!in_order) {
+    std::vector<WideSpan> spans = join_parts(std::move(span_parts));
     std::sort(spans.begin(), spans.end(), by_id);
-  if (spans.empty()) return {};
+    span_parts.assign(1, std::move(spans));
+  }
   for (const Status& read : link_reads) TRY(read);
-  LinksAndFocus found;
-  {
-    std::vector<std::vector<Link>> links;
-    std::vector<std::vector<int64_t>> focused;
-    for (LinksAndFocus& part : link_parts) {
-      links.push_back(std::move(part.links));
-      focused.push_back(std::move(part.focused));
-    }
-    found.links = join_parts(std::move(links));
-    found.focused = join_parts(std::move(focused));
-  }
 
-  // The links of spans outside the likely ids.
-  const IdRange wanted{spans.front().id, spans.back().id};
+  // The links and focus marks in id order: those of spans below the likely
+  // ids, the slices read for those, then those of spans above them.
+  const IdRange wanted{span_parts.front().front().id, span_parts.back().back().id};
+  std::vector<std::vector<Link>> links;
+  std::vector<std::vector<int64_t>> focused;
+  auto add = [&](LinksAndFocus& part) {
+    links.push_back(std::move(part.links));
+    focused.push_back(std::move(part.focused));
+  };
+  auto read_more = [&](IdRange ids) -> Status {
+    LinksAndFocus part;
+    TRY(read_links_and_focus(conn, ids, marks, part));
+    add(part);
+    return {};
+  };
   if (likely.first > likely.last) {
-    TRY(read_links_and_focus(conn, wanted, marks, found));
-  } else if (wanted.first < likely.first) {
-    LinksAndFocus before;
-    TRY(read_links_and_focus(conn, {wanted.first, likely.first - 1}, marks, before));
-    found.links.insert(found.links.begin(), before.links.begin(), before.links.end());
-    found.focused.insert(found.focused.begin(), before.focused.begin(), before.focused.end());
-  }
-  if (likely.first <= likely.last && wanted.last > likely.last) {
-    LinksAndFocus after;
-    TRY(read_links_and_focus(conn, {std::max(wanted.first, likely.last + 1), wanted.last}, marks,
-                             after));
-    found.links.insert(found.links.end(), after.links.begin(), after.links.end());
-    found.focused.insert(found.focused.end(), after.focused.begin(), after.focused.end());
+    TRY(read_more(wanted));
+  } else {
+    if (wanted.first < likely.first) TRY(read_more({wanted.first, likely.first - 1}));
+    for (LinksAndFocus& part : link_parts) add(part);
+    if (wanted.last > likely.last)
+      TRY(read_more({std::max(wanted.first, likely.last + 1), wanted.last}));
   }
 
-  auto link = found.links.cbegin();
-  auto focus = found.focused.cbegin();
-  for (const WideSpan& span : spans) {
-    TimelineRow r;
-    r.date_from = span.from;
-    r.date_to = span.to;
-    r.seconds = db::whole_seconds_between(span.from, span.to);
-    while (focus != found.focused.cend() && *focus < span.id) ++focus;
-    r.is_focused = focus != found.focused.cend() && *focus == span.id;
-    while (link != found.links.cend() && link->trigger_id < span.id) ++link;
-    if (link == found.links.cend() || link->trigger_id != span.id) {
-      rows.add(r);
-      continue;
-    }
-    for (; link != found.links.cend() && link->trigger_id == span.id; ++link) {
-      std::optional<bool> mark;
-      if (link->mark) {
-        if (!link->mark->value) return link->mark->value.error();
-        mark = *link->mark->value;
+  PartsCursor<Link> link(links);
+  PartsCursor<int64_t> focus(focused);
+  for (const std::vector<WideSpan>& part : span_parts) {
+    for (const WideSpan& span : part) {
+      TimelineRow r;
+      r.date_from = span.from;
+      r.date_to = span.to;
+      r.seconds = db::whole_seconds_between(span.from, span.to);
+      while (focus.more() && *focus < span.id) focus.next();
+      r.is_focused = focus.more() && *focus == span.id;
+      while (link.more() && link->trigger_id < span.id) link.next();
+      bool linked = false;
+      for (; link.more() && link->trigger_id == span.id; link.next()) {
+        std::optional<bool> mark;
+        if (link->mark) {
+          if (!link->mark->value) return link->mark->value.error();
+          mark = *link->mark->value;
+        }
+        if (!r.is_focused) r.productivity = mark;
+        rows.add(r);
+        linked = true;
       }
-      if (!r.is_focused) r.productivity = mark;
-      rows.add(r);
+      if (!linked) rows.add(r);
     }
   }
   return {};
