@@ -1,8 +1,8 @@
 // The timeline of a range: its spans with their productivity, grouped
 // into blocks. Nothing here writes to the database.
 #include <algorithm>
-#include <exception>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <string_view>
 #include <thread>
@@ -28,10 +28,10 @@ namespace {
 // A short range is one statement that joins the links, the focus marks and
 // the keywords to each span it finds by date. Over weeks or a year that is
 // three lookups for each of up to a million spans; there the spans are read
-// in id order with one pass over the table, and the links and focus marks of
-// the same id stretch with one ordered pass over each index, merged by id.
-// A conversion error may then surface on another row than the join's first.
-// Both give the same rows.
+// by start, the links and focus marks by id with ordered passes over their
+// indexes, in slices read at once, and merged by id. A conversion error may
+// then surface on another row than the join's first. Both give the same
+// rows.
 constexpr auto kMergeTimelineFrom = std::chrono::hours(24 * 31);
 
 Status read_timeline_rows_joined(Connection& conn, const DayWindow& window,
@@ -81,9 +81,11 @@ struct WideSpan {
 // wholly inside the range, by start at stored instants between the range's
 // ends: each slice but the last holds those starting from ?7 to before ?8,
 // the last those from ?7 with every other branch. In order, they give the
-// rows of the whole statement in its order. Each bound on date_from is one
-// the index seeks or stops with: a second one checked on every row would
-// cost SQLite an attempt to read the bound as a number each time.
+// rows of the whole statement in its order (the first branch is written out
+// here as kRangeIds writes it, with the slice's bounds). Each bound on
+// date_from is one the index seeks or stops with: a second one checked on
+// every row would cost SQLite an attempt to read the bound as a number
+// each time.
 struct SliceStatements {
   std::string inner, last;
 };
