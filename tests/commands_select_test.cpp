@@ -353,6 +353,10 @@ TEST(TimelinePassesTest, GroupDropAndMerge) {
        R"([70,100,[{"dateFrom":"2025-01-01T00:00:00Z","dateTo":"2025-01-01T00:01:40Z",)"
        R"("seconds":100,"isProductive":true,"isFocused":false}]])"},
       {"overflowing seconds", {row(0, kMax, P), row(0, 1, P)}, "err:integer overflow"},
+      {"a group kept at first drops against a longer one after it",
+       {row(0, 10, P), row(10, 3, U), row(13, 100, P), row(113, 19, U), row(132, 20, P)},
+       R"([152,100,[{"dateFrom":"2025-01-01T00:00:13Z","dateTo":"2025-01-01T00:02:32Z",)"
+       R"("seconds":120,"isProductive":true,"isFocused":false}]])"},
       {"only spans ending before their start: a negative total",
        {row(0, -30, P), row(100, -5, U)}, "[-35,0,[]]"},
       {"fractions of 9 and 6 digits, unproductive and focused",

@@ -175,12 +175,23 @@ void TimelineGrouper::add(const TimelineRow& r) {
   open_ = TimelineEntry{r.date_from, r.date_to, r.seconds, r.productivity, r.is_focused};
 }
 
+// Pass 2's test: a group is kept when it lasts at least a fifth of the
+// longest, compared in single precision as the bar is drawn; 0 / 0 is NaN
+// and never passes.
+bool lasts_a_fifth(int64_t seconds, int64_t max_seconds) {
+  return static_cast<float>(seconds) / static_cast<float>(max_seconds) >= 0.2f;
+}
+
+// A group that fails pass 2 against the longest so far fails it against the
+// longest of all, which is no shorter: a longer group divides by at least as
+// much, and one of no time fails either way. Only the others are kept until
+// finish(): over a year, that is a fraction of the groups.
 void TimelineGrouper::close() {
   if (!open_ || overflowed_) return;
   if (open_->seconds > out_.max_seconds) out_.max_seconds = open_->seconds;
   if (__builtin_add_overflow(out_.total_seconds, open_->seconds, &out_.total_seconds))
     overflowed_ = true;
-  groups_.push_back(*open_);
+  if (lasts_a_fifth(open_->seconds, out_.max_seconds)) groups_.push_back(*open_);
   open_.reset();
 }
 
@@ -188,15 +199,11 @@ Result<Timeline> TimelineGrouper::finish() {
   close();
   if (overflowed_) return overflow();
   Timeline out = std::move(out_);
-  // Pass 2: keep groups of at least a fifth of the longest, compared in
-  // single precision as the bar is drawn; 0 / 0 is NaN and never passes.
-  const float max = static_cast<float>(out.max_seconds);
-  const float threshold = 0.2f;
-  // Pass 3: neighbours of equal productivity that the dropping made merge.
+  // Pass 2 (against the longest of all) and pass 3: neighbours of equal
+  // productivity that the dropping made merge.
   std::optional<TimelineEntry> block;
   for (const auto& g : groups_) {
-    const float q = static_cast<float>(g.seconds) / max;
-    if (!(q >= threshold)) continue;
+    if (!lasts_a_fifth(g.seconds, out.max_seconds)) continue;
     if (block && block->productivity == g.productivity) {
       if (__builtin_add_overflow(block->seconds, g.seconds, &block->seconds)) return overflow();
       block->date_to = g.date_to;

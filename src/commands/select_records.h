@@ -119,7 +119,7 @@ class TimelineGrouper {
  private:
   void close();
   Timeline out_;
-  std::vector<TimelineEntry> groups_;
+  std::vector<TimelineEntry> groups_;  // those that may still pass pass 2
   std::optional<TimelineEntry> open_;
   bool overflowed_ = false;
 };
