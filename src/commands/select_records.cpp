@@ -175,12 +175,16 @@ void TimelineGrouper::add(const TimelineRow& r) {
   open_ = TimelineEntry{r.date_from, r.date_to, r.seconds, r.productivity, r.is_focused};
 }
 
+namespace {
+
 // Pass 2's test: a group is kept when it lasts at least a fifth of the
 // longest, compared in single precision as the bar is drawn; 0 / 0 is NaN
 // and never passes.
 bool lasts_a_fifth(int64_t seconds, int64_t max_seconds) {
   return static_cast<float>(seconds) / static_cast<float>(max_seconds) >= 0.2f;
 }
+
+}  // namespace
 
 // A group that fails pass 2 against the longest so far fails it against the
 // longest of all, which is no shorter: a longer group divides by at least as

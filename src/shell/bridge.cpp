@@ -9,8 +9,8 @@
 
 #include "app/run_guarded.h"
 #include "base/config.h"
-#include "base/json_text.h"
 #include "base/json_depth.h"
+#include "base/json_text.h"
 #include "shell/access.h"
 #include "shell/application.h"
 #include "shell/bridge_script.h"
