@@ -307,6 +307,11 @@ void BM_year_trigger_page_at(benchmark::State& s) {
             with(kYear, {{"currentPage", s.range(0)}, {"limit", 17}}));
 }
 void BM_timeline_year(benchmark::State& s) { home_call(s, "select_timeline_triggers", kYear); }
+// The shortest range read in passes rather than joined.
+void BM_timeline_month(benchmark::State& s) {
+  home_call(s, "select_timeline_triggers",
+            {{"from", "2025-06-01T00:00:00Z"}, {"to", "2025-07-01T23:59:59Z"}});
+}
 // The whole way of a call: the command through the router, then the text
 // the bridge hands to the page.
 void sent_call(benchmark::State& state, const char* name, const Json& args) {
@@ -438,6 +443,7 @@ BENCHMARK(BM_category_page_at)->Arg(1)->Arg(5000)->Arg(10000)->UseManualTime()->
 BENCHMARK(BM_uncategorized_page_at)->Arg(1)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_year_trigger_page_at)->Arg(1)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_timeline_year)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_timeline_month)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_timeline_day_sent)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
 BENCHMARK(BM_timeline_year_sent)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_keywords_list)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
