@@ -307,8 +307,12 @@ void BM_year_trigger_page_at(benchmark::State& s) {
             with(kYear, {{"currentPage", s.range(0)}, {"limit", 17}}));
 }
 void BM_timeline_year(benchmark::State& s) { home_call(s, "select_timeline_triggers", kYear); }
-// The shortest range read in passes rather than joined.
-void BM_timeline_month(benchmark::State& s) {
+// 31 days: the shortest range read in passes, and a second less, joined.
+void BM_timeline_31_days(benchmark::State& s) {
+  home_call(s, "select_timeline_triggers",
+            {{"from", "2025-06-01T00:00:00Z"}, {"to", "2025-07-02T00:00:00Z"}});
+}
+void BM_timeline_31_days_joined(benchmark::State& s) {
   home_call(s, "select_timeline_triggers",
             {{"from", "2025-06-01T00:00:00Z"}, {"to", "2025-07-01T23:59:59Z"}});
 }
@@ -443,7 +447,8 @@ BENCHMARK(BM_category_page_at)->Arg(1)->Arg(5000)->Arg(10000)->UseManualTime()->
 BENCHMARK(BM_uncategorized_page_at)->Arg(1)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_year_trigger_page_at)->Arg(1)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_timeline_year)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_timeline_month)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_timeline_31_days)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_timeline_31_days_joined)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_timeline_day_sent)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
 BENCHMARK(BM_timeline_year_sent)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_keywords_list)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
