@@ -5,6 +5,7 @@
 #include <exception>
 #include <functional>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 
@@ -344,9 +345,17 @@ void run_jobs(Connection& shared, const std::vector<Job>& jobs) {
       errors[i] = std::current_exception();
     }
   };
+  // A job whose thread does not start runs here too, after the first.
   std::vector<std::thread> threads;
-  for (size_t i = 1; i < jobs.size(); ++i) threads.emplace_back(guarded, i, std::ref(readers[i - 1]));
-  guarded(0, shared);
+  std::vector<size_t> here{0};
+  for (size_t i = 1; i < jobs.size(); ++i) {
+    try {
+      threads.emplace_back(guarded, i, std::ref(readers[i - 1]));
+    } catch (const std::system_error&) {
+      here.push_back(i);
+    }
+  }
+  for (size_t i : here) guarded(i, i == 0 ? shared : readers[i - 1]);
   for (auto& t : threads) t.join();
   for (auto& e : errors)
     if (e) std::rethrow_exception(e);
