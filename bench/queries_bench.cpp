@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "base/json_text.h"
 #include "commands/router.h"
 #include "db/migrations.h"
 #include "main/startup.h"
@@ -312,6 +313,28 @@ void BM_year_trigger_page_at(benchmark::State& s) {
             with(kYear, {{"currentPage", s.range(0)}, {"limit", 17}}));
 }
 void BM_timeline_year(benchmark::State& s) { home_call(s, "select_timeline_triggers", kYear); }
+// 31 days: the shortest range read in passes, and a second less, joined.
+void BM_timeline_31_days(benchmark::State& s) {
+  home_call(s, "select_timeline_triggers",
+            {{"from", "2025-06-01T00:00:00Z"}, {"to", "2025-07-02T00:00:00Z"}});
+}
+void BM_timeline_31_days_joined(benchmark::State& s) {
+  home_call(s, "select_timeline_triggers",
+            {{"from", "2025-06-01T00:00:00Z"}, {"to", "2025-07-01T23:59:59Z"}});
+}
+// The whole way of a call: the command through the router, then the text
+// the bridge hands to the page.
+void sent_call(benchmark::State& state, const char* name, const Json& args) {
+  size_t bytes = 0;
+  timed(state, [&] {
+    std::string text = tamolu::json_text(must(name, args), "{\"ok\":", "}");
+    bytes = text.size();
+    benchmark::DoNotOptimize(text);
+  });
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+void BM_timeline_day_sent(benchmark::State& s) { sent_call(s, "select_timeline_triggers", kDay); }
+void BM_timeline_year_sent(benchmark::State& s) { sent_call(s, "select_timeline_triggers", kYear); }
 // What each page asks for when it opens, with its default week.
 std::vector<Json> week_days() {
   std::vector<Json> days;
@@ -495,6 +518,10 @@ BENCHMARK(BM_category_page_at)->Arg(1)->Arg(5000)->Arg(10000)->UseManualTime()->
 BENCHMARK(BM_uncategorized_page_at)->Arg(1)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_year_trigger_page_at)->Arg(1)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_timeline_year)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_timeline_31_days)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_timeline_31_days_joined)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_timeline_day_sent)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(BM_timeline_year_sent)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_keywords_list)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_reports_page)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_category_details_page)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);

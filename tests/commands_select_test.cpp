@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/config.h"
+#include "base/json_text.h"
 #include "commands/router.h"
 #include "commands/select_records.h"
 #include "support/test_support.h"
@@ -22,9 +23,9 @@ using testing::TestApp;
 constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
 constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
 
+// The answer's text as the page receives it.
 std::string answer_text(const Result<Json>& r) {
-  return r ? "ok:" + r->dump(-1, ' ', false, Json::error_handler_t::replace)
-           : "err:" + r.error_text();
+  return r ? json_text(*r, "ok:") : "err:" + r.error_text();
 }
 
 std::string kw(int64_t id, const char* keyword, bool title, bool url, bool exe, const char* prod,
@@ -61,7 +62,7 @@ class SelectTest : public ::testing::Test {
   Json ask_json(const std::string& name, const std::string& args) {
     auto r = run_command(*t.app, name, Json::parse(args));
     EXPECT_TRUE(r.ok()) << r.error_text();
-    return r ? *r : Json();
+    return r ? Json::parse(json_text(*r)) : Json();
   }
 
   // A trigger with stored texts as given.
@@ -310,7 +311,7 @@ TimelineRow row(int64_t start, int64_t seconds, std::optional<bool> productivity
 
 std::string timeline_text(const std::vector<TimelineRow>& rows) {
   auto t = build_timeline(rows);
-  return t ? to_json(*t).dump() : "err:" + t.error_text();
+  return t ? timeline_json_text(*t) : "err:" + t.error_text();
 }
 
 TEST(TimelinePassesTest, GroupDropAndMerge) {
@@ -354,6 +355,18 @@ TEST(TimelinePassesTest, GroupDropAndMerge) {
        R"([70,100,[{"dateFrom":"2025-01-01T00:00:00Z","dateTo":"2025-01-01T00:01:40Z",)"
        R"("seconds":100,"isProductive":true,"isFocused":false}]])"},
       {"overflowing seconds", {row(0, kMax, P), row(0, 1, P)}, "err:integer overflow"},
+      {"a group kept at first drops against a longer one after it",
+       {row(0, 10, P), row(10, 3, U), row(13, 100, P), row(113, 19, U), row(132, 20, P)},
+       R"([152,100,[{"dateFrom":"2025-01-01T00:00:13Z","dateTo":"2025-01-01T00:02:32Z",)"
+       R"("seconds":120,"isProductive":true,"isFocused":false}]])"},
+      {"only spans ending before their start: a negative total",
+       {row(0, -30, P), row(100, -5, U)}, "[-35,0,[]]"},
+      {"fractions of 9 and 6 digits, unproductive and focused",
+       {TimelineRow{at(0) + std::chrono::nanoseconds(1), at(5) + std::chrono::microseconds(250), 5,
+                    U, true}},
+       R"([5,5,[{"dateFrom":"2025-01-01T00:00:00.000000001Z",)"
+       R"("dateTo":"2025-01-01T00:00:05.000250Z","seconds":5,"isProductive":false,)"
+       R"("isFocused":true}]])"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -539,7 +552,7 @@ TEST_F(RangeEquivalenceTest, PagesAndTimelineMatchThePlainStatements) {
     ASSERT_TRUE(s.ok()) << s.error_text();
     Json timeline_args = {{"from", from_arg}, {"to", to_arg}};
     EXPECT_EQ(answer_text(run_command(*t.app, "select_timeline_triggers", timeline_args)),
-              "ok:" + to_json(*build_timeline(rows)).dump());
+              "ok:" + timeline_json_text(*build_timeline(rows)));
   }
 }
 
@@ -648,6 +661,36 @@ TEST_F(WideTimelineTest, OddStoredValuesReadAsTheJoinReadsThem) {
   auto [passes, joined] = both_ways(m);
   ASSERT_EQ(passes.substr(0, 4), "ok:[");
   EXPECT_EQ(passes, joined);
+}
+
+TEST_F(WideTimelineTest, IdsThatDoNotFollowTheStartsGiveTheJoinsAnswer) {
+  const db::Instant m = *db::parse_rfc3339("2025-04-01T00:00:00Z");
+  // Each renumbers every span, its links and its focus mark alike; the new
+  // ids are all above the old ones, so no two collide on the way.
+  const std::string renumberings[] = {
+      "1000000 - @",                                                // falling as the starts rise
+      "(@ * 7919) % 100003 + 200000",                               // scattered
+      "CASE WHEN @ % 2 = 0 THEN 300000 + @ ELSE 200000 + @ END",  // two runs
+  };
+  for (const std::string& to : renumberings) {
+    SCOPED_TRACE(to);
+    exec("DELETE FROM focused_triggers; DELETE FROM trigger_keywords; DELETE FROM triggers;");
+    fill(m);
+    auto renumber = [&](const std::string& column) {
+      std::string e = to;
+      for (size_t at; (at = e.find('@')) != std::string::npos;) e.replace(at, 1, column);
+      return column + " = " + e;
+    };
+    exec("PRAGMA foreign_keys = OFF;"
+         "UPDATE triggers SET " + renumber("id") + ";"
+         "UPDATE trigger_keywords SET " + renumber("trigger_id") + ";"
+         "UPDATE focused_triggers SET " + renumber("trigger_id") + ";"
+         "PRAGMA foreign_keys = ON;");
+    auto [passes, joined] = both_ways(m);
+    ASSERT_EQ(passes.substr(0, 4), "ok:[");
+    EXPECT_GT(passes.size(), 200u);
+    EXPECT_EQ(passes, joined);
+  }
 }
 
 TEST_F(WideTimelineTest, ValuesThatDoNotConvertGiveTheJoinsError) {

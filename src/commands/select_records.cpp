@@ -1,5 +1,6 @@
 #include "commands/select_records.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -118,24 +119,46 @@ Result<int64_t> page_offset(int64_t limit, int64_t current_page) {
   return offset;
 }
 
-Json to_json(const TimelineEntry& e) {
-  Json o = Json::object();
-  // A year's timeline has a hundred thousand of these; room for the five
-  // keys up front spares the object's regrowth.
-  o.get_ref<Json::object_t&>().reserve(5);
-  o["dateFrom"] = db::format_answer_instant(e.date_from);
-  o["dateTo"] = db::format_answer_instant(e.date_to);
-  o["seconds"] = e.seconds;
-  o["isProductive"] = opt(e.productivity);
-  o["isFocused"] = e.is_focused;
-  return o;
+namespace {
+
+void append_int(std::string& out, int64_t v) {
+  char buf[24];
+  out.append(buf, static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, v).ptr - buf));
 }
 
-Json to_json(const Timeline& t) {
-  Json list = Json::array();
-  list.get_ref<Json::array_t&>().reserve(t.entries.size());
-  for (const auto& e : t.entries) list.push_back(to_json(e));
-  return Json::array({t.total_seconds, t.max_seconds, std::move(list)});
+const char* bool_text(bool v) { return v ? "true" : "false"; }
+
+}  // namespace
+
+// Written as text, byte for byte what dump writes for the same values as a
+// tree: the keys in order, no blanks, and only ASCII in the instants, so
+// nothing needs escaping.
+std::string timeline_json_text(const Timeline& t) {
+  std::string out;
+  // Each entry takes at most about 170 bytes, most often 130.
+  out.reserve(64 + t.entries.size() * 136);
+  out += '[';
+  append_int(out, t.total_seconds);
+  out += ',';
+  append_int(out, t.max_seconds);
+  out += ",[";
+  bool first = true;
+  for (const TimelineEntry& e : t.entries) {
+    out += first ? "{\"dateFrom\":\"" : ",{\"dateFrom\":\"";
+    first = false;
+    db::append_answer_instant(out, e.date_from);
+    out += "\",\"dateTo\":\"";
+    db::append_answer_instant(out, e.date_to);
+    out += "\",\"seconds\":";
+    append_int(out, e.seconds);
+    out += ",\"isProductive\":";
+    out += e.productivity ? bool_text(*e.productivity) : "null";
+    out += ",\"isFocused\":";
+    out += bool_text(e.is_focused);
+    out += '}';
+  }
+  out += "]]";
+  return out;
 }
 
 // Pass 1, as the rows arrive: consecutive rows of equal productivity form
@@ -152,12 +175,27 @@ void TimelineGrouper::add(const TimelineRow& r) {
   open_ = TimelineEntry{r.date_from, r.date_to, r.seconds, r.productivity, r.is_focused};
 }
 
+namespace {
+
+// Pass 2's test: a group is kept when it lasts at least a fifth of the
+// longest, compared in single precision as the bar is drawn; 0 / 0 is NaN
+// and never passes.
+bool lasts_a_fifth(int64_t seconds, int64_t max_seconds) {
+  return static_cast<float>(seconds) / static_cast<float>(max_seconds) >= 0.2f;
+}
+
+}  // namespace
+
+// A group that fails pass 2 against the longest so far fails it against the
+// longest of all, which is no shorter: a longer group divides by at least as
+// much, and one of no time fails either way. Only the others are kept until
+// finish(): over a year, that is a fraction of the groups.
 void TimelineGrouper::close() {
   if (!open_ || overflowed_) return;
   if (open_->seconds > out_.max_seconds) out_.max_seconds = open_->seconds;
   if (__builtin_add_overflow(out_.total_seconds, open_->seconds, &out_.total_seconds))
     overflowed_ = true;
-  groups_.push_back(*open_);
+  if (lasts_a_fifth(open_->seconds, out_.max_seconds)) groups_.push_back(*open_);
   open_.reset();
 }
 
@@ -165,15 +203,11 @@ Result<Timeline> TimelineGrouper::finish() {
   close();
   if (overflowed_) return overflow();
   Timeline out = std::move(out_);
-  // Pass 2: keep groups of at least a fifth of the longest, compared in
-  // single precision as the bar is drawn; 0 / 0 is NaN and never passes.
-  const float max = static_cast<float>(out.max_seconds);
-  const float threshold = 0.2f;
-  // Pass 3: neighbours of equal productivity that the dropping made merge.
+  // Pass 2 (against the longest of all) and pass 3: neighbours of equal
+  // productivity that the dropping made merge.
   std::optional<TimelineEntry> block;
   for (const auto& g : groups_) {
-    const float q = static_cast<float>(g.seconds) / max;
-    if (!(q >= threshold)) continue;
+    if (!lasts_a_fifth(g.seconds, out.max_seconds)) continue;
     if (block && block->productivity == g.productivity) {
       if (__builtin_add_overflow(block->seconds, g.seconds, &block->seconds)) return overflow();
       block->date_to = g.date_to;

@@ -93,14 +93,15 @@ struct TimelineEntry {
   std::optional<bool> productivity;
   bool is_focused = false;
 };
-Json to_json(const TimelineEntry& entry);
 
 struct Timeline {
   int64_t total_seconds = 0;
   int64_t max_seconds = 0;
   std::vector<TimelineEntry> entries;
 };
-Json to_json(const Timeline& timeline);
+// [totalSeconds, maxSeconds, [{dateFrom, dateTo, seconds, isProductive,
+// isFocused}...]] as JSON text.
+std::string timeline_json_text(const Timeline& timeline);
 
 // Groups consecutive rows of equal productivity, drops groups under a fifth
 // of the longest, and merges the neighbours that the dropping made. The
@@ -118,7 +119,7 @@ class TimelineGrouper {
  private:
   void close();
   Timeline out_;
-  std::vector<TimelineEntry> groups_;
+  std::vector<TimelineEntry> groups_;  // those that may still pass pass 2
   std::optional<TimelineEntry> open_;
   bool overflowed_ = false;
 };

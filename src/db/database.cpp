@@ -2,14 +2,29 @@
 
 namespace tamolu::db {
 
+namespace {
+
+// The reach of the memory map every connection reads the file through.
+constexpr int64_t kMmapSize = 50000000;
+
+}  // namespace
+
 Result<Connection> open_database(const std::string& path) { return Connection::open(path); }
+
+Result<Connection> open_reader_beside(const Connection& shared) {
+  const char* file = sqlite3_db_filename(shared.raw(), "main");
+  if (!file || !*file) return make_error("the database has no file to read beside it");
+  TRY_ASSIGN(Connection reader, Connection::open_read_only(file));
+  TRY(reader.set_pragma_int("mmap_size", kMmapSize));
+  return reader;
+}
 
 Status prepare_database(Connection& conn, const std::vector<Migration>& list) {
   TRY(conn.set_pragma_text("journal_mode", "WAL"));
   TRY(conn.set_pragma_text("foreign_keys", "OFF"));
   TRY(conn.set_pragma_text("synchronous", "NORMAL"));
   TRY(conn.set_pragma_text("temp_store", "MEMORY"));
-  TRY(conn.set_pragma_int("mmap_size", 50000000));
+  TRY(conn.set_pragma_int("mmap_size", kMmapSize));
   TRY(conn.set_pragma_text("wal_checkpoint", "truncate"));
   TRY(run_migrations(conn, list));
   TRY(conn.set_pragma_text("foreign_keys", "ON"));

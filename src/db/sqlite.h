@@ -38,6 +38,8 @@ class Connection {
   // Opens read-write, created when missing, URI names allowed, no SQLite
   // mutex, busy time-out 5000 ms. ":memory:" gives a private in-memory db.
   static Result<Connection> open(const std::string& path);
+  // Opens an existing file read only, otherwise as open() does.
+  static Result<Connection> open_read_only(const std::string& path);
 
   // Runs a batch of statements (no parameters, rows discarded).
   Status exec_batch(std::string_view sql);
@@ -61,6 +63,7 @@ class Connection {
 
  private:
   explicit Connection(sqlite3* db) : db_(db) {}
+  static Result<Connection> open_with(const std::string& path, int flags);
   sqlite3* db_ = nullptr;
 };
 

@@ -18,17 +18,19 @@ char* put_digits(char* p, uint64_t v, int width) {
   return p + width;
 }
 
+// Room for the longest text: a signed six-digit year, nine fraction digits
+// and the six-character suffix make 38 bytes.
+constexpr size_t kMaxInstantText = 48;
+
 // Written into one buffer: a year's timeline formats a few hundred thousand
 // of these, and piecing the text together from small strings cost more than
 // reading the spans it shows.
-std::string format_with(Instant t, char sep, std::string_view suffix) {
+char* write_instant(char* p, Instant t, char sep, std::string_view suffix) {
   auto day = floor<days>(t);
   year_month_day ymd{day};
   auto tod = t - day;  // [0, 1 day)
   const auto secs = static_cast<uint64_t>(duration_cast<seconds>(tod).count());
   const auto nanos = static_cast<uint64_t>(tod.count() % 1000000000);
-  char buf[64];
-  char* p = buf;
   const int y = static_cast<int>(ymd.year());
   if (y < 0) *p++ = '-';
   // At least four digits; an instant's year never needs more than six.
@@ -54,7 +56,12 @@ std::string format_with(Instant t, char sep, std::string_view suffix) {
     else p = put_digits(p, nanos, 9);
   }
   for (char c : suffix) *p++ = c;
-  return std::string(buf, static_cast<size_t>(p - buf));
+  return p;
+}
+
+std::string format_with(Instant t, char sep, std::string_view suffix) {
+  char buf[kMaxInstantText];
+  return std::string(buf, static_cast<size_t>(write_instant(buf, t, sep, suffix) - buf));
 }
 
 bool digits_at(std::string_view s, size_t pos, size_t n, int& out) {
@@ -209,6 +216,11 @@ Instant first_instant_of_day(year_month_day date) {
 
 std::string format_stored_instant(Instant t) { return format_with(t, ' ', "+00:00"); }
 std::string format_answer_instant(Instant t) { return format_with(t, 'T', "Z"); }
+
+void append_answer_instant(std::string& out, Instant t) {
+  char buf[kMaxInstantText];
+  out.append(buf, static_cast<size_t>(write_instant(buf, t, 'T', "Z") - buf));
+}
 
 Result<Instant> parse_rfc3339(std::string_view text) {
   return parse_instant(text, OffsetRule::kRequired);

@@ -22,6 +22,8 @@ using Instant = std::chrono::sys_time<std::chrono::nanoseconds>;
 
 std::string format_stored_instant(Instant t);
 std::string format_answer_instant(Instant t);
+// format_answer_instant's text, appended (for answers written as text).
+void append_answer_instant(std::string& out, Instant t);
 
 // A front-end date-time argument: RFC 3339 with a "T" (or blank) and an
 // offset ("Z" or ±hh:mm). Text without an offset is refused.

@@ -10,6 +10,7 @@
 #include "app/run_guarded.h"
 #include "base/config.h"
 #include "base/json_depth.h"
+#include "base/json_text.h"
 #include "shell/access.h"
 #include "shell/application.h"
 #include "shell/bridge_script.h"
@@ -48,7 +49,7 @@ class PendingCall {
     // {"ok": value} is written around the value's own text: a year's
     // timeline is megabytes, and wrapping it in a new object would copy it
     // whole first.
-    send(result ? "{\"ok\":" + dump(result.value()) + "}"
+    send(result ? json_text(result.value(), "{\"ok\":", "}")
                 : dump(Json{{"err", result.error_text()}}));
   }
 

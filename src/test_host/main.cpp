@@ -59,6 +59,7 @@
 #include "app/app.h"
 #include "base/broken_pipe.h"
 #include "base/json_depth.h"
+#include "base/json_text.h"
 #include "commands/router.h"
 #include "db/migrations.h"
 #include "db/time_format.h"
@@ -154,7 +155,10 @@ class Host {
     if (!name.is_string()) return err_line(id, "cmd must be a string");
     Json args = request.contains("args") ? request["args"] : Json::object();
     Result<Json> answer = tamolu::commands::run_command(app_, name.get<std::string>(), args);
-    return answer ? ok_line(id, std::move(answer).value()) : err_line(id, answer.error_text());
+    if (!answer) return err_line(id, answer.error_text());
+    // An answer written as text goes into the line as the value it writes.
+    if (tamolu::is_written_json(*answer)) return ok_line(id, Json::parse(tamolu::json_text(*answer)));
+    return ok_line(id, std::move(answer).value());
   }
 
   static Result<std::optional<std::string>> opt_text(const Json& o, const char* key) {
