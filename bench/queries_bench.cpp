@@ -312,6 +312,11 @@ void BM_year_trigger_page_at(benchmark::State& s) {
   home_call(s, "select_triggers_with_pagination",
             with(kYear, {{"currentPage", s.range(0)}, {"limit", 17}}));
 }
+// The uncategorized spans of a range (the whole year here), a page of them.
+void BM_uncategorized_range_page_at(benchmark::State& s) {
+  home_call(s, "select_uncategorized_triggers_with_pagination",
+            with(kYear, {{"currentPage", s.range(0)}, {"limit", 17}}));
+}
 void BM_timeline_year(benchmark::State& s) { home_call(s, "select_timeline_triggers", kYear); }
 // 31 days: the shortest range read in passes, and a second less, joined.
 void BM_timeline_31_days(benchmark::State& s) {
@@ -515,6 +520,7 @@ BENCHMARK(BM_keyword_page)->UseManualTime()->Unit(benchmark::kMillisecond)->Iter
 BENCHMARK(BM_category_page)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_busy_keyword_page)->Arg(1)->Arg(3000)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_category_page_at)->Arg(1)->Arg(5000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_uncategorized_range_page_at)->Arg(1)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_uncategorized_page_at)->Arg(1)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_year_trigger_page_at)->Arg(1)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_timeline_year)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -1299,6 +1299,25 @@ class DeepPageTest : public SelectTest {
                                           fs, es, m1s, m2s, int64_t{17},
                                           std::max<int64_t>(0, 17 * (page - 1))));
       }
+      // The same range's uncategorized spans (without the pieces over
+      // midnights).
+      const std::string marked =
+          "FROM uncategorized_triggers INNER JOIN triggers ON triggers.id = "
+          "uncategorized_triggers.trigger_id WHERE date_from >= ?1 AND date_to <= ?2";
+      const int64_t marked_pages = (one(("SELECT COUNT(*) " + marked + ";").c_str(), fs, es) + 16) / 17;
+      ASSERT_GT(marked_pages, 100);
+      for (int64_t page : pages_to_check(marked_pages, deep_only)) {
+        SCOPED_TRACE(page);
+        Json got = ask_json("select_uncategorized_triggers_with_pagination",
+                            Json{{"from", from}, {"to", to}, {"currentPage", page}, {"limit", 17}}
+                                .dump());
+        EXPECT_EQ(got[0], marked_pages);
+        EXPECT_EQ(ids_of(got),
+                  column_ids("SELECT triggers.id " + marked +
+                                 " ORDER BY uncategorized_triggers.trigger_id DESC LIMIT ?3 "
+                                 "OFFSET ?4;",
+                             fs, es, int64_t{17}, std::max<int64_t>(0, 17 * (page - 1))));
+      }
     }
   }
 };

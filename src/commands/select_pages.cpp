@@ -353,13 +353,14 @@ Result<std::vector<int64_t>> existing_ids_descending(Connection& conn, db::Known
 }
 
 struct InstantRange {
-  std::string from, to;  // stored form
+  db::Instant first, last;
+  std::string from, to;  // first and last in stored form
 };
 
 Result<InstantRange> read_instant_range(const Args& args) {
   TRY_ASSIGN(db::Instant from, args.date_time("from"));
   TRY_ASSIGN(db::Instant to, args.date_time("to"));
-  return InstantRange{db::format_stored_instant(from), db::format_stored_instant(to)};
+  return InstantRange{from, to, db::format_stored_instant(from), db::format_stored_instant(to)};
 }
 
 }  // namespace
@@ -379,44 +380,67 @@ Result<InstantRange> read_instant_range(const Args& args) {
 constexpr auto kComplementTriggerPageFrom = std::chrono::hours(24 * 31);
 constexpr int64_t kSpansLeftOutAtMost = 20000;
 
-// The spans the window leaves out, in descending id order; none when there
-// are more than kSpansLeftOutAtMost on a side.
-Result<std::optional<std::vector<int64_t>>> spans_left_out(Connection& conn,
-                                                            const DayWindow& window) {
+// The spans that start before `from` or end after `to`, in descending id
+// order; none when there are more than kSpansLeftOutAtMost on a side.
+Result<std::optional<std::vector<int64_t>>> spans_outside(Connection& conn, const std::string& from,
+                                                          const std::string& to) {
   TRY_ASSIGN(Statement probe,
              conn.prepare("SELECT (SELECT COUNT(*) FROM (SELECT 1 FROM triggers WHERE date_from < "
                           "?1 LIMIT ?3)), (SELECT COUNT(*) FROM (SELECT 1 FROM triggers WHERE "
                           "date_to > ?2 LIMIT ?3));"));
-  TRY(probe.bind_all(window.from_text, window.to_text, kSpansLeftOutAtMost + 1));
+  TRY(probe.bind_all(from, to, kSpansLeftOutAtMost + 1));
   TRY_ASSIGN(StepResult probed, probe.step());
   if (probed != StepResult::kRow || sqlite3_column_int64(probe.raw(), 0) > kSpansLeftOutAtMost ||
       sqlite3_column_int64(probe.raw(), 1) > kSpansLeftOutAtMost)
     return std::optional<std::vector<int64_t>>();
-  std::vector<int64_t> outside, cut;
-  auto into = [](std::vector<int64_t>& ids) {
-    return [&ids](Statement& s) -> Status {
-      ids.push_back(sqlite3_column_int64(s.raw(), 0));
-      return {};
-    };
-  };
+  std::vector<int64_t> outside;
   // Sorted here: asked to order (or to merge for a UNION), the planner
   // walks the whole table in id order.
   TRY(db::query_each(conn,
                      "SELECT id FROM triggers WHERE date_from < ?1 UNION ALL SELECT id FROM "
                      "triggers WHERE date_to > ?2;",
-                     into(outside), window.from_text, window.to_text));
+                     [&](Statement& s) -> Status {
+                       outside.push_back(sqlite3_column_int64(s.raw(), 0));
+                       return {};
+                     },
+                     from, to));
   std::sort(outside.begin(), outside.end(), std::greater<>());
   outside.erase(std::unique(outside.begin(), outside.end()), outside.end());
+  return std::optional<std::vector<int64_t>>(std::move(outside));
+}
+
+// The spans the window leaves out, in descending id order; none when there
+// are more than kSpansLeftOutAtMost on a side.
+Result<std::optional<std::vector<int64_t>>> spans_left_out(Connection& conn,
+                                                            const DayWindow& window) {
+  TRY_ASSIGN(std::optional<std::vector<int64_t>> outside,
+             spans_outside(conn, window.from_text, window.to_text));
+  if (!outside) return outside;
+  std::vector<int64_t> cut;
   // kCutIds without its leading UNION ALL.
   const std::string_view cut_branches = kCutIds.substr(kCutIds.find("SELECT"));
-  TRY(db::query_each(conn, std::string(cut_branches) + ";", into(cut), window.from_text,
-                     window.to_text, window.first_text, window.before_first_text,
-                     window.last_text, window.ending_from_text));
+  TRY(db::query_each(conn, std::string(cut_branches) + ";",
+                     [&](Statement& s) -> Status {
+                       cut.push_back(sqlite3_column_int64(s.raw(), 0));
+                       return {};
+                     },
+                     window.from_text, window.to_text, window.first_text,
+                     window.before_first_text, window.last_text, window.ending_from_text));
   std::sort(cut.begin(), cut.end());
   std::vector<int64_t> left_out;
-  for (int64_t id : outside)
+  for (int64_t id : *outside)
     if (!std::binary_search(cut.begin(), cut.end(), id)) left_out.push_back(id);
   return std::optional<std::vector<int64_t>>(std::move(left_out));
+}
+
+// Whether `to` lies at least `width` after `from`, without overflowing for
+// instants centuries apart.
+bool at_least_apart(db::Instant from, db::Instant to, db::Instant::duration width) {
+  int64_t apart = 0;
+  if (__builtin_sub_overflow(to.time_since_epoch().count(), from.time_since_epoch().count(),
+                             &apart))
+    return to > from;
+  return db::Instant::duration(apart) >= width;
 }
 
 // With dense ids [spans.min, spans.max]: the ids of the page of all spans
@@ -518,7 +542,7 @@ Result<Json> select_triggers_with_pagination(App& app, const Args& args) {
     auto conn = app.state->connection.lock();
     std::optional<std::vector<int64_t>> left_out;
     SpanIds spans;
-    if (window.to - window.from >= kComplementTriggerPageFrom) {
+    if (at_least_apart(window.from, window.to, kComplementTriggerPageFrom)) {
       TRY_ASSIGN(left_out, spans_left_out(*conn, window));
       if (left_out) {
         TRY_ASSIGN(spans, known_span_ids(*conn, app.state->known_spans));
@@ -899,6 +923,41 @@ Result<Json> select_all_uncategorized_triggers_with_limit(App& app, const Args& 
   return dump_list(rows);
 }
 
+// The uncategorized spans of a range of weeks or more, as a set of their
+// ids. The plain statements gather every span id of the range into an IN
+// list first, most of the table over a year. The range holds the spans that
+// start at or after its start and end at or before its end, so the spans it
+// leaves out are those that start before it or end after it; where those are
+// few, the range's spans are the ones the connection's record knows less
+// them, and the marks are read once against that. None where that does not
+// hold (many left out, no record), for the plain statements.
+Result<std::optional<db::IdBits>> uncategorized_within(Connection& conn, db::KnownSpans& known,
+                                                       const InstantRange& range) {
+  TRY_ASSIGN(std::optional<std::vector<int64_t>> outside,
+             spans_outside(conn, range.from, range.to));
+  if (!outside) return std::optional<db::IdBits>();
+  TRY_ASSIGN(const db::IdBits* present, known.current(conn));
+  if (!present) return std::optional<db::IdBits>();
+  db::IdBits listed = *present;
+  for (int64_t id : *outside)
+    if (listed.has(id)) listed.set(id, false);
+  db::IdBits marked;
+  marked.low = listed.low;
+  int64_t lowest = 0, highest = 0;
+  if (listed.bounds(lowest, highest)) {
+    TRY(db::query_each(conn,
+                       "SELECT trigger_id FROM uncategorized_triggers WHERE trigger_id BETWEEN ?1 "
+                       "AND ?2;",
+                       [&](Statement& s) -> Status {
+                         const int64_t id = sqlite3_column_int64(s.raw(), 0);
+                         if (listed.has(id)) marked.set(id, true);
+                         return {};
+                       },
+                       lowest, highest));
+  }
+  return std::optional<db::IdBits>(std::move(marked));
+}
+
 Result<Json> select_uncategorized_triggers_with_pagination(App& app, const Args& args) {
   TRY_ASSIGN(InstantRange range, read_instant_range(args));
   TRY_ASSIGN(PageArgs page_args, read_page_args(args));
@@ -907,22 +966,41 @@ Result<Json> select_uncategorized_triggers_with_pagination(App& app, const Args&
   std::vector<TriggerRow> rows;
   {
     auto conn = app.state->connection.lock();
-    TRY_ASSIGN(int64_t count,
-               count_query(*conn,
-                           with_range("SELECT COUNT(*) FROM uncategorized_triggers WHERE "
-                                      "uncategorized_triggers.trigger_id IN (",
-                                      ");"),
-                           range.from, range.to));
+    std::optional<db::IdBits> marked;
+    if (at_least_apart(range.first, range.last, kComplementTriggerPageFrom)) {
+      TRY_ASSIGN(marked, uncategorized_within(*conn, app.state->known_spans, range));
+    }
+    int64_t count = 0;
+    if (marked) {
+      count = marked->members;
+    } else {
+      TRY_ASSIGN(count,
+                 count_query(*conn,
+                             with_range("SELECT COUNT(*) FROM uncategorized_triggers WHERE "
+                                        "uncategorized_triggers.trigger_id IN (",
+                                        ");"),
+                             range.from, range.to));
+    }
     TRY_ASSIGN(pages, page_count(count, limit));
     TRY_ASSIGN(int64_t offset, page_offset(limit, current_page));
-    TRY_ASSIGN(Statement page,
-               conn->prepare(with_range(
-                   "SELECT triggers.id, title, url, bundle_identifier, executable_name, "
-                   "date_from, date_to FROM uncategorized_triggers INNER JOIN triggers ON "
-                   "triggers.id = uncategorized_triggers.trigger_id WHERE triggers.id IN (",
-                   ") ORDER BY uncategorized_triggers.trigger_id DESC LIMIT ?3 OFFSET ?4;")));
-    TRY(page.bind_all(range.from, range.to, limit, offset));
-    TRY_ASSIGN(rows, read_trigger_page(page, nullptr));
+    std::optional<std::vector<int64_t>> ids;
+    if (marked) {
+      ids.emplace();
+      TRY(marked->descending(INT64_MIN, INT64_MAX, std::max<int64_t>(offset, 0),
+                             [&](int64_t id) -> Result<bool> {
+                               ids->push_back(id);
+                               return static_cast<int64_t>(ids->size()) < limit;
+                             }));
+    }
+    TRY_ASSIGN(rows, rows_by_id_or_plain(
+                         *conn, ids, nullptr,
+                         with_range("SELECT triggers.id, title, url, bundle_identifier, "
+                                    "executable_name, date_from, date_to FROM "
+                                    "uncategorized_triggers INNER JOIN triggers ON triggers.id = "
+                                    "uncategorized_triggers.trigger_id WHERE triggers.id IN (",
+                                    ") ORDER BY uncategorized_triggers.trigger_id DESC LIMIT ?3 "
+                                    "OFFSET ?4;"),
+                         range.from, range.to, limit, offset));
   }
   return trigger_page_json(pages, rows);
 }
