@@ -439,12 +439,13 @@ void BM_gap(benchmark::State& s) {
   Page(s);
 }
 
-// The same pages cold: before each, another connection commits a write (the
-// oldest span's title changed; a write of the same value would write
-// nothing), so the connection's record of which span ids exist
-// is read again from the table, as on the first deep page after the start.
-template <void (*Page)(benchmark::State&)>
-void BM_gap_cold(benchmark::State& s) {
+// Runs `body` with a gap in the ids and, before each timed call, another
+// connection's commit (the oldest span's title changed; a write of the same
+// value would write nothing), so that the connection's record of which span
+// ids exist is read again from the table, as on the first deep page after
+// the start.
+template <class F>
+void cold(F&& body) {
   with_a_gap();
   auto other = tamolu::db::Connection::open((g_year->dir / "data" / ".sqlite3").string());
   if (!other) die(other.error_text());
@@ -453,26 +454,24 @@ void BM_gap_cold(benchmark::State& s) {
                             "WHERE id = 1"),
           "foreign write");
   };
-  Page(s);
+  body();
   g_before_each = nullptr;
 }
 
+template <void (*Page)(benchmark::State&)>
+void BM_gap_cold(benchmark::State& s) {
+  cold([&] { Page(s); });
+}
+
 // What the start's background read of the span record costs (the
-// connection is held for it), cold as in BM_gap_cold.
+// connection is held for it).
 void BM_span_record_prepare(benchmark::State& s) {
-  with_a_gap();
-  auto other = tamolu::db::Connection::open((g_year->dir / "data" / ".sqlite3").string());
-  if (!other) die(other.error_text());
-  g_before_each = [&] {
-    check(other->exec_batch("UPDATE triggers SET title = CASE title WHEN 'a' THEN 'b' ELSE 'a' END "
-                            "WHERE id = 1"),
-          "foreign write");
-  };
-  timed(s, [&] {
-    auto conn = g_year->app->state->connection.lock();
-    check(g_year->app->state->known_spans.prepare(*conn), "span record");
+  cold([&] {
+    timed(s, [&] {
+      auto conn = g_year->app->state->connection.lock();
+      check(g_year->app->state->known_spans.prepare(*conn), "span record");
+    });
   });
-  g_before_each = nullptr;
 }
 
 // The tracker's write of one span (a keyword span: the trigger, its link and
