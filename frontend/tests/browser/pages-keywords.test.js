@@ -52,6 +52,83 @@ describe('keywords list', () => {
   });
 });
 
+// The list's tiles wear the outline buttons' small shadow as a picture: next
+// to a copy wearing the shadow itself, a tile looks the same, and the page
+// has no shadow left to blur.
+describe('keyword tiles', () => {
+  let app;
+  afterEach(() => app.close());
+
+  for (const colorScheme of ['light', 'dark']) {
+    it(`look as with the shadow itself (${colorScheme})`, async () => {
+      app = await startApp({ store: answered, colorScheme });
+      await seedAll(app.host);
+      await app.goto('/keywords');
+      await app.page.waitForSelector(`[data-testid="keyword-grid"] a:has-text("${WORK.keyword}")`);
+      await app.page.evaluate(() => document.fonts.ready);
+
+      // A tile as the page draws it, and the same with the box shadow of
+      // the outline buttons, side by side on the page's background.
+      const blurred = await app.page.evaluate((name) => {
+        const tile = [...document.querySelectorAll('[data-testid="keyword-grid"] a')].find((a) => a.textContent.includes(name));
+        const shelf = document.createElement('div');
+        shelf.className = 'bg-background isolate fixed left-0 top-0 z-50 flex flex-col gap-4 p-4';
+        shelf.style.width = `${tile.offsetWidth + 32}px`;
+        const drawn = tile.cloneNode(true);
+        const boxed = tile.cloneNode(true);
+        boxed.classList.remove('drawn-shadow-sm', 'shadow-none');
+        boxed.classList.add('shadow-sm');
+        drawn.id = 'drawn';
+        boxed.id = 'boxed';
+        shelf.append(drawn, boxed);
+        document.body.append(shelf);
+        // What the page itself leaves to blur: its tiles' visible box shadows.
+        return [...document.querySelectorAll('[data-testid="keyword-grid"] a')].filter((a) =>
+          getComputedStyle(a).boxShadow.split(/,(?![^(]*\))/).some((layer) => !/rgba\(0, 0, 0, 0\)|^\s*none/.test(layer)),
+        ).length;
+      }, WORK.keyword);
+      assert.equal(blurred, 0);
+
+      // Around the tiles, where the shadow lies (inside, both are the same
+      // tile).
+      const MARGIN = 8;
+      const around = async (id) => {
+        const box = await app.page.$eval(`#${id}`, (e) => e.getBoundingClientRect().toJSON());
+        const clip = { x: box.x - MARGIN, y: box.y - MARGIN, width: box.width + 2 * MARGIN, height: box.height + 2 * MARGIN };
+        return (await app.page.screenshot({ clip })).toString('base64');
+      };
+      const [drawn, boxed] = [await around('drawn'), await around('boxed')];
+      const largest = await app.page.evaluate(
+        async ([a, b, margin]) => {
+          const pixels = async (png) => {
+            const image = await createImageBitmap(await (await fetch(`data:image/png;base64,${png}`)).blob());
+            const context = new OffscreenCanvas(image.width, image.height).getContext('2d');
+            context.drawImage(image, 0, 0);
+            return context.getImageData(0, 0, image.width, image.height);
+          };
+          const [pa, pb] = [await pixels(a), await pixels(b)];
+          if (pa.width !== pb.width || pa.height !== pb.height) return 255;
+          let most = 0;
+          for (let y = 0; y < pa.height; y++) {
+            for (let x = 0; x < pa.width; x++) {
+              const inside = x >= margin && x < pa.width - margin && y >= margin && y < pa.height - margin;
+              if (inside) continue;
+              for (let c = 0; c < 3; c++) {
+                const i = (y * pa.width + x) * 4 + c;
+                most = Math.max(most, Math.abs(pa.data[i] - pb.data[i]));
+              }
+            }
+          }
+          return most;
+        },
+        [drawn, boxed, MARGIN],
+      );
+      // The web view blurs both; they differ by rounding at most.
+      assert.ok(largest <= 3, `a pixel around the tile differs by ${largest}`);
+    });
+  }
+});
+
 describe('keyword page', () => {
   let app;
   let ids;
