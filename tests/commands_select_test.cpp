@@ -422,6 +422,17 @@ TEST_F(SelectTest, TimelineOverStoredSpans) {
             R"(ok:[17356291199,17356291199,[{"dateFrom":"1700-01-01T00:00:00.750Z",)"
             R"("dateTo":"2250-01-01T00:00:00.500Z","seconds":17356291199,"isProductive":null,)"
             R"("isFocused":false}]])");
+  // The pages of such a window list it too.
+  exec("INSERT INTO uncategorized_triggers VALUES (9);");
+  for (const char* command :
+       {"select_triggers_with_pagination", "select_uncategorized_triggers_with_pagination"}) {
+    SCOPED_TRACE(command);
+    Json page = ask_json(command, R"({"from":"1700-01-01T00:00:00Z","to":"2250-01-01T00:00:01Z",)"
+                                  R"("currentPage":1,"limit":5})");
+    EXPECT_EQ(page[0], 1);
+    ASSERT_EQ(page[1].size(), 1u);
+    EXPECT_EQ(page[1][0]["id"], 9);
+  }
 }
 
 // ---------------------------------------------------------------------------
