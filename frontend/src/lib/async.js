@@ -45,3 +45,25 @@ export function latestOnly() {
     isCurrent: (token) => token === latest,
   };
 }
+
+// Shows a long list a slice at a time: tells `show(count)` the first `step`
+// items at once and `step` more each frame until all `total` are shown. A
+// week's keywords run to hundreds of rows, and making, laying out and
+// painting them in one go held the window for most of a tenth of a second;
+// a slice a frame keeps it answering while the rows out of view are added.
+// Answers a function that stops the steps not yet taken.
+export function revealInSteps(total, step, show, frame = requestAnimationFrame, cancel = cancelAnimationFrame) {
+  let shown = Math.min(total, step);
+  let pending = null;
+  const next = () => {
+    shown = Math.min(total, shown + step);
+    show(shown);
+    pending = shown < total ? frame(next) : null;
+  };
+  show(shown);
+  if (shown < total) pending = frame(next);
+  return () => {
+    if (pending !== null) cancel(pending);
+    pending = null;
+  };
+}

@@ -83,4 +83,30 @@ describe('reports page', () => {
     await clickDay(app.page, localDay(0));
     await waitFor(async () => (await points(app.page, 'productive')).length === 1, 'one point');
   });
+
+  it('a list longer than the screen ends with every row, largest first', async () => {
+    // More keywords than the list draws in one go: each holds one span
+    // today, keyword i lasting 20 + i seconds.
+    const many = 130;
+    const category = await app.host.must({ cmd: 'insert_category', args: { categoryName: 'Fixture Many' } });
+    const day = localDay(0);
+    const start = new Date(day.getFullYear(), day.getMonth(), day.getDate(), 1).getTime();
+    await app.host.must({ power: 'resume', at: new Date(start).toISOString() });
+    let offset = 0;
+    for (let i = 0; i < many; i += 1) {
+      await app.host.must({
+        cmd: 'insert_category_keyword',
+        args: { categoryId: category, keyword: `zqxmany${i}`, isProductive: true, submitted: true, checkInTitle: true, checkInUrl: false, checkInExecutableName: false },
+      });
+      await app.host.must({ sample: { title: `zqxmany${i} page`, url: null, executable_name: '/usr/bin/zqxeditor', at: new Date(start + offset * 1000).toISOString() } });
+      offset += 20 + i;
+    }
+    await app.host.must({ sample: { title: 'zqx desk', url: null, executable_name: '/usr/bin/zqxeditor', at: new Date(start + offset * 1000).toISOString() } });
+
+    await app.goto('/reports');
+    const names = () => app.page.$$eval('[data-testid="keyword-reports"] [data-part="name"]', (all) => all.map((n) => n.textContent.trim()));
+    await waitFor(async () => (await names()).filter((n) => n.startsWith('zqxmany')).length === many, 'every keyword row');
+    const ours = (await names()).filter((n) => n.startsWith('zqxmany'));
+    assert.deepEqual(ours, Array.from({ length: many }, (_, i) => `zqxmany${many - 1 - i}`));
+  });
 });

@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import { latestOnly, mapLimited, serialQueue } from '../../src/lib/async.js';
+import { latestOnly, mapLimited, revealInSteps, serialQueue } from '../../src/lib/async.js';
 
 // A promise with its settle functions, to control the order of answers.
 function deferred() {
@@ -88,5 +88,47 @@ describe('latestOnly', () => {
     const second = latest.next();
     expect(latest.isCurrent(first)).toBe(false);
     expect(latest.isCurrent(second)).toBe(true);
+  });
+});
+
+describe('revealInSteps', () => {
+  // A frame clock driven by hand: `run()` plays the frames asked for so far.
+  function frames() {
+    let queue = new Map();
+    let id = 0;
+    return {
+      frame: (callback) => (queue.set(++id, callback), id),
+      cancel: (handle) => queue.delete(handle),
+      run() {
+        const now = [...queue.values()];
+        queue = new Map();
+        now.forEach((callback) => callback());
+        return now.length;
+      },
+    };
+  }
+
+  test.each([
+    ['fewer items than a step', 3, 10, [[3]]],
+    ['no items', 0, 10, [[0]]],
+    ['an exact number of steps', 20, 10, [[10], [10, 20]]],
+    ['a short last step', 25, 10, [[10], [10, 20], [10, 20, 25]]],
+  ])('%s: the first step at once, one more each frame', (_, total, step, expected) => {
+    const clock = frames();
+    const shown = [];
+    revealInSteps(total, step, (count) => shown.push(count), clock.frame, clock.cancel);
+    const seen = [[...shown]];
+    while (clock.run() > 0) seen.push([...shown]);
+    expect(seen).toEqual(expected);
+  });
+
+  test('stopping leaves the steps not yet taken', () => {
+    const clock = frames();
+    const shown = [];
+    const stop = revealInSteps(30, 10, (count) => shown.push(count), clock.frame, clock.cancel);
+    clock.run();
+    stop();
+    expect(clock.run()).toBe(0);
+    expect(shown).toEqual([10, 20]);
   });
 });
