@@ -433,14 +433,19 @@ Result<std::optional<std::vector<int64_t>>> spans_left_out(Connection& conn,
   return std::optional<std::vector<int64_t>>(std::move(left_out));
 }
 
-// Whether `to` lies at least `width` after `from`, without overflowing for
-// instants centuries apart.
+// Whether `to` lies at least `width` after `from`; instants too far apart
+// to subtract are, when `to` is the later.
 bool at_least_apart(db::Instant from, db::Instant to, db::Instant::duration width) {
-  int64_t apart = 0;
-  if (__builtin_sub_overflow(to.time_since_epoch().count(), from.time_since_epoch().count(),
-                             &apart))
-    return to > from;
-  return db::Instant::duration(apart) >= width;
+  const auto apart = width_between(from, to);
+  return apart ? *apart >= width : to > from;
+}
+
+// The spans `present` holds but those of `left_out`.
+db::IdBits present_but(const db::IdBits& present, const std::vector<int64_t>& left_out) {
+  db::IdBits listed = present;
+  for (int64_t id : left_out)
+    if (listed.has(id)) listed.set(id, false);
+  return listed;
 }
 
 // With dense ids [spans.min, spans.max]: the ids of the page of all spans
@@ -481,9 +486,7 @@ Result<std::vector<int64_t>> page_of_ids_but(Connection& conn, const SpanIds& sp
   if (spans.min > spans.max) return ids;
   if (spans.present) {
     // The spans listed are those known to exist less those left out.
-    db::IdBits listed = *spans.present;
-    for (int64_t id : left_out) listed.set(id, false);
-    TRY(listed.descending(spans.min, spans.max, std::max<int64_t>(offset, 0),
+    TRY(present_but(*spans.present, left_out).descending(spans.min, spans.max, std::max<int64_t>(offset, 0),
                           [&](int64_t id) -> Result<bool> {
                             ids.push_back(id);
                             return static_cast<int64_t>(ids.size()) < limit;
@@ -938,9 +941,7 @@ Result<std::optional<db::IdBits>> uncategorized_within(Connection& conn, db::Kno
   if (!outside) return std::optional<db::IdBits>();
   TRY_ASSIGN(const db::IdBits* present, known.current(conn));
   if (!present) return std::optional<db::IdBits>();
-  db::IdBits listed = *present;
-  for (int64_t id : *outside)
-    if (listed.has(id)) listed.set(id, false);
+  const db::IdBits listed = present_but(*present, *outside);
   db::IdBits marked;
   marked.low = listed.low;
   int64_t lowest = 0, highest = 0;

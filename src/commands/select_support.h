@@ -3,6 +3,7 @@
 // the select_*.cpp files include it.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -125,6 +126,16 @@ struct DayWindow {
     if (ends_after && date_to > last_midnight) date_to = last_midnight;
   }
 };
+
+// How far `to` lies after `from`; none where the difference does not fit
+// in 64 bits of nanoseconds (instants about 292 years or more apart).
+inline std::optional<db::Instant::duration> width_between(db::Instant from, db::Instant to) {
+  int64_t apart = 0;
+  if (__builtin_sub_overflow(to.time_since_epoch().count(), from.time_since_epoch().count(),
+                             &apart))
+    return std::nullopt;
+  return db::Instant::duration(apart);
+}
 
 inline Result<DayWindow> read_day_window(const Args& args) {
   using std::chrono::hours;

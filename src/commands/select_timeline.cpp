@@ -499,10 +499,8 @@ Status read_timeline_rows_merged(Connection& conn, const DayWindow& window,
 // only where it fits in 64 bits of nanoseconds (under 292 years); wider
 // windows, whose slices could not be measured out either, take the join.
 bool is_wide(const DayWindow& window) {
-  int64_t width = 0;
-  return !__builtin_sub_overflow(window.to.time_since_epoch().count(),
-                                 window.from.time_since_epoch().count(), &width) &&
-         db::Instant::duration(width) >= kMergeTimelineFrom;
+  const auto width = width_between(window.from, window.to);
+  return width && *width >= kMergeTimelineFrom;
 }
 
 }  // namespace
