@@ -417,9 +417,7 @@ Result<std::optional<std::vector<int64_t>>> spans_left_out(Connection& conn,
              spans_outside(conn, window.from_text, window.to_text));
   if (!outside) return outside;
   std::vector<int64_t> cut;
-  // kCutIds without its leading UNION ALL.
-  const std::string_view cut_branches = kCutIds.substr(kCutIds.find("SELECT"));
-  TRY(db::query_each(conn, std::string(cut_branches) + ";",
+  TRY(db::query_each(conn, std::string(kCutBranchIds) + ";",
                      [&](Statement& s) -> Status {
                        cut.push_back(sqlite3_column_int64(s.raw(), 0));
                        return {};

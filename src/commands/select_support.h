@@ -35,11 +35,13 @@ using db::StepResult;
 // the column's numeric affinity an attempt to read the bound as a number on
 // every row (a stored-form text never reads as one, so the rows are the
 // same): over a year that costs about as much as stepping the spans.
-inline constexpr std::string_view kRangeIds =
-    "SELECT id FROM triggers WHERE date_from >= ?1 AND date_from <= ?2 AND +date_to <= ?2 "
-    "UNION ALL "
+inline constexpr std::string_view kRangeMainIds =
+    "SELECT id FROM triggers WHERE date_from >= ?1 AND date_from <= ?2 AND +date_to <= ?2";
+inline constexpr std::string_view kRangeReversedIds =
+    " UNION ALL "
     "SELECT id FROM triggers WHERE date_from > date_to AND date_to <= ?2 AND +date_from > ?2 "
     "AND +date_from >= ?1";
+inline const std::string kRangeIds = std::string(kRangeMainIds) + std::string(kRangeReversedIds);
 
 // The day views (the dashboard's table and timeline) also show the piece of
 // a span that runs over a local midnight of the range, as its seconds are
@@ -57,8 +59,7 @@ inline constexpr std::string_view kRangeIds =
 // range, the span runs over ?2 and starts from ?6, the later of ?1 and an
 // hour before ?2; starting before it, it runs over ?3 and starts after ?4,
 // an hour before ?3.
-inline constexpr std::string_view kCutIds =
-    " UNION ALL "
+inline constexpr std::string_view kCutBranchIds =
     "SELECT id FROM triggers WHERE date_from >= ?6 AND date_from < ?5 AND date_to > ?2 "
     "AND date_from < date_to "
     "UNION ALL "
@@ -72,6 +73,7 @@ inline constexpr std::string_view kCutIds =
     "SELECT id FROM triggers INDEXED BY triggers_longer_than_an_hour WHERE "
     "julianday(date_to) - julianday(date_from) >= 0.04 AND date_to > ?3 AND date_from <= ?4 "
     "AND date_from < ?1 AND (date_to <= ?2 OR ?3 < ?5)";
+inline const std::string kCutIds = " UNION ALL " + std::string(kCutBranchIds);
 
 // Whether a row's stored dates lie outside the range, compared as the
 // statements above compare them; the reader cuts those ends. The unary +
@@ -80,16 +82,19 @@ inline constexpr std::string_view kCutIds =
 // stays a text either way and every comparison comes out the same.
 inline constexpr std::string_view kCutColumns = "+triggers.date_from < ?1, +triggers.date_to > ?2";
 
-// The rows of with_day_range's statements with other columns than the id,
-// straight from the branches (so an index that holds the columns serves them).
-inline std::string day_range_rows(std::string_view columns) {
-  std::string sql(kRangeIds);
-  sql += kCutIds;
+// The branches `sql` with other columns than the id, straight from each
+// branch (so an index that holds the columns serves them).
+inline std::string with_columns(std::string sql, std::string_view columns) {
   const std::string from = "SELECT id FROM";
   const std::string to = "SELECT " + std::string(columns) + " FROM";
   for (size_t at = 0; (at = sql.find(from, at)) != std::string::npos; at += to.size())
     sql.replace(at, from.size(), to);
   return sql;
+}
+
+// The rows of with_day_range's statements with other columns than the id.
+inline std::string day_range_rows(std::string_view columns) {
+  return with_columns(kRangeIds + kCutIds, columns);
 }
 
 inline std::string with_range(std::string_view head, std::string_view tail) {

@@ -82,8 +82,8 @@ struct WideSpan {
 // wholly inside the range, by start at stored instants between the range's
 // ends: each slice but the last holds those starting from ?7 to before ?8,
 // the last those from ?7 with every other branch. In order, they give the
-// rows of the whole statement in its order (the first branch is written out
-// here as kRangeIds writes it, with the slice's bounds). Each bound on
+// rows of the whole statement in its order (the main branch is written out
+// here as kRangeMainIds writes it, with the slice's bounds). Each bound on
 // date_from is one the index seeks or stops with: a second one checked on
 // every row would cost SQLite an attempt to read the bound as a number
 // each time.
@@ -93,8 +93,8 @@ struct SliceStatements {
 
 const SliceStatements& slice_statements() {
   static const SliceStatements slices = [] {
-    const std::string all = day_range_rows("date_from, date_to, id");
-    const std::string others = all.substr(all.find(" UNION ALL "));
+    const std::string others = with_columns(std::string(kRangeReversedIds) + kCutIds,
+                                            "date_from, date_to, id");
     return SliceStatements{
         "SELECT date_from, date_to, id FROM triggers WHERE date_from >= ?7 AND date_from < ?8 "
         "AND +date_to <= ?2;",
