@@ -4,15 +4,20 @@
 #include <filesystem>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <sstream>
 #include <thread>
 
 #include "commands/commands.h"
+#include "commands/router.h"
 #include "db/database.h"
+#include "db/import_checks.h"
 #include "db/sqlite.h"
+#include "main/startup.h"
 #include "matcher/matcher.h"
 #include "support/test_support.h"
+#include "tracker/booking.h"
 
 namespace tamolu {
 namespace {
@@ -210,7 +215,6 @@ TEST_F(ExportImport, ImportRefusesForeignFilesAndChangesNothing) {
                                 "DELETE FROM categories; END;");
   fs::path own_view = edited("view.sqlite3", "CREATE VIEW names AS SELECT name FROM categories;");
   fs::path own_table = edited("table.sqlite3", "CREATE TABLE notes(body TEXT);");
-  fs::path own_index = edited("index.sqlite3", "CREATE UNIQUE INDEX one_title ON triggers(title);");
   fs::path dangling = edited("dangling.sqlite3",
                              "INSERT INTO trigger_keywords VALUES (99999, 1);");
   fs::path old_dangling = edited("old-dangling.sqlite3",
@@ -237,7 +241,6 @@ TEST_F(ExportImport, ImportRefusesForeignFilesAndChangesNothing) {
       {own_view, "The chosen database carries a view \"names\" of its own, which could change the "
                  "data, and was not imported"},
       {own_table, not_ours + ": the table notes is not one of Tamolu's"},
-      {own_index, not_ours + ": the table triggers differs"},
       {dangling, "The chosen database has rows in trigger_keywords that refer to missing keywords "
                  "and was not imported"},
       {old_dangling, "The chosen database has rows in category_keywords that refer to missing "
@@ -412,6 +415,354 @@ TEST_F(ExportImport, DialogsAreShownWithTheConnectionFree) {
   EXPECT_EQ(shell.probes, 3);
   EXPECT_EQ(shell.free_count, 3);
   t.app->shell = &t.shell;
+}
+
+// ---------------------------------------------------------------------------
+// Hostile files: each is imported soundly or refused with the live data
+// exactly as before, and in both cases the program goes on working on the
+// live file and a new start on it works.
+
+// Every list and report the pages ask for, over every day of the data;
+// each must answer.
+void expect_every_list_answers(App& app, const std::string& when) {
+  SCOPED_TRACE(when);
+  int64_t keyword = 0, category = 0;
+  {
+    auto conn = app.state->connection.lock();
+    keyword = query_int(*conn, "SELECT coalesce(min(id), 0) FROM keywords");
+    category = query_int(*conn, "SELECT coalesce(max(id), 0) FROM categories");
+  }
+  const Json args = {{"from", "2024-01-01T00:00:00Z"}, {"to", "2026-12-31T23:59:59Z"},
+                     {"currentPage", 1},               {"limit", 50},
+                     {"keywordId", keyword},           {"categoryId", category},
+                     {"search", ""}};
+  Json day = args;
+  day["from"] = "2024-05-01T00:00:00Z";
+  day["to"] = "2024-05-01T23:59:59Z";
+  for (const char* name :
+       {"select_keywords", "select_categories", "select_category_by_id", "select_keyword_by_id",
+        "select_category_keywords", "select_keyword_categories", "select_category_reports",
+        "select_keyword_reports", "select_daily_category_reports", "select_daily_keyword_reports",
+        "select_daily_productivity_reports", "select_timeline_triggers",
+        "select_triggers_with_pagination", "select_uncategorized_triggers_with_pagination",
+        "select_keyword_triggers_with_pagination", "select_category_triggers_with_pagination",
+        "select_all_uncategorized_triggers_with_pagination",
+        "select_all_uncategorized_triggers_with_limit"}) {
+    for (const Json& a : {args, day}) {
+      auto r = commands::run_command(app, name, a);
+      EXPECT_TRUE(r.ok()) << name << " " << a.dump() << ": " << r.error_text();
+    }
+  }
+}
+
+// A span as the tracker stores it, now; answers whether it was stored.
+bool tracker_stores_a_span(App& app, const std::string& title) {
+  WindowRecord span;
+  span.title = title;
+  span.executable_name = "app";
+  span.date_to = db::now();
+  span.date_from = span.date_to - std::chrono::seconds(5);
+  span.seconds = 5;
+  auto match = tracker::match_record(*app.state, span);
+  auto conn = app.state->connection.lock();
+  auto id = tracker::store_span(*conn, span, false, match.keyword_ids, match.category_ids);
+  EXPECT_TRUE(id.ok()) << id.error_text();
+  return id.ok();
+}
+
+// A start on the folder's live file, as the program's: every step of the
+// setup, then every list.
+void expect_a_new_start_works(const fs::path& data_dir, Shell& shell) {
+  App started(data_dir);
+  started.shell = &shell;
+  auto state = AppState::create();
+  ASSERT_TRUE(state.ok()) << state.error_text();
+  started.state = std::move(state).value();
+  auto list = db::build_migration_list(db::embedded_migrations());
+  ASSERT_TRUE(list.ok()) << list.error_text();
+  auto s = setup_database(started, *list);
+  ASSERT_TRUE(s.ok()) << s.error_text();
+  expect_every_list_answers(started, "after a new start");
+}
+
+// Replaces a table by one made with `create` (the same name), rows kept;
+// references from other tables keep naming it.
+void rebuild_table(db::Connection& c, const std::string& table, const std::string& create,
+                   const std::string& columns = "*") {
+  const std::string list = columns == "*" ? "" : "(" + columns + ")";
+  exec_or_fail(c, "PRAGMA foreign_keys = OFF; PRAGMA legacy_alter_table = ON;"
+                  "ALTER TABLE " + table + " RENAME TO old_" + table + ";" + create + ";" +
+                  "INSERT INTO " + table + list + " SELECT * FROM old_" + table + ";" +
+                  "DROP TABLE old_" + table + "; PRAGMA legacy_alter_table = OFF;");
+}
+
+std::string file_bytes(const fs::path& p) {
+  std::error_code ec;
+  return fs::exists(p, ec) ? read_file(p) : std::string("(none)");
+}
+
+class HostileImport : public ExportImport {
+ protected:
+  // Rows in every table the program reads, so that a wrong value anywhere
+  // would show in some list.
+  void add_rows_everywhere() {
+    add_own_data();
+    exec_or_fail(conn(),
+                 "INSERT INTO triggers(id, title, url, executable_name, date_from, date_to) VALUES "
+                 "(2, 'elsewhere', 'https://example.com/', 'browser', '2024-05-01 10:00:00+00:00', "
+                 "'2024-05-01 10:00:30.5+00:00');"
+                 "INSERT INTO focused_triggers(trigger_id) VALUES (1);"
+                 "INSERT INTO uncategorized_triggers(trigger_id) VALUES (2);"
+                 "INSERT INTO daily_keyword_reports(keyword_id, seconds, date_created) "
+                 "VALUES (310, 10, '2024-05-01');"
+                 "INSERT INTO daily_category_reports(category_id, seconds, date_created) VALUES "
+                 "(25, 10, '2024-05-01'), (0, 30, '2024-05-01'), (1, 10, '2024-05-01');"
+                 "INSERT INTO panics(text, version) VALUES ('boom', '0.17.26');"
+                 "INSERT INTO data_collection(last_row_id, rows_sent) VALUES (1, 1);");
+  }
+  // An export of the live data, edited with `sql`.
+  fs::path edited(const std::string& name, const std::string& sql) {
+    fs::path p = file(name);
+    EXPECT_TRUE(export_to(p).ok());
+    db::Connection c = open_or_fail(p);
+    exec_or_fail(c, sql);
+    return p;
+  }
+};
+
+TEST_F(HostileImport, EachFileIsImportedSoundlyOrRefusedWithTheLiveDataAsBefore) {
+  add_rows_everywhere();
+  const std::string not_ours = "The chosen file is not a Tamolu database";
+  const std::string in = "The chosen database was not imported: in the table ";
+  struct Case {
+    std::string name;
+    std::function<fs::path()> make;
+    std::string refusal;  // empty: imported
+    std::function<void()> after_import = [] {};
+  };
+  std::vector<Case> cases;
+  auto sql_case = [&](const std::string& name, const std::string& sql, const std::string& refusal,
+                      std::function<void()> after = [] {}) {
+    cases.push_back({name, [this, name, sql] { return edited(name + ".sqlite3", sql); }, refusal,
+                     std::move(after)});
+  };
+  // Stored values that do not fit their columns.
+  sql_case("flag-as-text",
+           "UPDATE keywords SET check_in_title = 'yes' WHERE id = (SELECT min(id) FROM keywords)",
+           in + "keywords, the column check_in_title of row " +
+               std::to_string(query_int(conn(), "SELECT min(id) FROM keywords")) +
+               " holds text where Tamolu keeps an integer");
+  sql_case("category-name-blob", "UPDATE categories SET name = X'0102' WHERE id = 25",
+           in + "categories, the column name of row 25 holds binary data (a blob) where Tamolu "
+                "keeps text");
+  sql_case("date-not-a-date", "UPDATE triggers SET date_from = 'not a date' WHERE id = 1",
+           in + "triggers, the column date_from of row 1 holds text that is not a date and time "
+                "Tamolu can read");
+  sql_case("date-as-number", "UPDATE triggers SET date_to = 1714554000 WHERE id = 2",
+           in + "triggers, the column date_to of row 2 holds an integer where Tamolu keeps a date "
+                "and time");
+  sql_case("title-blob", "UPDATE triggers SET title = X'00ff' WHERE id = 1",
+           in + "triggers, the column title of row 1 holds binary data (a blob) where Tamolu "
+                "keeps text");
+  sql_case("span-link-as-text", "UPDATE focused_triggers SET trigger_id = '1'",
+           in + "focused_triggers, the column trigger_id of row 1 holds text where Tamolu keeps "
+                "an integer");
+  sql_case("day-not-a-day", "UPDATE daily_category_reports SET date_created = '2024-02-30'",
+           "The chosen database was not imported: in the table daily_category_reports, the "
+           "column date_created of row 1 holds text that is not a date Tamolu can read");
+  sql_case("seconds-real", "UPDATE daily_keyword_reports SET seconds = 1.5",
+           in + "daily_keyword_reports, the column seconds of row 1 holds a real number where "
+                "Tamolu keeps an integer");
+  sql_case("panic-without-time", "UPDATE panics SET timestamp = NULL",
+           in + "panics, the column timestamp of row 1 holds no value (NULL) where Tamolu keeps a "
+                "date and time");
+  sql_case("upload-time-not-a-time", "UPDATE data_collection SET date_time = 'soon'",
+           in + "data_collection, the column date_time of row 1 holds text that is not a date and "
+                "time Tamolu can read");
+  sql_case("blank-keyword", "UPDATE keywords SET keyword = '   ' WHERE id = 310",
+           "The chosen database was not imported: the keyword of row 310 in the table keywords "
+           "is refused (A keyword must not be empty or blank)");
+  sql_case("huge-keyword",
+           "UPDATE keywords SET keyword = 'z' || printf('%.*c', 2000, 'z') WHERE id = 310",
+           "The chosen database was not imported: the keyword of row 310 in the table keywords "
+           "is refused (A keyword must not be longer than 1024 bytes)");
+  // Another text encoding: the copy would turn the live file into UTF-16.
+  cases.push_back({"utf16",
+                   [this] {
+                     fs::path p = file("utf16.sqlite3");
+                     db::Connection c = open_or_fail(p);
+                     exec_or_fail(c, "PRAGMA encoding = 'UTF-16le'");
+                     auto list = db::build_migration_list(db::embedded_migrations());
+                     EXPECT_TRUE(list.ok());
+                     EXPECT_TRUE(db::run_migrations(c, *list).ok());
+                     exec_or_fail(c, "INSERT INTO keywords(id, keyword) VALUES (999, 'Wide')");
+                     return p;
+                   },
+                   "The chosen database stores its text as UTF-16le, not as UTF-8 like Tamolu's, "
+                   "and was not imported"});
+  // Clauses that only the CREATE text shows.
+  cases.push_back({"check-clause",
+                   [this] {
+                     fs::path p = edited("check.sqlite3", "");
+                     db::Connection c = open_or_fail(p);
+                     rebuild_table(c, "triggers",
+                                   "CREATE TABLE triggers(id INTEGER PRIMARY KEY, title TEXT, url "
+                                   "TEXT, bundle_identifier TEXT, executable_name TEXT, date_from "
+                                   "DATETIME NOT NULL CHECK (date_from < '2024-06-01'), date_to "
+                                   "DATETIME NOT NULL)");
+                     return p;
+                   },
+                   not_ours + ": the table triggers differs"});
+  cases.push_back({"on-conflict-replace",
+                   [this] {
+                     fs::path p = edited("replace.sqlite3", "");
+                     db::Connection c = open_or_fail(p);
+                     rebuild_table(c, "categories",
+                                   "CREATE TABLE categories(id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                   "name TEXT NOT NULL UNIQUE ON CONFLICT REPLACE)");
+                     return p;
+                   },
+                   not_ours + ": the table categories differs"});
+  cases.push_back({"collate-nocase",
+                   [this] {
+                     fs::path p = edited("collate.sqlite3", "");
+                     db::Connection c = open_or_fail(p);
+                     rebuild_table(c, "keywords",
+                                   "CREATE TABLE keywords(id INTEGER PRIMARY KEY, keyword TEXT NOT "
+                                   "NULL UNIQUE COLLATE NOCASE, check_in_title BOOLEAN NOT NULL "
+                                   "DEFAULT TRUE, check_in_url BOOLEAN NOT NULL DEFAULT TRUE, "
+                                   "check_in_executable_name BOOLEAN NOT NULL DEFAULT TRUE, "
+                                   "is_disabled BOOLEAN NOT NULL DEFAULT FALSE, is_productive "
+                                   "BOOLEAN DEFAULT NULL, submitted BOOLEAN NOT NULL DEFAULT FALSE)");
+                     return p;
+                   },
+                   not_ours + ": the table keywords differs"});
+  cases.push_back({"generated-column",
+                   [this] {
+                     fs::path p = edited("generated.sqlite3", "");
+                     db::Connection c = open_or_fail(p);
+                     rebuild_table(c, "triggers",
+                                   "CREATE TABLE triggers(id INTEGER PRIMARY KEY, title TEXT, url "
+                                   "TEXT, bundle_identifier TEXT, executable_name TEXT, date_from "
+                                   "DATETIME NOT NULL, date_to DATETIME NOT NULL, spare TEXT "
+                                   "GENERATED ALWAYS AS (upper(title)) VIRTUAL)",
+                                   "id, title, url, bundle_identifier, executable_name, date_from, "
+                                   "date_to");
+                     return p;
+                   },
+                   not_ours + ": the table triggers differs"});
+  // Imported soundly: the same schema written another way.
+  cases.push_back({"schema-written-otherwise",
+                   [this] {
+                     fs::path p = edited("otherwise.sqlite3", "");
+                     db::Connection c = open_or_fail(p);
+                     rebuild_table(c, "triggers",
+                                   "create table \"triggers\" ( \"id\" INTEGER primary key,"
+                                   "[title] TEXT, `url` TEXT, bundle_identifier TEXT /* none */,"
+                                   "executable_name TEXT, date_from DATETIME NOT NULL -- start\n,"
+                                   "date_to DATETIME NOT NULL )");
+                     return p;
+                   },
+                   ""});
+  // Indexes are not the file's to bring: dropped, and ours made.
+  auto index_sql = [this](const std::string& name) {
+    return testing::query_rows(conn(), "SELECT sql FROM sqlite_schema WHERE name = '" + name + "'");
+  };
+  const std::string ours_by_trigger = index_sql("trigger_keywords_by_trigger");
+  const std::string ours_by_end = index_sql("triggers_by_end");
+  sql_case("own-unique-index", "CREATE UNIQUE INDEX one_title ON triggers(title)", "", [this] {
+    EXPECT_EQ(query_int(conn(), "SELECT count(*) FROM sqlite_schema WHERE name = 'one_title'"), 0);
+    EXPECT_TRUE(tracker_stores_a_span(*t.app, "zorblax"));  // a title already stored
+  });
+  sql_case("our-index-name-otherwise",
+           "DROP INDEX triggers_by_end; CREATE UNIQUE INDEX triggers_by_end ON triggers(title)", "",
+           [&] { EXPECT_EQ(index_sql("triggers_by_end"), ours_by_end); });
+  sql_case("planner-statistics",
+           "ANALYZE; UPDATE sqlite_stat1 SET stat = '1 1' ; INSERT INTO sqlite_stat1 VALUES "
+           "('triggers', 'triggers_by_end', 'not numbers')",
+           "", [this] {
+             EXPECT_EQ(query_int(conn(), "SELECT count(*) FROM sqlite_schema WHERE name LIKE "
+                                         "'sqlite_stat%'"),
+                       0);
+           });
+  sql_case("older-build-index",
+           "DROP INDEX trigger_keywords_by_trigger;"
+           "CREATE INDEX trigger_keywords_by_trigger ON trigger_keywords(trigger_id)",
+           "", [&] { EXPECT_EQ(index_sql("trigger_keywords_by_trigger"), ours_by_trigger); });
+
+  const fs::path live = t.app->data_dir / ".sqlite3";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::path chosen = c.make();
+    auto before = fingerprint();
+    std::string catalogue_before = catalogue();
+    std::string live_before = file_bytes(live), wal_before = file_bytes(live.string() + "-wal");
+    auto r = import_from(chosen);
+    if (c.refusal.empty()) {
+      ASSERT_TRUE(r.ok()) << r.error_text();
+      EXPECT_EQ(*r, Json(chosen.string()));
+      EXPECT_EQ(testing::query_rows(conn(), "PRAGMA encoding"), "UTF-8");
+      EXPECT_EQ(matched("qq zorblax"), 310);
+      c.after_import();
+    } else {
+      ASSERT_FALSE(r.ok());
+      EXPECT_EQ(r.error_text(), c.refusal);
+      // Not a byte of the live file or its journal has changed.
+      EXPECT_TRUE(file_bytes(live) == live_before);
+      EXPECT_TRUE(file_bytes(live.string() + "-wal") == wal_before);
+      EXPECT_EQ(fingerprint(), before);
+      EXPECT_EQ(catalogue(), catalogue_before);
+      EXPECT_EQ(matched("qq zorblax"), 310);
+    }
+    EXPECT_TRUE(tracker_stores_a_span(*t.app, "zorblax " + c.name));
+    expect_every_list_answers(*t.app, "on the running program");
+    auto exported = export_to(file(c.name + "-exported.sqlite3"));
+    EXPECT_TRUE(exported.ok()) << exported.error_text();
+    expect_a_new_start_works(t.app->data_dir, t.shell);
+    expect_live_file_starts();
+    for (const auto& name : data_folder_files()) EXPECT_EQ(name.find(".import"), std::string::npos);
+  }
+}
+
+// An export from a build before the supporting indexes changed, exactly as
+// such a build writes it: its own index on trigger_keywords(trigger_id)
+// (which IF NOT EXISTS keeps in a live file), none of the later ones.
+TEST_F(HostileImport, AnOlderBuildsExportImports) {
+  add_rows_everywhere();
+  fs::path older = edited("older-build.sqlite3",
+                          "DROP INDEX IF EXISTS trigger_keywords_by_trigger;"
+                          "DROP INDEX IF EXISTS triggers_by_dates; DROP INDEX IF EXISTS triggers_by_end;"
+                          "DROP INDEX IF EXISTS triggers_ending_before_start;"
+                          "DROP INDEX IF EXISTS triggers_longer_than_an_hour;"
+                          "DROP INDEX IF EXISTS triggers_by_id;"
+                          "DROP INDEX IF EXISTS daily_keyword_reports_by_day;"
+                          "DROP INDEX IF EXISTS daily_category_reports_by_day;"
+                          "CREATE INDEX trigger_keywords_by_trigger ON trigger_keywords(trigger_id);");
+  auto indexes = [this] {
+    return testing::query_rows(conn(), "SELECT name, sql FROM sqlite_schema WHERE type = 'index' "
+                                       "ORDER BY name");
+  };
+  const std::string ours = indexes();
+  exec_or_fail(conn(), "DELETE FROM trigger_keywords; DELETE FROM triggers;");
+  auto r = import_from(older);
+  ASSERT_TRUE(r.ok()) << r.error_text();
+  EXPECT_EQ(query_int(conn(), "SELECT count(*) FROM triggers"), 2);
+  EXPECT_EQ(indexes(), ours);
+  EXPECT_EQ(matched("qq zorblax"), 310);
+  EXPECT_TRUE(tracker_stores_a_span(*t.app, "zorblax"));
+  expect_every_list_answers(*t.app, "after the import");
+  expect_a_new_start_works(t.app->data_dir, t.shell);
+}
+
+TEST(ImportChecks, NormalizedSqlSetsAsideSpacingCommentsCaseAndQuoting) {
+  EXPECT_EQ(db::normalized_sql("CREATE TABLE \"categories\"(\n    id INTEGER PRIMARY KEY, -- x\n"
+                               "  name TEXT NOT NULL DEFAULT 'Un  Named' /* y */\n)"),
+            "create table categories(id integer primary key,name text not null default 'Un  Named')");
+  EXPECT_EQ(db::normalized_sql("create table [a b](`x` int)"), "create table a b(x int)");
+  EXPECT_NE(db::normalized_sql("CREATE TABLE t(a TEXT COLLATE NOCASE)"),
+            db::normalized_sql("CREATE TABLE t(a TEXT)"));
+  EXPECT_NE(db::normalized_sql("CREATE TABLE t(a DEFAULT 'x')"),
+            db::normalized_sql("CREATE TABLE t(a DEFAULT 'X')"));
 }
 
 // ---------------------------------------------------------------------------

@@ -14,6 +14,7 @@ the seeded catalogue; without it the program answers "not found".
 """
 import json
 import os
+import signal
 import sqlite3
 import subprocess
 import sys
@@ -251,6 +252,10 @@ def main():
               "navigation away from the program's origin is refused")
         driver.execute("document.getElementById('__e2eLink').remove();")
 
+        # The page's web process ends (killed, as a crash or the memory
+        # killer would end it): the program says so and loads the page again.
+        _check_page_comes_back_after_its_web_process_ends(desktop, driver)
+
         # The tray's "Open Dashboard" sends "updateData" (an event from
         # native code) and shows the window.
         driver.execute("window.__events = [];"
@@ -349,6 +354,50 @@ def main():
         if e2e.failures:
             sys.stdout.write(e2e.driver_log_tail(desktop))
         e2e.stop_desktop(desktop, TAMOLU, keep_root=bool(e2e.failures))
+
+
+def _web_processes(pid):
+    """The live WebKitWebProcess processes below `pid` (its children, or
+    theirs where a sandbox launcher stands between)."""
+    found, todo = set(), [pid]
+    while todo:
+        for child in e2e.children(todo.pop()):
+            todo.append(child)
+            try:
+                if os.path.basename(os.readlink(f"/proc/{child}/exe")) == "WebKitWebProcess":
+                    found.add(child)
+            except OSError:
+                pass
+    return found
+
+
+def _check_page_comes_back_after_its_web_process_ends(desktop, driver):
+    pids = wait_for(lambda: e2e.program_pids(desktop, TAMOLU), 5)
+    if not check(bool(pids), "the program's process is found"):
+        return
+    pid = pids[0]
+    before = wait_for(lambda: _web_processes(pid), 10)
+    if not check(len(before) == 1, f"the page runs in one web process ({before})"):
+        return
+    driver.execute("window.__beforeTheCrash = true;")
+    os.kill(next(iter(before)), signal.SIGKILL)
+
+    def back():
+        now = _web_processes(pid)
+        if not now or now & before:
+            return None
+        state = driver.execute("return [document.readyState, location.href, typeof window.__TAMOLU__,"
+                               " window.__beforeTheCrash === undefined]")
+        return state if state == ["complete", "tamolu://localhost/", "object", True] else None
+    state = wait_for(back, 60)
+    check(state is not None, f"after its web process is killed the page is loaded again in a new one "
+                             f"({_web_processes(pid)}, {driver.execute('return document.readyState')})")
+    check(driver.invoke("plugin:app|version") == ["ok", "0.17.26"],
+          "the page loaded again reaches the program")
+    check(e2e.alive(pid), "the program goes on running")
+    said = wait_for(lambda: "The page's web process ended unexpectedly (it crashed); loading the page again"
+                    in e2e.driver_log_tail(desktop, 200000), 10)
+    check(bool(said), "the program says that the web process ended and the page is loaded again")
 
 
 def _close_window():

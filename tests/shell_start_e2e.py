@@ -103,10 +103,10 @@ def run_checks(base, display):
     newer_database(start)
     code, err = start.run()
     check(code == 1, f"failed setup: exit status 1, no crash ({code})")
+    prefix = "Failed to setup app: error encountered during setup hook: "
     lines = [line for line in err.splitlines() if line.startswith("Failed to setup app: ")]
-    check(len(lines) == 1 and len(lines[0]) > len("Failed to setup app: ")
-          and "error encountered" not in lines[0],
-          f"failed setup: 'Failed to setup app: ' and the error itself ({lines})")
+    check(len(lines) == 1 and lines[0].startswith(prefix) and len(lines[0]) > len(prefix),
+          f"failed setup: Part 2.101's text, then the error itself ({lines})")
 
     # A failed setup: the data folder cannot be created (a file is in the way).
     def blocked_data_folder(s):
@@ -115,8 +115,30 @@ def run_checks(base, display):
             f.write("x")
         s.env["XDG_DATA_HOME"] = blocker
     refused_start(base, display, "data folder blocked", blocked_data_folder,
-                  "Failed to setup app: failed to create "
+                  "Failed to setup app: error encountered during setup hook: failed to create "
                   f"{os.path.join(base, 'data folder blocked', 'not-a-folder', IDENTIFIER)}: Not a directory")
+
+    # Settings files that cannot be read: the program starts with an empty
+    # store, says why, and neither crashes nor hangs.
+    def deep(path):
+        with open(path, "w") as f:
+            f.write('{"is_data_collection_enabled": true, "x": ' + "[" * 100000 + "]" * 100000 + "}")
+
+    def huge(path):
+        with open(path, "w") as f:
+            f.write('{"is_data_collection_enabled": true, "x": "')
+            block = "a" * (1 << 20)
+            for _ in range(200):
+                f.write(block)
+            f.write('"}')
+
+    for name, make, said in [
+            ("deep", deep, "was not read: the JSON text nests deeper than 64 levels; the store starts empty"),
+            ("huge", huge, "is larger than 1 MiB and was not read; the store starts empty"),
+            ("pipe", lambda p: os.mkfifo(p, 0o600), "is not a regular file and was not read; the store starts empty"),
+            ("folder", lambda p: os.makedirs(os.path.join(p, "inside")),
+             "the settings file cannot be used (store path names a folder: .settings); the store starts empty")]:
+        settings_start(base, display, name, make, said)
 
     # A regular file where the socket belongs: taken over, the program runs.
     start = Start(base, "file at the socket", display)
@@ -146,6 +168,40 @@ def run_checks(base, display):
         except subprocess.TimeoutExpired:
             first.kill()
             first.wait()
+
+
+def settings_start(base, display, name, make, said):
+    """A start with `make(path)` at the settings file's place: it must say
+    `said` on standard error and go on running (a second start hands over to
+    it), with no core dump and no hang."""
+    start = Start(base, f"settings {name}", display)
+    os.makedirs(start.data_dir, mode=0o700)
+    make(os.path.join(start.data_dir, ".settings"))
+    log_path = os.path.join(start.root, "program.log")
+    first = start.spawn()
+    try:
+        def log():
+            with open(log_path, errors="replace") as f:
+                return f.read()
+        told = wait_for(lambda: said in log() or first.poll() is not None, 60)
+        check(told is True and said in log() and first.poll() is None,
+              f"settings {name}: the start says why and goes on ({first.poll()}, {log()[-300:]!r})")
+        with sqlite3.connect(os.path.join(start.data_dir, ".sqlite3")) as db:
+            version = db.execute("PRAGMA user_version").fetchone()[0]
+        check(version == 21, f"settings {name}: the database is set up ({version})")
+        code, err = start.run()
+        check(code == 0 and first.poll() is None,
+              f"settings {name}: a second start hands over to the running program ({code}, {err.strip()!r})")
+    finally:
+        if first.poll() is None:
+            first.send_signal(signal.SIGTERM)
+        try:
+            first.wait(10)
+        except subprocess.TimeoutExpired:
+            first.kill()
+            first.wait()
+    check(first.returncode != -signal.SIGSEGV and first.returncode != -signal.SIGABRT,
+          f"settings {name}: no crash ({first.returncode})")
 
 
 if __name__ == "__main__":

@@ -1,24 +1,72 @@
 #include "base/settings_store.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
-#include <sstream>
+
+#include "base/json_depth.h"
 
 namespace tamolu {
 
 namespace fs = std::filesystem;
 
 void SettingsStore::load_or_empty() {
-  if (!reload().ok()) values_ = nlohmann::ordered_json::object();
+  Status loaded = reload();
+  if (loaded) return;
+  values_ = nlohmann::ordered_json::object();
+  // A missing file is the usual first start, not worth a word.
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(file_, ec)))
+    return;
+  std::fprintf(stderr, "%s; the store starts empty\n", loaded.error_text().c_str());
 }
 
 Status SettingsStore::reload() {
-  std::ifstream in(file_, std::ios::binary);
-  if (!in) return make_error("failed to read " + file_.string());
-  std::stringstream buf;
-  buf << in.rdbuf();
-  auto parsed = nlohmann::ordered_json::parse(buf.str(), nullptr, false);
+  // Opened without blocking, so that a named pipe in the file's place does
+  // not hold the start; only a regular file is read, and at most
+  // kMaxSettingsFileBytes of it (one byte more tells that it is larger).
+  const std::string name = file_.string();
+  int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return make_error("failed to read " + name + ": " + std::strerror(errno));
+  struct stat st {};
+  Status outcome;
+  std::string text;
+  if (::fstat(fd, &st) != 0) {
+    outcome = make_error("failed to read " + name + ": " + std::strerror(errno));
+  } else if (!S_ISREG(st.st_mode)) {
+    outcome = make_error("the settings file " + name + " is not a regular file and was not read");
+  } else if (st.st_size > static_cast<off_t>(kMaxSettingsFileBytes)) {
+    outcome = make_error("the settings file " + name + " is larger than 1 MiB and was not read");
+  } else {
+    text.resize(kMaxSettingsFileBytes + 1);
+    size_t got = 0;
+    while (got < text.size()) {
+      ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        outcome = make_error("failed to read " + name + ": " + std::strerror(errno));
+        break;
+      }
+      if (n == 0) break;
+      got += static_cast<size_t>(n);
+    }
+    text.resize(got);
+    if (outcome && got > kMaxSettingsFileBytes)
+      outcome = make_error("the settings file " + name + " is larger than 1 MiB and was not read");
+  }
+  ::close(fd);
+  if (!outcome) return outcome;
+  // The parser recurses once per level: a deep text would overflow the stack.
+  if (auto depth = check_json_depth(text); !depth)
+    return make_error("the settings file " + name + " was not read: " + depth.error_text());
+  auto parsed = nlohmann::ordered_json::parse(text, nullptr, false);
   if (parsed.is_discarded() || !parsed.is_object())
-    return make_error("failed to parse " + file_.string());
+    return make_error("failed to parse " + name);
   values_ = std::move(parsed);
   return {};
 }

@@ -16,12 +16,20 @@
 
 namespace tamolu {
 
+// Far more than the few keys any store of ours holds.
+inline constexpr std::size_t kMaxSettingsFileBytes = 1 << 20;
+
 class SettingsStore {
  public:
   explicit SettingsStore(std::filesystem::path file) : file_(std::move(file)) {}
 
-  // Loads the file; a missing or unreadable file leaves the store empty.
+  // Loads the file; a missing or unreadable file leaves the store empty,
+  // and any but a missing one says why on standard error.
   void load_or_empty();
+  // Reads the file when it is a regular file of at most
+  // kMaxSettingsFileBytes holding a JSON object nested no deeper than
+  // kMaxJsonDepth; otherwise answers why and keeps the values as they are.
+  // Never blocks on what stands in the file's place (a named pipe).
   Status reload();
   Status save() const;
 

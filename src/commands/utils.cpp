@@ -12,14 +12,17 @@
 #include <thread>
 
 #include "app/app.h"
+#include "base/links.h"
 #include "commands/commands.h"
 #include "commands/edit_support.h"
 #include "data_collection/settings.h"
 #include "db/database.h"
 #include "db/import_checks.h"
+#include "db/import_staging.h"
 #include "db/migrations.h"
 #include "db/sqlite.h"
 #include "db/time_format.h"
+#include "matcher/matcher.h"
 
 namespace tamolu::commands {
 
@@ -105,61 +108,6 @@ Status check_version(db::Connection& source) {
   return {};
 }
 
-// A private file beside the live database that holds the imported copy
-// while it is migrated; removed with its journal on every path.
-class StagingFile {
- public:
-  static Result<StagingFile> create(const fs::path& folder) {
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    std::string pattern = (folder / ".sqlite3.import-XXXXXX").string();
-    int fd = mkstemp(pattern.data());
-    if (fd < 0) return make_error(std::strerror(errno));
-    ::close(fd);
-    return StagingFile(pattern);
-  }
-  StagingFile(StagingFile&& other) noexcept : path_(std::exchange(other.path_, std::string())) {}
-  StagingFile(const StagingFile&) = delete;
-  ~StagingFile() {
-    if (path_.empty()) return;
-    std::error_code ec;
-    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) fs::remove(path_ + suffix, ec);
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  explicit StagingFile(std::string path) : path_(std::move(path)) {}
-  std::string path_;
-};
-
-// Brings a copy to the current schema, exactly as the setup does with the
-// program's own file: migrations with foreign keys off, then the
-// supporting indexes.
-Status migrate(db::Connection& conn) {
-  TRY(conn.set_pragma_text("foreign_keys", "OFF"));
-  TRY_ASSIGN(std::vector<db::Migration> list, db::build_migration_list(db::embedded_migrations()));
-  TRY(db::run_migrations(conn, list));
-  return db::ensure_support_indexes(conn);
-}
-
-// Checks the staged copy whole and brings it up to date. Triggers and views
-// are refused before any migration runs, so none of them fires even here;
-// the schema and the rows' references are checked once the file has our
-// current shape, against a fresh database made by the same migrations.
-Status check_and_migrate_staged(db::Connection& staged) {
-  TRY(db::check_integrity(staged));
-  TRY(db::check_own_tables(staged));
-  TRY(db::check_no_own_objects(staged));
-  // A copy of a WAL file says WAL in its header; the staging file is changed
-  // in place below (VACUUM to another page size), which WAL mode forbids.
-  TRY(staged.set_pragma_text("journal_mode", "DELETE"));
-  TRY(migrate(staged));
-  TRY_ASSIGN(db::Connection fresh, db::Connection::open(":memory:"));
-  TRY(migrate(fresh));
-  TRY(db::check_same_schema(staged, fresh));
-  return db::check_foreign_keys(staged);
-}
-
 // ---------------------------------------------------------------------------
 // Crash log.
 
@@ -212,26 +160,6 @@ Status write_file(const std::string& path, const std::string& contents) {
   return outcome;
 }
 
-// ---------------------------------------------------------------------------
-// Links.
-
-// Only web and mail links leave the program: any other scheme (file:,
-// javascript:, a custom handler) or plain text could start a local program
-// with text from a recorded window title or address.
-bool is_openable_link(const std::string& url) {
-  auto colon = url.find(':');
-  if (colon == std::string::npos) return false;
-  std::string scheme = url.substr(0, colon);
-  std::transform(scheme.begin(), scheme.end(), scheme.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  std::string rest = url.substr(colon + 1);
-  if (scheme == "http" || scheme == "https") return rest.size() > 2 && rest.compare(0, 2, "//") == 0;
-  if (scheme == "mailto") return !rest.empty();
-  return false;
-}
-
-constexpr const char* kLinkRefused = "Only http, https and mailto links can be opened";
-
 Result<Shell*> shell_of(App& app) {
   if (!app.shell) return make_error("no desktop shell is available");
   return app.shell;
@@ -254,9 +182,13 @@ Result<Json> export_database(App& app, const Args&) {
   return Json(*path);
 }
 
-// The chosen file is copied into a staging file, checked whole and migrated
-// there before the live database is touched, so a refused or failing import
-// changes nothing; only then does one backup replace the live data.
+// The chosen file is copied into a staging file and checked whole there:
+// its schema, every stored value, its migration, and the matcher built from
+// it, all before the live database is touched. A refused or failing import
+// therefore changes nothing. Then, under the connection lock, one backup
+// (a single write transaction on the live file, rolled back whole if any
+// step fails) replaces the live data, and the matcher built beforehand is
+// swapped in, which cannot fail.
 Result<Json> import_database(App& app, const Args&) {
   TRY_ASSIGN(Shell * shell, shell_of(app));
   std::optional<std::string> path = shell->pick_open_path({});
@@ -264,27 +196,38 @@ Result<Json> import_database(App& app, const Args&) {
   std::error_code ec;
   if (!fs::is_regular_file(*path, ec)) return make_error("The chosen file does not exist: " + *path);
 
-  TRY_ASSIGN(StagingFile staging, StagingFile::create(app.data_dir));
+  TRY_ASSIGN(db::StagingFile staging, db::StagingFile::create(app.data_dir));
   TRY_ASSIGN(db::Connection staged, db::Connection::open(staging.path()));
   {
     TRY_ASSIGN(db::Connection source, db::Connection::open(*path));
     TRY(check_version(source));
+    // Before the copy: the copy would bring the other encoding along.
+    TRY(db::check_text_encoding(source));
     TRY(copy_database(source, staged, BusyRule::kRetryTwice));
   }
-  TRY(check_and_migrate_staged(staged));
+  TRY(db::check_and_migrate_staged(staged));
+  TRY_ASSIGN(matcher::BuiltMatcher built, matcher::build_matcher(staged));
+
+  // The live file is in WAL mode, where a copy cannot change the page size:
+  // the staged copy takes the live page size first, without the lock (only
+  // a VACUUM changes a page size, and the program runs none on the live
+  // file).
+  int64_t live_size = 0;
   {
     auto live = app.state->connection.lock();
-    // The live file is in WAL mode, where a copy cannot change the page size:
-    // the staged copy takes the live page size first.
-    TRY_ASSIGN(int64_t live_size, live->pragma_int("page_size"));
-    TRY_ASSIGN(int64_t staged_size, staged.pragma_int("page_size"));
-    if (staged_size != live_size) {
-      TRY(staged.set_pragma_int("page_size", live_size));
-      TRY(staged.exec_batch("VACUUM"));
-    }
-    TRY(copy_database(staged, *live, BusyRule::kRetryTwice));
+    TRY_ASSIGN(live_size, live->pragma_int("page_size"));
   }
-  return rebuilt_then(app, Json(*path));
+  TRY_ASSIGN(int64_t staged_size, staged.pragma_int("page_size"));
+  if (staged_size != live_size) {
+    TRY(staged.set_pragma_int("page_size", live_size));
+    TRY(staged.exec_batch("VACUUM"));
+  }
+  {
+    auto live = app.state->connection.lock();
+    TRY(copy_database(staged, *live, BusyRule::kRetryTwice));
+    matcher::install_matcher(*app.state, std::move(built));
+  }
+  return Json(*path);
 }
 
 Result<Json> export_panics(App& app, const Args&) {
@@ -320,9 +263,9 @@ Result<Json> set_is_data_collection_enabled(App& app, const Args& args) {
 
 Result<Json> open_url(App& app, const Args& args) {
   TRY_ASSIGN(std::string url, args.text("url"));
-  if (!is_openable_link(url)) return make_error(kLinkRefused);
+  TRY_ASSIGN(std::string link, openable_link(url));
   TRY_ASSIGN(Shell * shell, shell_of(app));
-  TRY(shell->open_url(url));
+  TRY(shell->open_url(link));
   return Json(nullptr);
 }
 

@@ -1,5 +1,7 @@
 #include "data_collection/settings.h"
 
+#include <cstdio>
+
 #include "app/app.h"
 
 namespace tamolu::data_collection {
@@ -14,7 +16,14 @@ Result<bool> load_settings(App& app) {
     }
     return {};
   });
-  if (!s) return s.error();
+  if (!s) {
+    // The store's name is refused where the file stands (a folder in its
+    // place, a link that leads out of the data folder): like an unreadable
+    // file, that leaves the switch off rather than stopping the start.
+    std::fprintf(stderr, "the settings file cannot be used (%s); the store starts empty\n",
+                 s.error_text().c_str());
+    return false;
+  }
   return enabled;
 }
 

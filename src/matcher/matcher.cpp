@@ -58,22 +58,31 @@ Result<Loaded> load_keywords(db::Connection& conn) {
 
 }  // namespace
 
-Status rebuild_matcher(App& app) {
-  AppState& state = *app.state;
-  auto conn = state.connection.lock();
-  TRY_ASSIGN(Loaded loaded, load_keywords(*conn));
+Result<BuiltMatcher> build_matcher(db::Connection& conn) {
+  TRY_ASSIGN(Loaded loaded, load_keywords(conn));
   TRY_ASSIGN(Searcher url, Searcher::build(loaded.url));
   TRY_ASSIGN(Searcher title, Searcher::build(loaded.title));
   TRY_ASSIGN(Searcher executable, Searcher::build(loaded.executable));
+  return BuiltMatcher{std::move(loaded.entries), std::move(url), std::move(title),
+                      std::move(executable)};
+}
 
+void install_matcher(AppState& state, BuiltMatcher built) {
   auto url_lock = state.url_matcher.write();
   auto title_lock = state.title_matcher.write();
   auto exe_lock = state.executable_matcher.write();
   auto map_lock = state.keyword_entries.write();
-  *url_lock = std::move(url);
-  *title_lock = std::move(title);
-  *exe_lock = std::move(executable);
-  *map_lock = std::move(loaded.entries);
+  *url_lock = std::move(built.url);
+  *title_lock = std::move(built.title);
+  *exe_lock = std::move(built.executable);
+  *map_lock = std::move(built.entries);
+}
+
+Status rebuild_matcher(App& app) {
+  AppState& state = *app.state;
+  auto conn = state.connection.lock();
+  TRY_ASSIGN(BuiltMatcher built, build_matcher(*conn));
+  install_matcher(state, std::move(built));
   return {};
 }
 

@@ -13,6 +13,11 @@
 
 namespace tamolu {
 struct App;
+struct AppState;
+}
+
+namespace tamolu::db {
+class Connection;
 }
 
 namespace tamolu::matcher {
@@ -22,6 +27,22 @@ namespace tamolu::matcher {
 // locks, so a failed rebuild leaves the previous matcher whole. The caller
 // must hold none of the connection, searcher or map locks.
 Status rebuild_matcher(App& app);
+
+// A matcher read from a database and not yet in use: what an import builds
+// from its staged copy, so that the copy over the live file is followed by
+// a swap that cannot fail.
+struct BuiltMatcher {
+  KeywordMap entries;
+  Searcher url, title, executable;
+};
+
+// Reads the enabled keywords of `conn` and builds the searchers.
+Result<BuiltMatcher> build_matcher(db::Connection& conn);
+
+// Swaps `built` in under the searcher and map write locks. The caller may
+// hold the connection lock (it comes first in the lock order) and must
+// hold none of the others.
+void install_matcher(AppState& state, BuiltMatcher built);
 
 struct Haystack {
   const std::optional<std::string>* text;  // absent texts are skipped

@@ -89,8 +89,8 @@ class Application : public Shell {
 
   // Runs the event loop; never returns. Once the loop is ready the setup
   // hook runs, then `handler` receives Ready; a failing setup ends the
-  // program with "Failed to setup app: " and the error on standard error
-  // and exit status 1.
+  // program with "Failed to setup app: error encountered during setup hook: "
+  // and the error on standard error and exit status 1.
   [[noreturn]] void run(RunEventHandler handler);
 
   // Main thread. The window labelled "main" on the front end's root page.

@@ -27,8 +27,10 @@ void Application::run(RunEventHandler handler) {
         }
         if (!status) {
           // A start that cannot set up is a plain failure with its reason,
-          // not a crash: no core dump, exit status 1.
-          std::fprintf(stderr, "Failed to setup app: %s\n", status.error_text().c_str());
+          // not a crash: no core dump, exit status 1. The text is Part
+          // 2.101's.
+          std::fprintf(stderr, "Failed to setup app: error encountered during setup hook: %s\n",
+                       status.error_text().c_str());
           self->exit_now(1);
         }
         if (self->run_handler_) self->run_handler_(*self, Ready{});

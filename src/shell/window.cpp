@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "base/config.h"
+#include "base/links.h"
 #include "shell/application.h"
 #include "shell/assets.h"
 #include "shell/main_thread.h"
@@ -26,8 +27,14 @@ constexpr int kMinWidth = 1400;  // physical pixels
 constexpr int kMinHeight = 968;
 
 void launch_external(const char* uri) {
+  // The same rule as open_url's (a mail link loses fields such as attach).
+  auto link = openable_link(uri);
+  if (!link) {
+    std::fprintf(stderr, "cannot open %s: %s\n", uri, link.error_text().c_str());
+    return;
+  }
   GError* error = nullptr;
-  if (!g_app_info_launch_default_for_uri(uri, nullptr, &error)) {
+  if (!g_app_info_launch_default_for_uri(link->c_str(), nullptr, &error)) {
     std::fprintf(stderr, "cannot open %s: %s\n", uri, error ? error->message : "unknown error");
     if (error) g_error_free(error);
   }
@@ -64,6 +71,36 @@ struct Application::WindowSignals {
          webkit_navigation_action_is_user_gesture(action)))
       launch_external(uri);
     return TRUE;
+  }
+
+  // A web process that ends unexpectedly (a crash, a kill, its memory
+  // limit) leaves the view blank until the program restarts: say so and
+  // load the page again. Within a minute at most five times, so that a page
+  // that ends its process at every load does not keep the machine busy.
+  static void on_web_process_terminated(WebKitWebView* view,
+                                        WebKitWebProcessTerminationReason reason, gpointer) {
+    if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+    constexpr int kRestartsPerMinute = 5;
+    static gint64 minute_start = 0;
+    static int restarts = 0;
+    gint64 now = g_get_monotonic_time();
+    if (now - minute_start > 60 * G_USEC_PER_SEC) {
+      minute_start = now;
+      restarts = 0;
+    }
+    const char* why =
+        reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "it exceeded its memory limit" : "it crashed";
+    if (++restarts > kRestartsPerMinute) {
+      if (restarts == kRestartsPerMinute + 1)
+        std::fprintf(stderr,
+                     "The page's web process ended unexpectedly (%s), %d times within a minute; "
+                     "the page is not loaded again\n",
+                     why, restarts);
+      return;
+    }
+    std::fprintf(stderr, "The page's web process ended unexpectedly (%s); loading the page again\n",
+                 why);
+    webkit_web_view_load_uri(view, kRootUri);
   }
 
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self) {
@@ -139,6 +176,8 @@ Status Application::create_main_window() {
   view_ = WEBKIT_WEB_VIEW(view);
   g_signal_connect(view, "decide-policy", G_CALLBACK(WindowSignals::on_decide_policy), this);
   g_signal_connect(view, "close", G_CALLBACK(WindowSignals::on_view_close), this);
+  g_signal_connect(view, "web-process-terminated",
+                   G_CALLBACK(WindowSignals::on_web_process_terminated), nullptr);
   g_signal_connect(view, "button-press-event", G_CALLBACK(WindowSignals::on_press), this);
   g_signal_connect(window, "delete-event", G_CALLBACK(WindowSignals::on_delete), this);
   g_signal_connect(window, "window-state-event", G_CALLBACK(WindowSignals::on_state), this);

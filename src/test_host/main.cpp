@@ -49,7 +49,8 @@
 // rather than opened, and a request to show the main window as
 // {"event":"showMainWindow","payload":null}.
 //
-// A failed setup writes "Failed to setup app: TEXT" to stderr and exits 1.
+// A failed setup writes "Failed to setup app: error encountered during setup
+// hook: TEXT" to stderr, as the program does, and exits 1.
 #include <cstdio>
 #include <iostream>
 #include <mutex>
@@ -257,7 +258,8 @@ int main(int argc, char** argv) {
   app.state = std::move(state).value();
   auto list = tamolu::db::build_migration_list(tamolu::db::embedded_migrations());
   if (!list) return fail(list.error_text());
-  if (auto s = tamolu::setup_database(app, *list); !s) return fail(s.error_text());
+  if (auto s = tamolu::setup_database(app, *list); !s)
+    return fail("error encountered during setup hook: " + s.error_text());
   app.panic_hook_installed = true;
 
   Host host(app, shell);
