@@ -14,6 +14,7 @@
 #include "db/database.h"
 #include "db/import_checks.h"
 #include "db/sqlite.h"
+#include "db/time_format.h"
 #include "main/startup.h"
 #include "matcher/matcher.h"
 #include "support/test_support.h"
@@ -448,7 +449,11 @@ void expect_every_list_answers(App& app, const std::string& when) {
         "select_keyword_triggers_with_pagination", "select_category_triggers_with_pagination",
         "select_all_uncategorized_triggers_with_pagination",
         "select_all_uncategorized_triggers_with_limit"}) {
-    for (const Json& a : {args, day}) {
+    for (Json a : {args, day}) {
+      // These name their category or keyword "id".
+      const std::string n = name;
+      if (n == "select_category_reports" || n == "select_category_by_id") a["id"] = category;
+      if (n == "select_keyword_reports") a["id"] = keyword;
       auto r = commands::run_command(app, name, a);
       EXPECT_TRUE(r.ok()) << name << " " << a.dump() << ": " << r.error_text();
     }
@@ -564,13 +569,14 @@ TEST_F(HostileImport, EachFileIsImportedSoundlyOrRefusedWithTheLiveDataAsBefore)
   sql_case("title-blob", "UPDATE triggers SET title = X'00ff' WHERE id = 1",
            in + "triggers, the column title of row 1 holds binary data (a blob) where Tamolu "
                 "keeps text");
-  sql_case("span-link-as-text", "UPDATE focused_triggers SET trigger_id = '1'",
+  sql_case("span-link-as-text", "UPDATE focused_triggers SET trigger_id = '1' WHERE trigger_id = 1",
            in + "focused_triggers, the column trigger_id of row 1 holds text where Tamolu keeps "
                 "an integer");
-  sql_case("day-not-a-day", "UPDATE daily_category_reports SET date_created = '2024-02-30'",
+  sql_case("day-not-a-day",
+           "UPDATE daily_category_reports SET date_created = '2024-02-30' WHERE id = 1",
            "The chosen database was not imported: in the table daily_category_reports, the "
            "column date_created of row 1 holds text that is not a date Tamolu can read");
-  sql_case("seconds-real", "UPDATE daily_keyword_reports SET seconds = 1.5",
+  sql_case("seconds-real", "UPDATE daily_keyword_reports SET seconds = 1.5 WHERE id = 1",
            in + "daily_keyword_reports, the column seconds of row 1 holds a real number where "
                 "Tamolu keeps an integer");
   sql_case("panic-without-time", "UPDATE panics SET timestamp = NULL",
@@ -605,11 +611,13 @@ TEST_F(HostileImport, EachFileIsImportedSoundlyOrRefusedWithTheLiveDataAsBefore)
                    [this] {
                      fs::path p = edited("check.sqlite3", "");
                      db::Connection c = open_or_fail(p);
+                     // Every span so far passes it; none the tracker stores later.
                      rebuild_table(c, "triggers",
                                    "CREATE TABLE triggers(id INTEGER PRIMARY KEY, title TEXT, url "
                                    "TEXT, bundle_identifier TEXT, executable_name TEXT, date_from "
-                                   "DATETIME NOT NULL CHECK (date_from < '2024-06-01'), date_to "
-                                   "DATETIME NOT NULL)");
+                                   "DATETIME NOT NULL CHECK (date_from <= '" +
+                                       db::format_stored_instant(db::now()) +
+                                       "'), date_to DATETIME NOT NULL)");
                      return p;
                    },
                    not_ours + ": the table triggers differs"});
@@ -675,7 +683,7 @@ TEST_F(HostileImport, EachFileIsImportedSoundlyOrRefusedWithTheLiveDataAsBefore)
     EXPECT_TRUE(tracker_stores_a_span(*t.app, "zorblax"));  // a title already stored
   });
   sql_case("our-index-name-otherwise",
-           "DROP INDEX triggers_by_end; CREATE UNIQUE INDEX triggers_by_end ON triggers(title)", "",
+           "DROP INDEX triggers_by_end; CREATE UNIQUE INDEX triggers_by_end ON triggers(date_to, id)", "",
            [&] { EXPECT_EQ(index_sql("triggers_by_end"), ours_by_end); });
   sql_case("planner-statistics",
            "ANALYZE; UPDATE sqlite_stat1 SET stat = '1 1' ; INSERT INTO sqlite_stat1 VALUES "

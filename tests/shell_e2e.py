@@ -252,10 +252,6 @@ def main():
               "navigation away from the program's origin is refused")
         driver.execute("document.getElementById('__e2eLink').remove();")
 
-        # The page's web process ends (killed, as a crash or the memory
-        # killer would end it): the program says so and loads the page again.
-        _check_page_comes_back_after_its_web_process_ends(desktop, driver)
-
         # The tray's "Open Dashboard" sends "updateData" (an event from
         # native code) and shows the window.
         driver.execute("window.__events = [];"
@@ -338,6 +334,10 @@ def main():
         code = _start_again(env)
         check(code == 0 and direct.poll() is None,
               f"and a start after it still hands over and exits 0 ({code})")
+        # The page's web process ends (killed, as a crash or the kernel's
+        # memory killer would end it): the program says so and loads the
+        # page again.
+        _check_page_comes_back_after_its_web_process_ends(direct.pid, log_path)
         item = wait_for(lambda: host.item_of(direct.pid), 15)
         if item:
             host.click(item, "Quit")
@@ -371,33 +371,36 @@ def _web_processes(pid):
     return found
 
 
-def _check_page_comes_back_after_its_web_process_ends(desktop, driver):
-    pids = wait_for(lambda: e2e.program_pids(desktop, TAMOLU), 5)
-    if not check(bool(pids), "the program's process is found"):
-        return
-    pid = pids[0]
+def _window_colors():
+    out = subprocess.run([X11_TOOL, "colors"], capture_output=True, text=True).stdout.strip()
+    return int(out) if out.isdigit() else 0
+
+
+def _check_page_comes_back_after_its_web_process_ends(pid, log_path):
+    """Kills the page's web process of the program `pid` (a window without
+    WebDriver, whose session would end with the page's process) and waits
+    for the page to be drawn again by a new one."""
     before = wait_for(lambda: _web_processes(pid), 10)
     if not check(len(before) == 1, f"the page runs in one web process ({before})"):
         return
-    driver.execute("window.__beforeTheCrash = true;")
+    drawn = 40  # distinct colours: the page's text and icons, not a blank view
+    check(wait_for(lambda: _window_colors() >= drawn, 90),
+          f"the window shows the page ({_window_colors()} colours)")
     os.kill(next(iter(before)), signal.SIGKILL)
-
-    def back():
-        now = _web_processes(pid)
-        if not now or now & before:
-            return None
-        state = driver.execute("return [document.readyState, location.href, typeof window.__TAMOLU__,"
-                               " window.__beforeTheCrash === undefined]")
-        return state if state == ["complete", "tamolu://localhost/", "object", True] else None
-    state = wait_for(back, 60)
-    check(state is not None, f"after its web process is killed the page is loaded again in a new one "
-                             f"({_web_processes(pid)}, {driver.execute('return document.readyState')})")
-    check(driver.invoke("plugin:app|version") == ["ok", "0.17.26"],
-          "the page loaded again reaches the program")
-    check(e2e.alive(pid), "the program goes on running")
-    said = wait_for(lambda: "The page's web process ended unexpectedly (it crashed); loading the page again"
-                    in e2e.driver_log_tail(desktop, 200000), 10)
-    check(bool(said), "the program says that the web process ended and the page is loaded again")
+    check(wait_for(lambda: _web_processes(pid) - before, 60),
+          f"a new web process starts ({_web_processes(pid)})")
+    # The window would keep showing its last frame until it is drawn anew:
+    # hidden and shown again, it shows what the web process draws now,
+    # which is nothing unless the page was loaded again.
+    check(_close_window(), "the window hides")
+    check(_start_again(os.environ) == 0 and wait_for(lambda: _state() == "viewable", 10),
+          "a second start shows it again")
+    colours = wait_for(lambda: (lambda n: n if n >= drawn else 0)(_window_colors()), 90)
+    check(colours >= drawn, f"the page is drawn again ({_window_colors()} colours)")
+    check(e2e.alive(pid), "the program goes on running after its web process was killed")
+    said = "The page's web process ended unexpectedly (it crashed); loading the page again"
+    check(wait_for(lambda: said in " ".join(read_lines(log_path)), 10),
+          "the program says that the web process ended and that it loads the page again")
 
 
 def _close_window():

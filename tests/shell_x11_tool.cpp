@@ -3,12 +3,18 @@
 //   state  prints "viewable" or "unmapped" (exit 1 when no window is found)
 //   close  sends it WM_DELETE_WINDOW, as a window manager's close button does,
 //          and returns once the server has delivered it
+//   colors prints how many distinct pixel values the window shows (counted
+//          on a grid of every fourth pixel, up to 100000): a blank view
+//          shows one or two, a drawn page many
 #include <xcb/xcb.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -44,7 +50,7 @@ bool has_class(xcb_connection_t* c, xcb_window_t w, const std::string& wanted) {
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    std::fprintf(stderr, "usage: shell_x11_tool state|close\n");
+    std::fprintf(stderr, "usage: shell_x11_tool state|close|colors\n");
     return 2;
   }
   std::string command = argv[1];
@@ -104,6 +110,31 @@ int main(int argc, char** argv) {
       xcb_disconnect(c);
       return 3;
     }
+  } else if (command == "colors") {
+    auto geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, main_window), nullptr);
+    if (!geometry) return 3;
+    uint16_t width = geometry->width, height = geometry->height;
+    std::free(geometry);
+    std::unordered_set<uint32_t> seen;
+    // A band at a time keeps each reply well below the request size limit.
+    for (uint16_t top = 0; top < height && seen.size() < 100000; top += 64) {
+      uint16_t rows = static_cast<uint16_t>(std::min<int>(64, height - top));
+      auto image = xcb_get_image_reply(
+          c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, main_window, 0, static_cast<int16_t>(top),
+                           width, rows, ~0u),
+          nullptr);
+      if (!image) return 3;
+      const uint8_t* data = xcb_get_image_data(image);
+      int length = xcb_get_image_data_length(image);
+      int stride = rows ? length / rows : 0;
+      for (int y = 0; y < rows; y += 4)
+        for (int x = 0; x + 3 < stride && x / 4 < width; x += 16) {
+          const uint8_t* p = data + y * stride + x;
+          seen.insert(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16);
+        }
+      std::free(image);
+    }
+    std::printf("%zu\n", seen.size());
   } else {
     return 2;
   }

@@ -64,7 +64,8 @@ Result<std::map<std::string, std::string>> index_texts(Connection& conn) {
 // indexes with their columns, collations, uniqueness and defining text)
 // and its CREATE text, normalized. Indexes are part of their table's
 // description, so a difference is told by the table's name.
-Result<std::map<std::string, std::string>> describe(Connection& conn) {
+Result<std::map<std::string, std::string>> describe(Connection& conn,
+                                                    const std::set<std::string>& ignored) {
   struct Object {
     std::string type, name, sql;
   };
@@ -96,7 +97,7 @@ Result<std::map<std::string, std::string>> describe(Connection& conn) {
     TRY(query_each(conn, "SELECT name FROM pragma_index_list(" + q + ") ORDER BY name",
                    [&](Statement& s) -> Status {
                      TRY_ASSIGN(std::string index, s.get_text(0));
-                     indexes.push_back(std::move(index));
+                     if (!ignored.count(index)) indexes.push_back(std::move(index));
                      return {};
                    }));
     for (const std::string& index : indexes) {
@@ -282,7 +283,7 @@ Status check_table_types(Connection& conn, const std::string& table,
       const Column& c = columns[static_cast<size_t>(i)];
       TRY_ASSIGN(std::string type, s.get_text(1 + n + i));
       std::string held = stored_words(type);
-      if (type == "text" && c.rule.kind != Kind::kText)
+      if (type == "text" && (c.rule.kind == Kind::kInstant || c.rule.kind == Kind::kDay))
         held = std::string("text that is not ") + kind_words(c.rule.kind) + " Tamolu can read";
       else
         held += std::string(" where Tamolu keeps ") + kind_words(c.rule.kind);
@@ -412,7 +413,11 @@ Status check_and_migrate_staged(Connection& staged) {
   TRY_ASSIGN(FreshSchema fresh, fresh_schema(list));
   TRY(drop_other_indexes(staged, fresh.history_indexes, fresh.support_indexes));
   TRY(clear_statistics(staged));
-  TRY(check_same_schema(staged, fresh.conn));
+  // The supporting indexes that are left are ours, and the missing ones are
+  // made at the end: the comparison leaves them all aside.
+  std::set<std::string> support;
+  for (const auto& entry : fresh.support_indexes) support.insert(entry.first);
+  TRY(check_same_schema(staged, fresh.conn, support));
   TRY(check_stored_types(staged, fresh.conn));
   TRY(check_keyword_texts(staged));
   TRY(check_foreign_keys(staged));
@@ -494,9 +499,10 @@ Status clear_statistics(Connection& conn) {
   return {};
 }
 
-Status check_same_schema(Connection& conn, Connection& reference) {
-  TRY_ASSIGN(auto ours, describe(reference));
-  TRY_ASSIGN(auto theirs, describe(conn));
+Status check_same_schema(Connection& conn, Connection& reference,
+                         const std::set<std::string>& ignored_indexes) {
+  TRY_ASSIGN(auto ours, describe(reference, ignored_indexes));
+  TRY_ASSIGN(auto theirs, describe(conn, ignored_indexes));
   for (const auto& [key, text] : ours) {
     auto it = theirs.find(key);
     if (it == theirs.end()) return not_ours(key, " is missing");

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -63,8 +64,10 @@ Status clear_statistics(Connection& conn);
 // Each table's CREATE text must equal the fresh one's once white space,
 // comments, letter case outside literals and the quoting of names are
 // set aside: CHECK, COLLATE, ON CONFLICT and generated columns show only
-// there.
-Status check_same_schema(Connection& conn, Connection& reference);
+// there. The indexes named in `ignored_indexes` (the supporting ones) are
+// left out on both sides.
+Status check_same_schema(Connection& conn, Connection& reference,
+                         const std::set<std::string>& ignored_indexes = {});
 
 // Every stored value fits its column as the program reads it: integers for
 // ids, flags and counts, text for texts, instants that the stored-instant
