@@ -5,8 +5,9 @@
 // A waiter thread stands in for the tracker and the commands: it takes the
 // connection lock again and again while the pass runs and records how long
 // each take had to wait. The longest wait is the longest time the pass held
-// the lock in one go (plus scheduling noise). Also reported: the pass's
-// whole time and how often the waiter got in.
+// the lock in one go (plus scheduling noise), and when it began tells
+// which step it was. Also reported: the pass's whole time and how often the
+// waiter got in.
 //
 //   keyword_sync_lock_bench [ENTRIES]   (default 100000)
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include "bench_app.h"
 #include "data_collection/keyword_sync.h"
 #include "data_collection/vendor_client.h"
+#include "matcher/matcher.h"
 #include "support/http_test_server.h"
 
 using namespace tamolu;
@@ -63,13 +65,17 @@ int main(int argc, char** argv) {
 
   std::atomic<bool> done{false};
   Clock::duration longest{0};
+  Clock::time_point longest_at{};
   long takes = 0;
   std::thread waiter([&] {
     while (!done.load()) {
       auto asked = Clock::now();
       {
         auto conn = b.app->state->connection.lock();
-        longest = std::max(longest, Clock::now() - asked);
+        if (Clock::now() - asked > longest) {
+          longest = Clock::now() - asked;
+          longest_at = asked;
+        }
         ++takes;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -88,7 +94,29 @@ int main(int argc, char** argv) {
   std::printf("entries %d: imported %lld, sent %lld, marked %lld\n", entries,
               static_cast<long long>(pass->imported), static_cast<long long>(pass->sent),
               static_cast<long long>(pass->marked));
-  std::printf("pass %.0f ms; longest wait for the connection lock %.1f ms; waiter got in %ld times\n",
-              ms(took), ms(longest), takes);
+  std::printf("pass %.0f ms; longest wait for the connection lock %.1f ms, from %.0f ms into the pass; "
+              "waiter got in %ld times\n",
+              ms(took), ms(longest), ms(longest_at - started), takes);
+  // The pass ends with a matcher rebuild over the whole catalogue; timed
+  // alone here, the same way.
+  done = false;
+  longest = Clock::duration{0};
+  std::thread again([&] {
+    while (!done.load()) {
+      auto asked = Clock::now();
+      {
+        auto conn = b.app->state->connection.lock();
+        longest = std::max(longest, Clock::now() - asked);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  started = Clock::now();
+  auto rebuilt = matcher::rebuild_matcher(*b.app);
+  took = Clock::now() - started;
+  done = true;
+  again.join();
+  std::printf("matcher rebuild alone %.0f ms (%s); longest wait for the connection lock %.1f ms\n", ms(took),
+              rebuilt ? "ok" : rebuilt.error_text().c_str(), ms(longest));
   return 0;
 }

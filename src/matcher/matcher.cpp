@@ -1,5 +1,7 @@
 #include "matcher/matcher.h"
 
+#include <mutex>
+
 #include "app/app.h"
 
 namespace tamolu::matcher {
@@ -60,8 +62,20 @@ Result<Loaded> load_keywords(db::Connection& conn) {
 
 Status rebuild_matcher(App& app) {
   AppState& state = *app.state;
-  auto conn = state.connection.lock();
-  TRY_ASSIGN(Loaded loaded, load_keywords(*conn));
+  // One rebuild at a time, so one that loaded earlier never installs over
+  // one that loaded later. No caller holds the connection lock here (this
+  // takes it), so waiting for this lock first cannot deadlock. Never
+  // destroyed: a thread still rebuilding at exit finds it intact.
+  static std::mutex* const rebuilding = new std::mutex;
+  std::lock_guard<std::mutex> one(*rebuilding);
+  Loaded loaded;
+  {
+    auto conn = state.connection.lock();
+    TRY_ASSIGN(loaded, load_keywords(*conn));
+  }
+  // The searchers are built with no lock held: at a large catalogue that is
+  // most of the rebuild, and the tracker and the commands need the
+  // connection meanwhile.
   TRY_ASSIGN(Searcher url, Searcher::build(loaded.url));
   TRY_ASSIGN(Searcher title, Searcher::build(loaded.title));
   TRY_ASSIGN(Searcher executable, Searcher::build(loaded.executable));

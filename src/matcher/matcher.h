@@ -17,7 +17,9 @@ struct App;
 
 namespace tamolu::matcher {
 
-// Reloads the keyword map and the three searchers from the enabled keywords.
+// Reloads the keyword map and the three searchers from the enabled keywords;
+// the connection is locked only while they are read, not while the searchers
+// are built.
 // The new map and searchers are built first and swapped in under the write
 // locks, so a failed rebuild leaves the previous matcher whole. The caller
 // must hold none of the connection, searcher or map locks.
