@@ -96,9 +96,11 @@ Result<long> fetch(const UpdaterOptions& options, const std::string& url, const 
   CURLcode code = curl_easy_perform(c);
   if (http::body_too_large(sink, code)) return make_error(http::body_too_large_text(url, sink.limit));
   if (code == CURLE_OPERATION_TIMEDOUT) {
-    // curl gives the one code for both bounds; the clock tells which.
+    // curl gives the one code for both bounds. The rate's bound cannot
+    // end a transfer before its window has passed; past that the clock
+    // tells which one it was.
     auto took = std::chrono::steady_clock::now() - started;
-    if (bound.total.count() > 0 && took >= bound.total)
+    if (bound.total.count() > 0 && (bound.total < bound.window || took >= bound.total))
       return make_error("the answer from " + url + " did not arrive within " + seconds_text(bound.total));
     return make_error("the answer from " + url + " arrived slower than " + std::to_string(bound.min_rate) +
                       " bytes/s for " + std::to_string(bound.window.count()) + " s");
