@@ -372,6 +372,97 @@ TEST_F(KeywordSyncTest, HungRequestsLeaveTheConnectionFree) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM keywords WHERE NOT submitted"), 1);
 }
 
+// A long list goes a batch at a time: between two batches the connection
+// is free (the hook takes it, as the tracker would), and each hold covers at
+// most one batch of the list, of the read of unsubmitted keywords and of
+// the marks.
+TEST_F(KeywordSyncTest, ALongListHoldsTheConnectionOneBatchAtATime) {
+  mark_all_submitted();
+  constexpr int kEntries = 2000;
+  constexpr size_t kBatch = 100;
+  nlohmann::json list = nlohmann::json::object();
+  for (int i = 0; i < kEntries; ++i) {
+    nlohmann::json categories = nlohmann::json::array();
+    for (int c = 0; c < i % 3; ++c) categories.push_back("Vendor " + std::to_string((i + c) % 7));
+    list["vendor keyword " + std::to_string(i)] = {3, 0, 0, true, false, false, categories};
+  }
+  vendor.set({200, list.dump()}, {200, ""});
+
+  std::vector<int64_t> imported_seen, marked_seen;
+  SyncLimits limits;
+  limits.batch = kBatch;
+  limits.between_batches = [&] {
+    auto c = t.app->state->connection.lock();  // would never return if the pass held it
+    imported_seen.push_back(query_int(*c, "SELECT COUNT(*) FROM keywords WHERE keyword LIKE 'vendor keyword %'"));
+    marked_seen.push_back(query_int(*c, "SELECT COUNT(*) FROM keywords WHERE submitted AND keyword LIKE 'vendor keyword %'"));
+  };
+  auto r = sync_pass(*t.app, VendorClient(options()), limits);
+  ASSERT_TRUE(r.ok()) << r.error_text();
+  EXPECT_EQ(r->imported, kEntries);
+  EXPECT_EQ(r->sent, kEntries);
+  EXPECT_EQ(r->marked, kEntries);
+
+  // Import, read and marks each went in steps of at most one batch.
+  ASSERT_GE(imported_seen.size(), 3 * (kEntries / kBatch) - 1);
+  int64_t previous_imported = 0, previous_marked = 0;
+  for (size_t i = 0; i < imported_seen.size(); ++i) {
+    EXPECT_LE(imported_seen[i] - previous_imported, static_cast<int64_t>(kBatch)) << i;
+    EXPECT_LE(marked_seen[i] - previous_marked, static_cast<int64_t>(kBatch)) << i;
+    previous_imported = imported_seen[i];
+    previous_marked = marked_seen[i];
+  }
+  EXPECT_EQ(imported_seen.back(), kEntries);
+
+  // Every keyword went with its own categories.
+  auto posts = vendor.posts();
+  ASSERT_EQ(posts.size(), 1u);
+  auto body = nlohmann::json::parse(posts[0].body);
+  ASSERT_EQ(body.size(), static_cast<size_t>(kEntries));
+  for (const auto& k : body) {
+    int i = std::stoi(k["name"].get<std::string>().substr(std::string("vendor keyword ").size()));
+    std::set<std::string> expected;
+    for (int c = 0; c < i % 3; ++c) expected.insert("Vendor " + std::to_string((i + c) % 7));
+    auto got = k["categories"].get<std::vector<std::string>>();
+    EXPECT_EQ(std::set<std::string>(got.begin(), got.end()), expected) << k.dump();
+    EXPECT_EQ(got.size(), expected.size()) << k.dump();
+  }
+}
+
+// The unsubmitted keywords are read a page at a time by id, each keyword
+// whole with its categories, however many it has.
+TEST_F(KeywordSyncTest, UnsubmittedKeywordsAreReadInPagesWithTheirCategories) {
+  mark_all_submitted();
+  exec_or_fail(conn(),
+               "INSERT INTO categories(name) VALUES('A'), ('B'), ('C');"
+               "INSERT INTO keywords(keyword) VALUES('none'), ('one'), ('three'), ('two');"
+               "INSERT INTO category_keywords(category_id, keyword_id) "
+               "SELECT c.id, k.id FROM categories c, keywords k WHERE "
+               "(k.keyword = 'one' AND c.name = 'A') OR (k.keyword = 'three' AND c.name IN ('A', 'B', 'C')) "
+               "OR (k.keyword = 'two' AND c.name IN ('B', 'C'));");
+  std::vector<std::pair<std::string, std::set<std::string>>> expected = {
+      {"none", {}}, {"one", {"A"}}, {"three", {"A", "B", "C"}}, {"two", {"B", "C"}}};
+  for (int64_t page : {int64_t{-1}, int64_t{1}, int64_t{2}, int64_t{3}}) {
+    SCOPED_TRACE(page);
+    std::vector<UnsubmittedKeyword> all;
+    for (int64_t after = 0;;) {
+      auto read = read_unsubmitted_keywords(conn(), after, page);
+      ASSERT_TRUE(read.ok()) << read.error_text();
+      if (read->empty()) break;
+      if (page > 0) EXPECT_LE(read->size(), static_cast<size_t>(page));
+      after = read->back().id;
+      for (auto& k : *read) all.push_back(std::move(k));
+      if (page < 0) break;
+    }
+    ASSERT_EQ(all.size(), expected.size());
+    for (size_t i = 0; i < all.size(); ++i) {
+      EXPECT_EQ(all[i].keyword.name, expected[i].first);
+      const auto& got = all[i].keyword.categories;
+      EXPECT_EQ(std::set<std::string>(got.begin(), got.end()), expected[i].second) << expected[i].first;
+      EXPECT_EQ(got.size(), expected[i].second.size()) << expected[i].first;
+    }
+  }
+}
+
 TEST(Backoff, DoublesUpToTheCapAndResets) {
   Backoff b(kSyncRetryFirst, kRetryCap);
   std::vector<int64_t> seen;

@@ -1,6 +1,9 @@
 // The single-instance socket: first and second starts, stale socket files,
-// concurrent starts, the private folder, and the server's signals.
+// concurrent starts, the private folder, the server's signals, quit
+// requests, and starts that meet a frozen instance.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -13,6 +16,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -36,12 +40,30 @@ class PrivateDir {
   fs::path path_;
 };
 
+// What a server has been asked for; outlives the test that made it.
+struct Signals {
+  std::atomic<int> shows{0};
+  std::atomic<int> quits{0};
+  bool operator==(int n) const { return shows == n; }
+};
+
 // Serves a listening socket on a thread of its own for the rest of the
-// test binary; the counter outlives the test that made it.
-std::shared_ptr<std::atomic<int>> serve_in_background(int fd) {
-  auto count = std::make_shared<std::atomic<int>>(0);
-  std::thread([fd, count] { serve_instance(fd, [count] { ++*count; }); }).detach();
-  return count;
+// test binary.
+std::shared_ptr<Signals> serve_in_background(int fd) {
+  auto signals = std::make_shared<Signals>();
+  std::thread([fd, signals] {
+    serve_instance(fd, [signals](InstanceRequest r) {
+      ++(r == InstanceRequest::kQuit ? signals->quits : signals->shows);
+    });
+  }).detach();
+  return signals;
+}
+
+sockaddr_un address_of(const fs::path& path) {
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::strcpy(addr.sun_path, path.c_str());
+  return addr;
 }
 
 bool wait_for(const std::function<bool()>& done) {
@@ -72,8 +94,9 @@ TEST(ShellInstanceTest, SecondStartSignalsTheFirst) {
 
   // A start while the first is still setting up waits in the backlog and
   // is answered once the server runs.
-  EXPECT_EQ(probe_instance(dir.path()).kind, Kind::kSignalled);
+  auto early = std::async(std::launch::async, [&] { return probe_instance(dir.path()).kind; });
   auto signals = serve_in_background(first.listen_fd);
+  EXPECT_EQ(early.get(), Kind::kSignalled);
   EXPECT_TRUE(wait_for([&] { return *signals == 1; }));
 
   // Two quick starts bring the window forward twice.
@@ -162,19 +185,123 @@ TEST(ShellInstanceTest, ConcurrentStartsMakeExactlyOneInstance) {
   constexpr int kStarts = 8;
   std::vector<InstanceProbe> probes(kStarts);
   std::vector<std::thread> threads;
+  // The one that becomes the instance serves at once, as the program does
+  // once set up; the others wait for its answer.
   for (int i = 0; i < kStarts; ++i)
-    threads.emplace_back([&, i] { probes[i] = probe_instance(dir.path()); });
+    threads.emplace_back([&, i] {
+      probes[i] = probe_instance(dir.path());
+      if (probes[i].kind == Kind::kFirst) serve_in_background(probes[i].listen_fd);
+    });
   for (auto& t : threads) t.join();
   int first = 0, signalled = 0;
   for (const auto& p : probes) {
-    if (p.kind == Kind::kFirst) {
-      ++first;
-      serve_in_background(p.listen_fd);
-    }
+    if (p.kind == Kind::kFirst) ++first;
     if (p.kind == Kind::kSignalled) ++signalled;
   }
   EXPECT_EQ(first, 1);
   EXPECT_EQ(signalled, kStarts - 1);
+}
+
+// A quit reaches the running instance as a request of its own and is
+// answered; with nobody running it says so and becomes no instance, leaving
+// whatever it found in the socket's place.
+TEST(ShellInstanceTest, QuitReachesTheInstanceAndNeverStartsOne) {
+  PrivateDir dir;
+  InstanceProbe first = probe_instance(dir.path());
+  ASSERT_EQ(first.kind, Kind::kFirst);
+  auto signals = serve_in_background(first.listen_fd);
+  EXPECT_EQ(probe_instance(dir.path(), InstanceRequest::kQuit).kind, Kind::kSignalled);
+  EXPECT_TRUE(wait_for([&] { return signals->quits == 1; }));
+  EXPECT_EQ(probe_instance(dir.path()).kind, Kind::kSignalled);
+  EXPECT_TRUE(wait_for([&] { return signals->shows == 1; }));
+  EXPECT_EQ(signals->quits, 1);
+
+  // A quit that gave up before the instance read it (the instance was
+  // frozen, the start said so) is not carried out once the instance thaws.
+  {
+    PrivateDir late;
+    InstanceProbe frozen = probe_instance(late.path());
+    ASSERT_EQ(frozen.kind, Kind::kFirst);
+    int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr = address_of(late.path() / "instance");
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::write(fd, "quit\n", 5), 5);
+    ::close(fd);
+    auto thawed = serve_in_background(frozen.listen_fd);
+    EXPECT_EQ(probe_instance(late.path()).kind, Kind::kSignalled);
+    EXPECT_TRUE(wait_for([&] { return thawed->shows == 1; }));
+    EXPECT_EQ(thawed->quits, 0);
+  }
+
+  for (bool stale : {false, true}) {
+    PrivateDir empty;
+    if (stale) leave_stale_socket(empty.path() / "instance");
+    InstanceProbe quit = probe_instance(empty.path(), InstanceRequest::kQuit);
+    EXPECT_EQ(quit.kind, Kind::kNoInstance) << quit.detail;
+    EXPECT_EQ(quit.listen_fd, -1);
+    EXPECT_EQ(fs::exists(fs::symlink_status(empty.path() / "instance")), stale);
+    // The place is still free for a real start.
+    InstanceProbe real = probe_instance(empty.path());
+    EXPECT_EQ(real.kind, Kind::kFirst) << real.detail;
+    if (real.listen_fd >= 0) ::close(real.listen_fd);
+  }
+}
+
+// A frozen instance (its listener never accepts; or the probe lock held by
+// a start stuck on it) makes a start give up within its time-out and say
+// that the instance does not answer, for a show and a quit alike.
+TEST(ShellInstanceTest, AFrozenInstanceIsReportedNotWaitedForForever) {
+  struct Case {
+    const char* what;
+    bool fill_backlog;
+    bool hold_lock;
+  };
+  const std::vector<Case> cases = {
+      {"listener that never accepts", false, false},
+      {"listener whose backlog is full", true, false},
+      {"probe lock held by a stuck start", false, true},
+  };
+  for (const auto& c : cases) {
+    for (InstanceRequest request : {InstanceRequest::kShow, InstanceRequest::kQuit}) {
+      PrivateDir dir;
+      fs::path path = dir.path() / "instance";
+      sockaddr_un addr = address_of(path);
+      int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+      ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+      ASSERT_EQ(::listen(listener, 0), 0);
+      std::vector<int> queued;
+      if (c.fill_backlog) {
+        for (;;) {
+          int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+          if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+            ASSERT_EQ(errno, EAGAIN) << std::strerror(errno);
+            ::close(fd);
+            break;
+          }
+          queued.push_back(fd);
+        }
+      }
+      int lock = -1;
+      if (c.hold_lock) {
+        lock = ::open((dir.path() / "instance.lock").c_str(), O_RDWR | O_CREAT, 0600);
+        ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+      }
+      auto probe = std::async(std::launch::async, [&] {
+        return probe_instance(dir.path(), request, std::chrono::milliseconds(300));
+      });
+      // Without a time-out the probe would wait for ever; this only bounds
+      // how long the test waits to see that.
+      ASSERT_EQ(probe.wait_for(std::chrono::seconds(60)), std::future_status::ready) << c.what;
+      InstanceProbe p = probe.get();
+      EXPECT_EQ(p.kind, Kind::kUnresponsive) << c.what << ": " << p.detail;
+      EXPECT_NE(p.detail.find("the running instance does not answer"), std::string::npos) << p.detail;
+      EXPECT_EQ(p.listen_fd, -1);
+      EXPECT_TRUE(fs::exists(fs::symlink_status(path))) << c.what << ": its socket is left alone";
+      for (int fd : queued) ::close(fd);
+      if (lock >= 0) ::close(lock);
+      ::close(listener);
+    }
+  }
 }
 
 TEST(ShellInstanceTest, TheFolderIsPrivate) {

@@ -2,13 +2,16 @@
 // by the test: the feed is read and compared with the installed version,
 // and a package is installed only when its minisign signature verifies with
 // the configured key; otherwise the program file stays as it was.
+#include <elf.h>
 #include <gtest/gtest.h>
 #include <sodium.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <future>
 #include <sstream>
 
 #include "shell/plugins/minisign.h"
@@ -86,6 +89,46 @@ std::string read_file(const fs::path& p) {
   return s.str();
 }
 
+// The ELF machine of the running test program: the build's own.
+uint16_t own_elf_machine() {
+  Elf64_Ehdr header{};
+  std::ifstream in("/proc/self/exe", std::ios::binary);
+  in.read(reinterpret_cast<char*>(&header), sizeof header);
+  return header.e_machine;
+}
+
+struct ElfShape {
+  uint16_t machine = own_elf_machine();
+  unsigned char elf_class = ELFCLASS64;
+  unsigned char data = ELFDATA2LSB;
+  uint16_t type = ET_DYN;
+};
+
+// A small ELF program: its header, one program header loading the whole
+// file, then `payload`.
+std::string elf_program(const std::string& payload, ElfShape shape = {}) {
+  Elf64_Ehdr h{};
+  std::memcpy(h.e_ident, ELFMAG, SELFMAG);
+  h.e_ident[EI_CLASS] = shape.elf_class;
+  h.e_ident[EI_DATA] = shape.data;
+  h.e_ident[EI_VERSION] = EV_CURRENT;
+  h.e_type = shape.type;
+  h.e_machine = shape.machine;
+  h.e_version = EV_CURRENT;
+  h.e_entry = 0x1000;
+  h.e_phoff = sizeof h;
+  h.e_ehsize = sizeof h;
+  h.e_phentsize = sizeof(Elf64_Phdr);
+  h.e_phnum = 1;
+  Elf64_Phdr ph{};
+  ph.p_type = PT_LOAD;
+  ph.p_flags = PF_R | PF_X;
+  ph.p_filesz = ph.p_memsz = sizeof h + sizeof ph + payload.size();
+  ph.p_align = 0x1000;
+  return std::string(reinterpret_cast<const char*>(&h), sizeof h) +
+         std::string(reinterpret_cast<const char*>(&ph), sizeof ph) + payload;
+}
+
 Json feed(const std::string& version, const std::string& url, const std::string& signature,
           const std::string& target = "linux-x86_64") {
   return Json{{"version", version},
@@ -142,8 +185,8 @@ class Updater : public ::testing::Test {
   Server server{[](const Server::Request&) { return Server::Response{404, ""}; }};
   fs::path program;
   fs::path downloads = dir.path() / "data";
-  const std::string old_program = std::string("\x7f" "ELF old program\0\x01", 19);
-  const std::string new_program = std::string("\x7f" "ELF new program\0\x02 with more", 29);
+  const std::string old_program = elf_program(std::string("old program\0\x01", 13));
+  const std::string new_program = elf_program(std::string("new program\0\x02 with more", 23));
 };
 
 TEST_F(Updater, NoEndpointMeansNoUpdateAndNoRequest) {
@@ -370,6 +413,116 @@ TEST_F(Updater, SignaturesMadeByTheMinisignToolVerify) {
     EXPECT_FALSE(verify_package_signature(new_program + "x", signature, public_key).ok()) << sig;
     EXPECT_FALSE(verify_package_signature(new_program, signature, key.public_key()).ok()) << sig;
   }
+}
+
+// A signature says nothing of the machine a package is for: a signed
+// package that is no whole executable for this machine is refused before
+// anything is replaced.
+TEST_F(Updater, APackageThatIsNoProgramForThisMachineReplacesNothing) {
+  const uint16_t other_machine = own_elf_machine() == EM_X86_64 ? EM_AARCH64 : EM_X86_64;
+  const std::string good = new_program;
+  struct Case {
+    const char* what;
+    std::string package;
+  };
+  const std::vector<Case> cases = {
+      {"another architecture", elf_program("payload", ElfShape{.machine = other_machine})},
+      {"a 32-bit program", elf_program("payload", ElfShape{.elf_class = ELFCLASS32})},
+      {"the other byte order", elf_program("payload", ElfShape{.data = ELFDATA2MSB})},
+      {"an object file", elf_program("payload", ElfShape{.type = ET_REL})},
+      {"a core dump", elf_program("payload", ElfShape{.type = ET_CORE})},
+      {"a shell script", "#!/bin/sh\necho installed\n"},
+      {"empty", ""},
+      {"only the magic", "\x7f" "ELF"},
+      {"the header cut short", good.substr(0, 40)},
+      {"the program headers cut off", good.substr(0, sizeof(Elf64_Ehdr))},
+      {"the loaded segment cut short", good.substr(0, good.size() - 5)},
+  };
+  for (const auto& c : cases) {
+    serve(feed("0.18.0", package_url(), key.signature(c.package, true)), c.package);
+    Status s = update_once();
+    ASSERT_FALSE(s.ok()) << c.what;
+    EXPECT_NE(s.error_text().find("the update package is not a program for this machine"), std::string::npos)
+        << c.what << ": " << s.error_text();
+    EXPECT_EQ(read_file(program), old_program) << c.what;
+    EXPECT_EQ(entries_in(program.parent_path()), 1u) << c.what << ": nothing is left beside it";
+    EXPECT_FALSE(install_update(program, c.package).ok()) << c.what;
+    EXPECT_EQ(read_file(program), old_program) << c.what;
+  }
+  // This machine's own program goes in.
+  serve(feed("0.18.0", package_url(), key.signature(good, true)), good);
+  Status s = update_once();
+  ASSERT_TRUE(s.ok()) << s.error_text();
+  EXPECT_EQ(read_file(program), good);
+}
+
+// A server that sends a byte now and then: the feed ends at its overall
+// time limit, the package at its minimum rate, each with a clear error,
+// well before the whole answer could arrive.
+TEST_F(Updater, DrippingDownloadsEndAtTheirBounds) {
+  const std::string feed_text = feed("0.18.0", package_url(), key.signature(new_program, true)).dump();
+  const std::string package = new_program + std::string(2000, 'p');
+  UpdaterOptions o = options();
+  o.feed_timeout = std::chrono::milliseconds(500);
+  o.min_package_rate = 1024;
+  o.min_rate_window = std::chrono::seconds(1);
+  // Either answer, dripped whole, would take longer than 20 s.
+  server.set_handler([&](const Server::Request& r) {
+    Server::Response answer{200, r.path == "/latest.json" ? feed_text : package};
+    answer.drip = std::chrono::milliseconds(r.path == "/latest.json" ? 100 : 10);
+    return answer;
+  });
+  auto release = check_for_update(o);
+  ASSERT_FALSE(release.ok());
+  EXPECT_EQ(release.error_text(), "the answer from " + o.endpoint + " did not arrive within 500 ms");
+
+  auto offered = parse_release_feed(feed_text, "linux-x86_64", "0.17.26");
+  ASSERT_TRUE(offered.ok() && *offered);
+  auto downloaded = download_update(o, **offered);
+  ASSERT_FALSE(downloaded.ok());
+  EXPECT_EQ(downloaded.error_text(),
+            "the answer from " + package_url() + " arrived slower than 1024 bytes/s for 1 s");
+  EXPECT_EQ(read_file(program), old_program);
+  EXPECT_EQ(entries_in(downloads), 0u);
+
+  // The defaults: the feed within 30 s, the package at 1 KiB/s over a minute.
+  UpdaterOptions defaults;
+  EXPECT_EQ(defaults.feed_timeout, std::chrono::seconds(30));
+  EXPECT_EQ(defaults.min_package_rate, 1024);
+  EXPECT_EQ(defaults.min_rate_window, std::chrono::seconds(60));
+}
+
+// While one check waits on the server, another check or a download is
+// answered at once that one is running, and sends nothing.
+TEST_F(Updater, OneCheckOrDownloadRunsAtATime) {
+  const std::string feed_text = feed("0.18.0", package_url(), key.signature(new_program, true)).dump();
+  server.set_handler([&](const Server::Request& r) {
+    Server::Response answer{200, r.path == "/latest.json" ? feed_text : new_program};
+    answer.hang = r.path == "/latest.json";
+    return answer;
+  });
+  auto first = std::async(std::launch::async, [&] { return check_for_update(options()); });
+  ASSERT_TRUE(server.wait_for_requests(1));
+  auto second = check_for_update(options());
+  ASSERT_FALSE(second.ok());
+  EXPECT_EQ(second.error_text(), "an update check or download is already running");
+  auto offered = parse_release_feed(feed_text, "linux-x86_64", "0.17.26");
+  ASSERT_TRUE(offered.ok() && *offered);
+  auto download = download_update(options(), **offered);
+  ASSERT_FALSE(download.ok());
+  EXPECT_EQ(download.error_text(), "an update check or download is already running");
+  EXPECT_EQ(server.request_count(), 1u);
+
+  server.release_hung();
+  auto answered = first.get();
+  ASSERT_TRUE(answered.ok()) << answered.error_text();
+  EXPECT_TRUE(answered->has_value());
+  // Once it has ended, the next one runs.
+  server.set_handler([&](const Server::Request& r) {
+    return Server::Response{200, r.path == "/latest.json" ? feed_text : new_program};
+  });
+  EXPECT_TRUE(update_once().ok());
+  EXPECT_EQ(read_file(program), new_program);
 }
 
 TEST_F(Updater, InstallRefusesAProgramFileItCannotReplace) {

@@ -6,7 +6,9 @@ as far as a window, the private desktop (Xvfb and session bus) this script
 starts. A start that cannot set up what
 it needs must say why on standard error and exit 1 (never 0 as if it had
 handed over to a running instance, never a crash with a core dump); a file
-left where the instance socket belongs is taken over.
+left where the instance socket belongs is taken over. A start that meets a
+frozen instance says it does not answer and exits 1; `--quit` ends the
+running instance, and says so when there is none.
 
     shell_start_e2e.py TAMOLU SHELL_X11_TOOL
 """
@@ -42,8 +44,8 @@ class Start:
         self.socket_dir = os.path.join(self.env["XDG_RUNTIME_DIR"], IDENTIFIER)
         self.data_dir = os.path.join(self.env["XDG_DATA_HOME"], IDENTIFIER)
 
-    def run(self, timeout=60):
-        p = subprocess.run([TAMOLU], env=self.env, capture_output=True, text=True, timeout=timeout)
+    def run(self, timeout=60, args=()):
+        p = subprocess.run([TAMOLU, *args], env=self.env, capture_output=True, text=True, timeout=timeout)
         return p.returncode, p.stderr
 
     def spawn(self):
@@ -160,6 +162,36 @@ def run_checks(base, display):
         check(window is True and first.poll() is None, "file at the socket: the program runs and opens its window")
         code, err = start.run()
         check(code == 0, f"file at the socket: a second start hands over and ends with 0 ({code}, {err.strip()!r})")
+
+        # A frozen instance: a second start (and a quit) gives up, says so
+        # and exits 1, instead of waiting for ever. The time-out only bounds
+        # a start that would hang.
+        first.send_signal(signal.SIGSTOP)
+        try:
+            for args in [(), ("--quit",)]:
+                try:
+                    code, err = start.run(timeout=60, args=args)
+                except subprocess.TimeoutExpired:
+                    code, err = None, "still waiting after 60 s"
+                check(code == 1 and "the running instance does not answer" in err,
+                      f"frozen instance {args}: says it does not answer, exit 1 ({code}, {err.strip()[-300:]!r})")
+        finally:
+            first.send_signal(signal.SIGCONT)
+        check(first.poll() is None, "frozen instance: the instance runs on once continued")
+        code, err = start.run()
+        check(code == 0, f"continued instance: a second start hands over again ({code}, {err.strip()!r})")
+
+        # --quit ends the running instance as the tray's Quit does.
+        code, err = start.run(args=("--quit",))
+        check(code == 0, f"--quit: reaches the instance and ends with 0 ({code}, {err.strip()!r})")
+        try:
+            ended = first.wait(30)
+        except subprocess.TimeoutExpired:
+            ended = None
+        check(ended == 0, f"--quit: the running instance ends with status 0 ({ended})")
+        code, err = start.run(args=("--quit",))
+        check(code == 1 and "no instance is running" in err,
+              f"--quit with nothing running: says so, exit 1 ({code}, {err.strip()!r})")
     finally:
         if first.poll() is None:
             first.send_signal(signal.SIGTERM)

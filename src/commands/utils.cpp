@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <thread>
 
 #include "app/app.h"
@@ -223,6 +224,7 @@ Result<Json> import_database(App& app, const Args&) {
     TRY(staged.exec_batch("VACUUM"));
   }
   {
+    std::lock_guard<std::mutex> no_rebuild(matcher::rebuild_lock());
     auto live = app.state->connection.lock();
     TRY(copy_database(staged, *live, BusyRule::kRetryTwice));
     matcher::install_matcher(*app.state, std::move(built));

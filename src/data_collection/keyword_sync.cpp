@@ -1,6 +1,7 @@
 #include "data_collection/keyword_sync.h"
 
 #include <algorithm>
+#include <thread>
 #include <unordered_map>
 
 #include "app/app.h"
@@ -20,13 +21,18 @@ constexpr const char* kImportKeywordSql =
 constexpr const char* kCreateCategorySql = "INSERT INTO categories(name) VALUES(?1);";
 constexpr const char* kLinkSql =
     "INSERT INTO category_keywords(category_id, keyword_id)\nVALUES(?1, ?2);";
+// The unsubmitted keywords after id ?1, at most ?2 of them (-1: all), with
+// their category names, in one statement: a look-up per keyword would scan
+// category_keywords (its key starts with the category) once per keyword.
+// A keyword without categories gives one row with a NULL name.
 constexpr const char* kUnsubmittedSql =
-    "SELECT\nid,\nkeyword,\nis_productive,\ncheck_in_title,\ncheck_in_url,\n"
-    "check_in_executable_name\nFROM keywords WHERE submitted = FALSE;";
-constexpr const char* kKeywordCategoriesSql =
-    "SELECT categories.name\nFROM category_keywords\n"
-    "INNER JOIN categories ON categories.id = category_keywords.category_id\n"
-    "WHERE category_keywords.keyword_id = ?1;";
+    "SELECT\nk.id,\nk.keyword,\nk.is_productive,\nk.check_in_title,\nk.check_in_url,\n"
+    "k.check_in_executable_name,\nc.name\n"
+    "FROM (SELECT id, keyword, is_productive, check_in_title, check_in_url, check_in_executable_name\n"
+    "FROM keywords WHERE submitted = FALSE AND id > ?1 ORDER BY id LIMIT ?2) AS k\n"
+    "LEFT JOIN category_keywords AS ck ON ck.keyword_id = k.id\n"
+    "LEFT JOIN categories AS c ON c.id = ck.category_id\n"
+    "ORDER BY k.id;";
 // Marks one sent keyword. Keywords added while the submission was in flight
 // (the connection was free meanwhile) must not be marked with it, so only
 // the rows sent are touched; keyword ids can be reused after a delete, so
@@ -58,11 +64,13 @@ Result<int64_t> insert_one(db::Connection& conn, const char* sql, const Args&...
   return conn.last_insert_rowid();
 }
 
-Result<int64_t> mark_submitted(db::Connection& conn, const std::vector<UnsubmittedKeyword>& sent) {
-  // One transaction: either every accepted keyword is marked or none is.
+// Marks sent[from, to) in one transaction: the whole slice or none of it.
+Result<int64_t> mark_submitted(db::Connection& conn, const std::vector<UnsubmittedKeyword>& sent,
+                               size_t from, size_t to) {
   TRY_ASSIGN(auto tx, db::Transaction::begin(conn));
   int64_t marked = 0;
-  for (const auto& k : sent) {
+  for (size_t i = from; i < to; ++i) {
+    const auto& k = sent[i];
     TRY_ASSIGN(int64_t changed, conn.execute(kMarkSubmittedSql, k.id, k.keyword.name));
     marked += changed;
   }
@@ -72,19 +80,16 @@ Result<int64_t> mark_submitted(db::Connection& conn, const std::vector<Unsubmitt
 
 bool is_success(long status) { return status >= 200 && status < 300; }
 
-}  // namespace
+using Entry = VendorKeywordList::value_type;
 
-std::optional<bool> vendor_productivity(const KeywordStats& s) {
-  if (s.productive_votes > s.unproductive_votes && s.productive_votes > s.neutral_votes) return true;
-  if (s.unproductive_votes > s.neutral_votes) return false;
-  return std::nullopt;
-}
-
-Result<int64_t> import_vendor_keywords(db::Connection& conn, const VendorKeywordList& list,
-                                       const matcher::KeywordMap& known) {
-  TRY_ASSIGN(auto categories, read_category_map(conn));
+// Imports `entries` with `categories` as the name map, which grows by the
+// categories created.
+Result<int64_t> import_entries(db::Connection& conn, const std::vector<const Entry*>& entries,
+                               const matcher::KeywordMap& known,
+                               std::unordered_map<std::string, int64_t>& categories) {
   int64_t imported = 0;
-  for (const auto& [text, stats] : list) {
+  for (const Entry* entry : entries) {
+    const auto& [text, stats] = *entry;
     int64_t most = std::max({stats.productive_votes, stats.unproductive_votes, stats.neutral_votes});
     if (most < kVoteThreshold) continue;
     // A blank or overlong text from the vendor is left out; the rest of the
@@ -119,32 +124,59 @@ Result<int64_t> import_vendor_keywords(db::Connection& conn, const VendorKeyword
   return imported;
 }
 
-Result<std::vector<UnsubmittedKeyword>> read_unsubmitted_keywords(db::Connection& conn) {
+// Between two holds of the connection lock: the tracker and the commands
+// waiting for it get their turn before the pass takes it again.
+void let_waiters_in(const SyncLimits& limits) {
+  if (limits.between_batches) limits.between_batches();
+  std::this_thread::yield();
+}
+
+}  // namespace
+
+std::optional<bool> vendor_productivity(const KeywordStats& s) {
+  if (s.productive_votes > s.unproductive_votes && s.productive_votes > s.neutral_votes) return true;
+  if (s.unproductive_votes > s.neutral_votes) return false;
+  return std::nullopt;
+}
+
+Result<int64_t> import_vendor_keywords(db::Connection& conn, const VendorKeywordList& list,
+                                       const matcher::KeywordMap& known) {
+  TRY_ASSIGN(auto categories, read_category_map(conn));
+  std::vector<const Entry*> entries;
+  entries.reserve(list.size());
+  for (const auto& entry : list) entries.push_back(&entry);
+  return import_entries(conn, entries, known, categories);
+}
+
+Result<std::vector<UnsubmittedKeyword>> read_unsubmitted_keywords(db::Connection& conn, int64_t after_id,
+                                                                 int64_t limit) {
   std::vector<UnsubmittedKeyword> out;
-  auto s = db::query_each(conn, kUnsubmittedSql, [&](db::Statement& row) -> Status {
-    UnsubmittedKeyword k;
-    TRY_ASSIGN(k.id, row.get_int64(0));
-    TRY_ASSIGN(k.keyword.name, row.get_text(1));
-    TRY_ASSIGN(k.keyword.is_productive, row.get_opt_bool(2));
-    TRY_ASSIGN(k.keyword.check_in_title, row.get_bool(3));
-    TRY_ASSIGN(k.keyword.check_in_url, row.get_bool(4));
-    TRY_ASSIGN(k.keyword.check_in_executable_name, row.get_bool(5));
-    TRY(db::query_each(
-        conn, kKeywordCategoriesSql,
-        [&](db::Statement& c) -> Status {
-          TRY_ASSIGN(std::string name, c.get_text(0));
-          k.keyword.categories.push_back(std::move(name));
-          return {};
-        },
-        k.id));
-    out.push_back(std::move(k));
-    return {};
-  });
+  auto s = db::query_each(
+      conn, kUnsubmittedSql,
+      [&](db::Statement& row) -> Status {
+        TRY_ASSIGN(int64_t id, row.get_int64(0));
+        if (out.empty() || out.back().id != id) {
+          UnsubmittedKeyword k;
+          k.id = id;
+          TRY_ASSIGN(k.keyword.name, row.get_text(1));
+          TRY_ASSIGN(k.keyword.is_productive, row.get_opt_bool(2));
+          TRY_ASSIGN(k.keyword.check_in_title, row.get_bool(3));
+          TRY_ASSIGN(k.keyword.check_in_url, row.get_bool(4));
+          TRY_ASSIGN(k.keyword.check_in_executable_name, row.get_bool(5));
+          out.push_back(std::move(k));
+        }
+        if (!row.is_null(6)) {
+          TRY_ASSIGN(std::string name, row.get_text(6));
+          out.back().keyword.categories.push_back(std::move(name));
+        }
+        return {};
+      },
+      after_id, limit);
   if (!s) return s.error();
   return out;
 }
 
-Result<SyncPassReport> sync_pass(App& app, const VendorClient& client) {
+Result<SyncPassReport> sync_pass(App& app, const VendorClient& client, const SyncLimits& limits) {
   if (!app.state) panic("the application state is missing");
   AppState& state = *app.state;
   SyncPassReport report;
@@ -155,27 +187,58 @@ Result<SyncPassReport> sync_pass(App& app, const VendorClient& client) {
   auto list = parse_vendor_keywords(listing.body);
   if (!list) return make_error("the vendor's keyword list could not be read: " + list.error_text());
 
-  // 2. Import and read what is to be sent, under the connection lock and
-  //    then the map's read lock (the system's lock order).
+  // 2. Import, then read what is to be sent, a batch at a time: the
+  //    connection lock (then the map's read lock, the system's lock order)
+  //    is held for one batch and released before the next, so the tracker
+  //    and the commands never wait for the whole of a long list. Each
+  //    batch's writes go in one transaction, committed even when the batch
+  //    stops at an error, so what was imported before the error stays.
+  const size_t batch = std::max<size_t>(limits.batch, 1);
+  std::vector<const Entry*> entries;
+  entries.reserve(list->size());
+  for (const auto& entry : *list) entries.push_back(&entry);
   std::vector<UnsubmittedKeyword> unsubmitted;
   Status import_status;
-  {
+  for (size_t from = 0; from < entries.size() && import_status; from += batch) {
+    if (from > 0) let_waiters_in(limits);
+    std::vector<const Entry*> slice(entries.begin() + static_cast<std::ptrdiff_t>(from),
+                                    entries.begin() + static_cast<std::ptrdiff_t>(std::min(entries.size(), from + batch)));
     auto conn = state.connection.lock();
     auto known = state.keyword_entries.read();
-    auto imported = import_vendor_keywords(*conn, *list, *known);
-    if (!imported) {
-      import_status = imported.error();
-    } else {
-      report.imported = *imported;
-      auto read = read_unsubmitted_keywords(*conn);
-      if (read)
-        unsubmitted = std::move(read).value();
-      else
-        import_status = read.error();
+    // Read afresh each batch: a category made meanwhile is linked, not made twice.
+    auto categories = read_category_map(*conn);
+    if (!categories) {
+      import_status = categories.error();
+      break;
     }
+    auto tx = db::Transaction::begin(*conn);
+    if (!tx) {
+      import_status = tx.error();
+      break;
+    }
+    auto imported = import_entries(*conn, slice, *known, *categories);
+    Status committed = tx->commit();
+    if (imported) report.imported += *imported;
+    if (!imported)
+      import_status = imported.error();
+    else if (!committed)
+      import_status = committed.error();
+  }
+  for (int64_t after = 0; import_status;) {
+    let_waiters_in(limits);
+    auto conn = state.connection.lock();
+    auto read = read_unsubmitted_keywords(*conn, after, static_cast<int64_t>(batch));
+    if (!read) {
+      import_status = read.error();
+      break;
+    }
+    if (read->empty()) break;
+    after = read->back().id;
+    for (auto& k : *read) unsubmitted.push_back(std::move(k));
   }
 
-  // 3. Submit with no lock held; mark only what the vendor accepted.
+  // 3. Submit with no lock held; mark only what the vendor accepted, a
+  //    batch at a time (a failure part-way leaves the rest to go again).
   Status submit_status;
   if (import_status && !unsubmitted.empty()) {
     std::vector<SubmittedKeyword> body;
@@ -189,12 +252,16 @@ Result<SyncPassReport> sync_pass(App& app, const VendorClient& client) {
       submit_status = make_error("the vendor refused the keyword submission with status " +
                                  std::to_string(answer->status));
     } else {
-      auto conn = state.connection.lock();
-      auto marked = mark_submitted(*conn, unsubmitted);
-      if (marked)
-        report.marked = *marked;
-      else
-        submit_status = marked.error();
+      for (size_t from = 0; from < unsubmitted.size(); from += batch) {
+        let_waiters_in(limits);
+        auto conn = state.connection.lock();
+        auto marked = mark_submitted(*conn, unsubmitted, from, std::min(unsubmitted.size(), from + batch));
+        if (!marked) {
+          submit_status = marked.error();
+          break;
+        }
+        report.marked += *marked;
+      }
     }
   }
 

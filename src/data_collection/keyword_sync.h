@@ -3,7 +3,9 @@
 // submitted exactly those the vendor accepted.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -44,13 +46,27 @@ struct UnsubmittedKeyword {
   SubmittedKeyword keyword;
 };
 
-Result<std::vector<UnsubmittedKeyword>> read_unsubmitted_keywords(db::Connection& conn);
+// The unsubmitted keywords with ids above `after_id`, in id order, at most
+// `limit` of them (-1: all), each with its category names.
+Result<std::vector<UnsubmittedKeyword>> read_unsubmitted_keywords(db::Connection& conn, int64_t after_id = 0,
+                                                                 int64_t limit = -1);
 
-// Download, import, submit, mark, rebuild. The connection is locked only
-// around the import with the read of unsubmitted keywords, and around the
-// marks; never while a request is in flight. A submission that fails or is
-// refused marks nothing and is an error (the keywords go again next pass);
-// keywords imported before it still reach the matcher.
-Result<SyncPassReport> sync_pass(App& app, const VendorClient& client);
+// How much of a pass is done per hold of the connection lock.
+struct SyncLimits {
+  // Vendor entries imported, or keywords read or marked, per hold: a batch
+  // is a few milliseconds of work, so a list of any length never keeps the
+  // tracker or a command waiting for long.
+  size_t batch = 500;
+  // Runs between two holds, with no lock held (tests watch the pass here).
+  std::function<void()> between_batches;
+};
+
+// Download, import, submit, mark, rebuild. The connection is locked for one
+// batch of the import, of the read of unsubmitted keywords or of the marks
+// at a time (see SyncLimits); never while a request is in flight. A
+// submission that fails or is refused marks nothing and is an error (the
+// keywords go again next pass); keywords imported before it still reach
+// the matcher.
+Result<SyncPassReport> sync_pass(App& app, const VendorClient& client, const SyncLimits& limits = {});
 
 }  // namespace tamolu::data_collection

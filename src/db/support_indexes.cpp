@@ -11,6 +11,10 @@ static const char* const kSupportIndexes[] = {
     // trigger order without reading the table.
     "CREATE INDEX IF NOT EXISTS trigger_keywords_by_trigger "
     "ON trigger_keywords(trigger_id, keyword_id)",
+    // A keyword's categories (the keyword sync's submission, cascading
+    // deletes of keywords): the table's own key starts with the category.
+    "CREATE INDEX IF NOT EXISTS category_keywords_by_keyword "
+    "ON category_keywords(keyword_id, category_id)",
     // Spans wholly inside a time range (the day's timeline and activity
     // table): a span that ends after it starts has both dates inside the
     // range, so the range bounds date_from on both sides.

@@ -2,9 +2,18 @@
 // sensor threads, shared state, the shell with its plugins and handlers, and
 // the event loop for the rest of the run.
 //
-// Exit codes: 0 after a quit from the tray and after a second start that
-// handed over to the running instance; 1 when the start fails, before the
-// event loop runs or in the setup, with the reason on standard error.
+// Usage: tamolu [--quit] [--automation]
+//   A start while an instance runs brings that instance's window to the
+//   front and ends. "--quit" asks the running instance to end, as the tray's
+//   Quit does, and never starts one: it is the way to quit where no tray
+//   icon can be shown. "--automation" lets WebDriver drive the window.
+//
+// Exit codes: 0 after a quit from the tray, after a second start that
+// handed over to the running instance, and after a "--quit" that reached
+// it; 1 when the start fails, before the event loop runs or in the setup,
+// with the reason on standard error. A "--quit" with no instance running,
+// and any start whose running instance does not answer within a few
+// seconds (a frozen one), say so on standard error and end with 1.
 #include <gtk/gtk.h>
 
 #include <cstdio>
@@ -45,11 +54,16 @@ int main(int argc, char** argv) {
   // 1. Only one instance: a second start signals the first and ends. A
   // start that can neither become the instance nor reach one says why and
   // fails, rather than ending as if it had handed over.
+  using ProbeKind = shell::InstanceProbe::Kind;
+  const bool quit = has_argument(argc, argv, "--quit");
   auto socket_dir = shell::instance_socket_dir();
   if (!socket_dir) return fail("cannot set up the instance socket: " + socket_dir.error_text());
-  auto probe = shell::probe_instance(*socket_dir);
-  if (probe.kind == shell::InstanceProbe::Kind::kSignalled) return 0;
-  if (probe.kind != shell::InstanceProbe::Kind::kFirst)
+  auto probe = shell::probe_instance(
+      *socket_dir, quit ? shell::InstanceRequest::kQuit : shell::InstanceRequest::kShow);
+  if (probe.kind == ProbeKind::kSignalled) return 0;
+  if (probe.kind == ProbeKind::kUnresponsive || probe.kind == ProbeKind::kNoInstance)
+    return fail(probe.detail);
+  if (probe.kind != ProbeKind::kFirst)
     return fail("cannot set up the instance socket: " + probe.detail);
 
   // 2. The migration list.

@@ -25,7 +25,14 @@ Status setup_app(shell::Application& shell, SetupInput& input) {
     int fd = input.instance_fd;
     try {
       std::thread([&app, &shell, fd] {
-        run_guarded(app, [&] { shell::serve_instance(fd, [&] { shell.show_main_window(); }); });
+        run_guarded(app, [&] {
+          shell::serve_instance(fd, [&](shell::InstanceRequest request) {
+            if (request == shell::InstanceRequest::kQuit)
+              shell.post([&shell] { on_tray_menu_event(shell, "quit"); });
+            else
+              shell.show_main_window();
+          });
+        });
       }).detach();
     } catch (const std::system_error& e) {
       panic(std::string("failed to spawn thread: ") + e.what());

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -22,7 +23,9 @@ class Connection;
 
 namespace tamolu::matcher {
 
-// Reloads the keyword map and the three searchers from the enabled keywords.
+// Reloads the keyword map and the three searchers from the enabled keywords;
+// the connection is locked only while they are read, not while the searchers
+// are built.
 // The new map and searchers are built first and swapped in under the write
 // locks, so a failed rebuild leaves the previous matcher whole. The caller
 // must hold none of the connection, searcher or map locks.
@@ -43,6 +46,11 @@ Result<BuiltMatcher> build_matcher(db::Connection& conn);
 // hold the connection lock (it comes first in the lock order) and must
 // hold none of the others.
 void install_matcher(AppState& state, BuiltMatcher built);
+
+// Held by a rebuild from its first read to its swap. Whoever swaps in a
+// matcher of its own (an import) takes it before the connection lock, so a
+// rebuild that read the data before never swaps in over it.
+std::mutex& rebuild_lock();
 
 struct Haystack {
   const std::optional<std::string>* text;  // absent texts are skipped

@@ -113,6 +113,8 @@ class Application : public Shell {
   bool request_exit(std::optional<int> code);
   // Removes the tray icon and ends the process at once.
   [[noreturn]] void exit_now(int code);
+  // Any thread: runs `fn` on the main thread, queued when called elsewhere.
+  void post(std::function<void()> fn);
 
   // Shell, from any thread.
   Status emit(const std::string& event, const nlohmann::ordered_json& payload) override;

@@ -2,11 +2,13 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/time.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -61,20 +63,109 @@ bool peer_is_same_user(int fd) {
   return cred.uid == ::geteuid();
 }
 
-enum class Connect { kConnected, kNoListener, kFailed };
+using Clock = std::chrono::steady_clock;
 
-// Connects to a running instance. A socket held by another user counts as
-// not reached: its owner is no instance of ours.
-Connect connect_to(const sockaddr_un& addr) {
+constexpr char kAnswer[] = "ok\n";
+// The longest request line a server reads; the requests are a word each.
+constexpr size_t kMaxRequest = 64;
+// How long the server waits for a connected client's request: the program's
+// own clients send it at once, anything slower is taken as "show".
+constexpr std::chrono::milliseconds kRequestWait{1000};
+
+timeval until(Clock::time_point deadline) {
+  auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now()).count();
+  left = std::max<long long>(left, 1);  // 0 would mean no time-out at all
+  return timeval{static_cast<time_t>(left / 1000000), static_cast<suseconds_t>(left % 1000000)};
+}
+
+// Bounds the socket's blocking sends, receives and (for a Unix socket) its
+// connect: a listener whose backlog is full makes connect wait for room,
+// and SO_SNDTIMEO is the bound of that wait.
+void set_deadline(int fd, Clock::time_point deadline) {
+  timeval tv = until(deadline);
+  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+}
+
+bool timed_out(int error) { return error == EAGAIN || error == EWOULDBLOCK || error == EINPROGRESS; }
+
+// Takes the probe lock, waiting at most until `deadline`: a start that holds
+// it while waiting for a frozen instance must not freeze every later start.
+bool lock_until(int fd, Clock::time_point deadline) {
+  for (;;) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno != EWOULDBLOCK && errno != EINTR) return false;
+    if (Clock::now() >= deadline) {
+      errno = EWOULDBLOCK;
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+enum class Connect { kConnected, kNoListener, kFailed, kNoAnswer };
+
+// Connects to a running instance, sends `request` and waits for its answer,
+// all before `deadline`. A socket held by another user counts as not
+// reached: its owner is no instance of ours.
+Connect connect_to(const sockaddr_un& addr, InstanceRequest request, Clock::time_point deadline) {
   Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (fd.get() < 0) return Connect::kFailed;
   int rc;
-  do {
+  for (;;) {
+    set_deadline(fd.get(), deadline);
     rc = ::connect(fd.get(), reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
-  } while (rc != 0 && errno == EINTR);
-  if (rc == 0) return peer_is_same_user(fd.get()) ? Connect::kConnected : Connect::kFailed;
-  if (errno == ECONNREFUSED || errno == ENOENT) return Connect::kNoListener;
+    if (rc == 0 || errno != EINTR || Clock::now() >= deadline) break;
+  }
+  if (rc != 0) {
+    if (errno == ECONNREFUSED || errno == ENOENT) return Connect::kNoListener;
+    if (timed_out(errno) || errno == EINTR) return Connect::kNoAnswer;
+    return Connect::kFailed;
+  }
+  if (!peer_is_same_user(fd.get())) return Connect::kFailed;
+
+  const char* line = request == InstanceRequest::kQuit ? "quit\n" : "show\n";
+  ssize_t sent;
+  do {
+    sent = ::send(fd.get(), line, std::strlen(line), MSG_NOSIGNAL);
+  } while (sent < 0 && errno == EINTR);
+  if (sent < 0) return timed_out(errno) ? Connect::kNoAnswer : Connect::kFailed;
+  ::shutdown(fd.get(), SHUT_WR);
+
+  std::string answer;
+  char buf[16];
+  for (;;) {
+    ssize_t n = ::recv(fd.get(), buf, sizeof buf, 0);
+    if (n > 0) {
+      answer.append(buf, static_cast<size_t>(n));
+      if (answer.find('\n') != std::string::npos || answer.size() > sizeof kAnswer) break;
+      continue;
+    }
+    if (n == 0) break;
+    if (errno == EINTR && Clock::now() < deadline) continue;
+    return timed_out(errno) || errno == EINTR ? Connect::kNoAnswer : Connect::kFailed;
+  }
+  if (answer == kAnswer) return Connect::kConnected;
+  // An instance that closes without an answer took the connection itself
+  // as the signal to show its window (the form before requests had
+  // words); it knows nothing of a quit.
+  if (answer.empty() && request == InstanceRequest::kShow) return Connect::kConnected;
   return Connect::kFailed;
+}
+
+// Reads a connected client's request line; whatever is not "quit" asks for
+// the window, a client that sends nothing or is too slow included.
+InstanceRequest read_request(int fd) {
+  set_deadline(fd, Clock::now() + kRequestWait);
+  std::string text;
+  char buf[kMaxRequest];
+  while (text.size() < kMaxRequest && text.find('\n') == std::string::npos) {
+    ssize_t n = ::recv(fd, buf, kMaxRequest - text.size(), 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    text.append(buf, static_cast<size_t>(n));
+  }
+  return text.substr(0, text.find('\n')) == "quit" ? InstanceRequest::kQuit : InstanceRequest::kShow;
 }
 
 // Binds and listens; answers the listening socket, or -1 with errno set.
@@ -119,7 +210,8 @@ Result<fs::path> instance_socket_dir() {
   return dir;
 }
 
-InstanceProbe probe_instance(const fs::path& dir) {
+InstanceProbe probe_instance(const fs::path& dir, InstanceRequest request,
+                             std::chrono::milliseconds timeout) {
   InstanceProbe probe;
   sockaddr_un addr;
   if (!fill_address(dir / kSocketName, addr)) {
@@ -134,13 +226,36 @@ InstanceProbe probe_instance(const fs::path& dir) {
     probe.detail = errno_text(("cannot open " + lock_path.string()).c_str());
     return probe;
   }
-  int rc;
-  do {
-    rc = ::flock(lock.get(), LOCK_EX);
-  } while (rc != 0 && errno == EINTR);
-  if (rc != 0) {
+  auto no_answer = [&] {
+    probe.kind = InstanceProbe::Kind::kUnresponsive;
+    probe.detail = "the running instance does not answer (" + std::string(addr.sun_path) + ")";
+    return probe;
+  };
+  if (!lock_until(lock.get(), Clock::now() + timeout)) {
+    if (errno == EWOULDBLOCK) return no_answer();
     probe.detail = errno_text("flock");
     return probe;
+  }
+  // The lock has been waited for; the instance gets a time of its own.
+  const Clock::time_point deadline = Clock::now() + timeout;
+
+  if (request == InstanceRequest::kQuit) {
+    // A quit never becomes the instance, and leaves whatever it finds.
+    switch (connect_to(addr, request, deadline)) {
+      case Connect::kConnected:
+        probe.kind = InstanceProbe::Kind::kSignalled;
+        return probe;
+      case Connect::kNoListener:
+        probe.kind = InstanceProbe::Kind::kNoInstance;
+        probe.detail = "no instance is running";
+        return probe;
+      case Connect::kNoAnswer:
+        return no_answer();
+      case Connect::kFailed:
+        probe.detail = "the running instance at " + std::string(addr.sun_path) +
+                       " could not be reached";
+        return probe;
+    }
   }
 
   for (int attempt = 0; attempt < 2; ++attempt) {
@@ -154,10 +269,12 @@ InstanceProbe probe_instance(const fs::path& dir) {
       probe.detail = errno_text(("cannot listen on " + std::string(addr.sun_path)).c_str());
       return probe;
     }
-    switch (connect_to(addr)) {
+    switch (connect_to(addr, request, deadline)) {
       case Connect::kConnected:
         probe.kind = InstanceProbe::Kind::kSignalled;
         return probe;
+      case Connect::kNoAnswer:
+        return no_answer();
       case Connect::kFailed:
         probe.detail = "the running instance at " + std::string(addr.sun_path) +
                        " could not be reached";
@@ -186,18 +303,29 @@ InstanceProbe probe_instance(const fs::path& dir) {
   return probe;
 }
 
-void serve_instance(int listen_fd, const std::function<void()>& on_signal) {
+void serve_instance(int listen_fd, const std::function<void(InstanceRequest)>& on_signal) {
   for (;;) {
     int fd = ::accept4(listen_fd, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) {
       if (errno == EINTR) continue;
-      on_signal();
+      on_signal(InstanceRequest::kShow);
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
       continue;
     }
-    bool ours = peer_is_same_user(fd);
-    ::close(fd);  // nothing is read: the connection is the whole message
-    if (ours) on_signal();
+    if (!peer_is_same_user(fd)) {
+      ::close(fd);
+      continue;
+    }
+    InstanceRequest request = read_request(fd);
+    // Answered before acting: a quit ends this process, and the client
+    // waits for the answer to know that it was heard. A quit whose client
+    // has gone (it gave up waiting on a frozen instance and said so) is
+    // not carried out later; a window brought forward harms nobody.
+    bool heard = ::send(fd, kAnswer, sizeof kAnswer - 1, MSG_NOSIGNAL) ==
+                 static_cast<ssize_t>(sizeof kAnswer - 1);
+    ::close(fd);
+    if (request == InstanceRequest::kQuit && !heard) continue;
+    on_signal(request);
   }
 }
 

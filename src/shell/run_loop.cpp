@@ -7,6 +7,7 @@
 #include <exception>
 
 #include "shell/application.h"
+#include "shell/main_thread.h"
 
 namespace tamolu::shell {
 
@@ -46,6 +47,8 @@ bool Application::request_exit(std::optional<int> code) {
     return false;
   exit_now(code.value_or(0));
 }
+
+void Application::post(std::function<void()> fn) { on_main(main_thread_, std::move(fn)); }
 
 void Application::exit_now(int code) {
   if (tray_) tray_->remove();

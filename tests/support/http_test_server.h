@@ -7,7 +7,8 @@
 // test calls release_hung() (or the server stops). An answer can also end
 // in a long run of filler bytes made piece by piece (never held whole), with
 // or without a Content-Length, to test how much of a huge body a client
-// takes. The accept loop polls a stop flag, so the destructor always ends it.
+// takes, or be sent one byte at a time with a pause between (a dripping
+// server). The accept loop polls a stop flag, so the destructor always ends it.
 #pragma once
 
 #include <arpa/inet.h>
@@ -52,6 +53,7 @@ class HttpTestServer {
     std::vector<std::pair<std::string, std::string>> headers = {};  // extra answer headers
     uint64_t filler_bytes = 0;  // this many 'x' after `body`
     bool close_delimited = false;  // no Content-Length: the body ends with the connection
+    std::chrono::milliseconds drip{0};  // > 0: `body` goes one byte per this
   };
   using Handler = std::function<Response(const Request&)>;
 
@@ -216,6 +218,17 @@ class HttpTestServer {
                       "Content-Type: application/json\r\n" +
                       "Connection: close\r\n\r\n" + response.body;
     last_bytes_sent_ = 0;
+    if (response.drip.count() > 0) {
+      if (!send_all(fd, out.data(), out.size() - response.body.size())) return;
+      for (char byte : response.body) {
+        {
+          std::unique_lock<std::mutex> lock(mutex_);
+          if (cv_.wait_for(lock, response.drip, [&] { return stop_; })) return;
+        }
+        if (!send_all(fd, &byte, 1)) return;
+      }
+      return;
+    }
     if (!send_all(fd, out.data(), out.size())) return;
     const std::string filler(1 << 16, 'x');
     for (uint64_t left = response.filler_bytes; left > 0;) {

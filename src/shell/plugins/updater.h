@@ -8,7 +8,9 @@
 // program file atomically (written beside, synced, renamed over).
 //
 // Every call blocks on the network or the disk: run it on a worker thread,
-// holding no lock.
+// holding no lock. One check or download runs at a time in the process: a
+// second one while another runs is answered an error at once, so checks
+// that a slow server holds up cannot pile up.
 #pragma once
 
 #include <chrono>
@@ -34,6 +36,16 @@ struct UpdaterOptions {
   std::chrono::seconds connect_timeout{30};
   // A stalled transfer ends when fewer than 1 byte/s arrive for this long.
   std::chrono::seconds stall_timeout{60};
+  // The whole feed (connect, headers and body) arrives within this or the
+  // check fails: it is a small file, and a server that drips it would
+  // otherwise keep the check going for days.
+  std::chrono::milliseconds feed_timeout{30000};
+  // The package is refused when less than this many bytes per second arrive
+  // over a whole window of min_rate_window; a slow but real link passes
+  // (1 KiB/s is a few kilobits), a dripping server does not. This guard
+  // holds the stall guard within it.
+  long min_package_rate = 1024;
+  std::chrono::seconds min_rate_window{60};
   // Where the package is stored while it downloads; empty: the data folder.
   std::filesystem::path download_dir;
   // The program file is tens of MiB; a package past this bound is refused
@@ -79,18 +91,23 @@ Result<std::optional<Release>> parse_release_feed(const std::string& body, const
                                                   const std::string& current_version);
 
 // Fetches and reads the feed; nothing when the endpoint is empty, when the
-// feed answers 204, or when the release is not newer.
+// feed answers 204, or when the release is not newer. Fails when the feed
+// has not arrived within options.feed_timeout.
 Result<std::optional<Release>> check_for_update(const UpdaterOptions& options);
 
 // The package, streamed to a file in options.download_dir and answered
 // only once its signature has verified over that file. A body past
-// options.max_package_bytes ends the transfer with an error.
+// options.max_package_bytes, or one arriving slower than
+// options.min_package_rate over options.min_rate_window, ends the transfer
+// with an error.
 Result<std::shared_ptr<const PackageFile>> download_update(const UpdaterOptions& options,
                                                            const Release& release);
 
 // Replaces `program` with `package`, keeping its permission bits. Refused
-// with a clear text when the file's folder is not writable; the old file
-// stays as it was on every failure.
+// with a clear text, before anything is written, when the package is not
+// an executable for this machine (an ELF program of this architecture,
+// class and byte order, whole) or the file's folder is not writable; the
+// old file stays as it was on every failure.
 Status install_update(const std::filesystem::path& program, const PackageFile& package);
 Status install_update(const std::filesystem::path& program, const std::string& package);
 
