@@ -23,11 +23,29 @@ constexpr const char* kLinkDelete =
     "keyword_id = ?2;";
 constexpr const char* kCategoryDelete = "DELETE FROM categories WHERE id = ?1;";
 
-constexpr const char* kUncategorizedTriggersDelete =
+// The uncategorized spans with everything that refers to them. With foreign
+// keys enforced, each deleted span would look up its rows in every child
+// table, and focused_triggers.trigger_id, declared without a type, cannot be
+// looked up by its index: each span scanned that whole table, about 18 ms a
+// span at a year of data (hours for all of them, with the connection held).
+// Run with enforcement paused instead, each child table loses its rows in
+// one pass, the spans go by their ids, and the marks go last because they
+// are what finds the rest. The end state is the cascade's.
+constexpr const char* kUncategorizedTriggersDeletes[] = {
+    "DELETE FROM trigger_keywords\n"
+    "WHERE trigger_id IN (\n"
+    "SELECT trigger_id FROM uncategorized_triggers\n"
+    ");",
+    "DELETE FROM focused_triggers\n"
+    "WHERE trigger_id IN (\n"
+    "SELECT trigger_id FROM uncategorized_triggers\n"
+    ");",
     "DELETE FROM triggers\n"
     "WHERE id IN (\n"
     "SELECT trigger_id FROM uncategorized_triggers\n"
-    ");";
+    ");",
+    "DELETE FROM uncategorized_triggers;",
+};
 
 constexpr const char* kKeywordShareDeletes[] = {
     "DELETE FROM trigger_keywords WHERE keyword_id = ?1;",
@@ -124,11 +142,14 @@ Result<Json> delete_all_trigger_keywords_by_keyword_id(App& app, const Args& arg
   return Json(nullptr);
 }
 
-// The marks go with their spans by cascade; the seconds the spans added to
-// the per-day totals stay booked.
+// The marks, links and focus marks go with their spans, all or none; the
+// seconds the spans added to the per-day totals stay booked.
 Result<Json> delete_all_uncategorized_triggers(App& app, const Args&) {
   auto conn = app.state->connection.lock();
-  TRY(conn->execute(kUncategorizedTriggersDelete));
+  TRY_ASSIGN(ForeignKeysPaused paused, ForeignKeysPaused::begin(*conn));
+  TRY_ASSIGN(db::Transaction tx, db::Transaction::begin(*conn));
+  for (const char* sql : kUncategorizedTriggersDeletes) TRY(conn->execute(sql));
+  TRY(tx.commit());
   return Json(nullptr);
 }
 
