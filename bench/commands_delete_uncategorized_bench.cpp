@@ -74,8 +74,8 @@ void BM_DeleteAllUncategorized(benchmark::State& state) {
         app, commands::Args("delete_all_uncategorized_triggers", Json::object()));
     if (!r) state.SkipWithError(r.error_text().c_str());
   }
-  state.counters["per_span_ms"] = benchmark::Counter(
-      static_cast<double>(state.range(0)) / 1000.0,
+  state.counters["per_span"] = benchmark::Counter(
+      static_cast<double>(state.range(0)),
       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_DeleteAllUncategorized)

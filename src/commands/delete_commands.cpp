@@ -1,6 +1,8 @@
 // Taking keywords out of use, deleting catalogue rows, and deleting recorded
 // activity while the catalogue stays.
+#include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "app/app.h"
 #include "commands/commands.h"
@@ -28,10 +30,15 @@ constexpr const char* kCategoryDelete = "DELETE FROM categories WHERE id = ?1;";
 // table, and focused_triggers.trigger_id, declared without a type, cannot be
 // looked up by its index: each span scanned that whole table, about 18 ms a
 // span at a year of data (hours for all of them, with the connection held).
-// Run with enforcement paused instead, each child table loses its rows in
-// one pass, the spans go by their ids, and the marks go last because they
-// are what finds the rest. The end state is the cascade's.
-constexpr const char* kUncategorizedTriggersDeletes[] = {
+// Run with enforcement paused instead, the child tables lose their rows of
+// those spans in one pass each, the spans go one by one in id order by
+// their key, and the marks go last because they are what finds the rest.
+// The end state is the cascade's.
+//
+// The spans go by a statement per id rather than by one DELETE over the
+// list: a DELETE of many rows first collects them and then deletes them in
+// a second pass, about twice the work with the span indexes of a year.
+constexpr const char* kUncategorizedChildrenDeletes[] = {
     "DELETE FROM trigger_keywords\n"
     "WHERE trigger_id IN (\n"
     "SELECT trigger_id FROM uncategorized_triggers\n"
@@ -40,12 +47,11 @@ constexpr const char* kUncategorizedTriggersDeletes[] = {
     "WHERE trigger_id IN (\n"
     "SELECT trigger_id FROM uncategorized_triggers\n"
     ");",
-    "DELETE FROM triggers\n"
-    "WHERE id IN (\n"
-    "SELECT trigger_id FROM uncategorized_triggers\n"
-    ");",
-    "DELETE FROM uncategorized_triggers;",
 };
+constexpr const char* kUncategorizedIds =
+    "SELECT trigger_id FROM uncategorized_triggers ORDER BY trigger_id;";
+constexpr const char* kTriggerDelete = "DELETE FROM triggers WHERE id = ?1;";
+constexpr const char* kUncategorizedMarksDelete = "DELETE FROM uncategorized_triggers;";
 
 constexpr const char* kKeywordShareDeletes[] = {
     "DELETE FROM trigger_keywords WHERE keyword_id = ?1;",
@@ -148,7 +154,20 @@ Result<Json> delete_all_uncategorized_triggers(App& app, const Args&) {
   auto conn = app.state->connection.lock();
   TRY_ASSIGN(ForeignKeysPaused paused, ForeignKeysPaused::begin(*conn));
   TRY_ASSIGN(db::Transaction tx, db::Transaction::begin(*conn));
-  for (const char* sql : kUncategorizedTriggersDeletes) TRY(conn->execute(sql));
+  for (const char* sql : kUncategorizedChildrenDeletes) TRY(conn->execute(sql));
+  std::vector<int64_t> ids;
+  TRY(db::query_each(*conn, kUncategorizedIds, [&](db::Statement& row) -> Status {
+    TRY_ASSIGN(int64_t id, row.get_int64(0));
+    ids.push_back(id);
+    return {};
+  }));
+  TRY_ASSIGN(db::Statement span_delete, conn->prepare(kTriggerDelete));
+  for (int64_t id : ids) {
+    TRY(span_delete.reset());
+    TRY(span_delete.bind_all(id));
+    TRY(span_delete.step());
+  }
+  TRY(conn->execute(kUncategorizedMarksDelete));
   TRY(tx.commit());
   return Json(nullptr);
 }
