@@ -109,7 +109,7 @@ describe('Home at rest', () => {
     assert.deepEqual(asked.at(-1), { currentPage: 1, limit: 100 });
   });
 
-  it('opens one categorize form, at the clicked row, with that row's choices', async () => {
+  it("opens one categorize form, at the clicked row, with that row's choices", async () => {
     ({ app } = await homeWithUncategorized());
     const { page } = app;
     await page.click('[data-testid="uncategorized-button"]');
