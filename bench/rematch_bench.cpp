@@ -3,8 +3,17 @@
 //
 //   rematch_bench [--triggers N] [--workers N] [benchmark flags]
 //
+// BM_Floor is the least any re-match must do: one plain read of the spans
+// (the columns the matcher needs, in id order) and one write of every link
+// and every day total as the re-match leaves them (the links into an empty
+// table), in one transaction.
+// BM_RematchLinksInPlace re-matches a history whose links are already what
+// the matcher says; BM_RematchLinksWiped one whose links were all deleted.
+// Divide their times by the floor's for the ratios.
+//
 // Run it under `taskset -c 0,1` with --workers 2 to see a two-core machine.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <cstdio>
@@ -16,6 +25,7 @@
 
 #include "app/app.h"
 #include "db/migrations.h"
+#include "db/sqlite.h"
 #include "db/time_format.h"
 #include "main/startup.h"
 #include "matcher/rematch.h"
@@ -115,6 +125,88 @@ void BM_Rematch(benchmark::State& state) {
       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Rematch)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(2);
+
+Fixture* g_matched = nullptr;  // a history re-matched once: links and totals in place
+
+Fixture& matched() {
+  if (!g_matched) {
+    g_matched = new Fixture;
+    matcher::RematchOptions options;
+    options.workers = g_workers;
+    if (auto s = matcher::match_past_triggers(*g_matched->app, options); !s) {
+      std::fprintf(stderr, "%s\n", s.error_text().c_str());
+      std::exit(1);
+    }
+  }
+  return *g_matched;
+}
+
+void BM_Floor(benchmark::State& state) {
+  Fixture& f = matched();
+  auto conn = f.app->state->connection.lock();
+  auto check = [&](const Status& s) {
+    if (!s) state.SkipWithError(s.error_text().c_str());
+    return s.ok();
+  };
+  // What the re-match leaves, kept aside untimed.
+  check(conn->exec_batch(
+      "CREATE TEMP TABLE links AS SELECT trigger_id, keyword_id FROM trigger_keywords;"
+      "CREATE TEMP TABLE keyword_totals AS SELECT keyword_id, seconds, date_created FROM daily_keyword_reports;"
+      "CREATE TEMP TABLE category_totals AS SELECT category_id, seconds, date_created FROM daily_category_reports;"));
+  for (auto _ : state) {
+    // The links are written into an empty table, as after a wipe.
+    state.PauseTiming();
+    bool emptied = check(conn->exec_batch("DELETE FROM trigger_keywords;"));
+    state.ResumeTiming();
+    if (!emptied) break;
+    auto scan = conn->prepare("SELECT t.id, t.url, t.title, t.executable_name, t.bundle_identifier, "
+                              "t.date_from, t.date_to FROM triggers AS t ORDER BY t.id;");
+    if (!scan) { state.SkipWithError(scan.error_text().c_str()); break; }
+    int64_t bytes = 0;
+    for (;;) {
+      auto r = scan->step();
+      if (!r || *r == db::StepResult::kDone) break;
+      for (int c = 1; c <= 6; ++c) bytes += sqlite3_column_bytes(scan->raw(), c);
+    }
+    benchmark::DoNotOptimize(bytes);
+    if (!check(conn->exec_batch(
+            "BEGIN IMMEDIATE;"
+            "INSERT INTO trigger_keywords(trigger_id, keyword_id) SELECT trigger_id, keyword_id FROM links;"
+            "DELETE FROM daily_keyword_reports; DELETE FROM daily_category_reports;"
+            "INSERT INTO daily_keyword_reports(keyword_id, seconds, date_created) SELECT * FROM keyword_totals;"
+            "INSERT INTO daily_category_reports(category_id, seconds, date_created) SELECT * FROM category_totals;"
+            "COMMIT;")))
+      break;
+  }
+  check(conn->exec_batch("DROP TABLE links; DROP TABLE keyword_totals; DROP TABLE category_totals;"));
+}
+BENCHMARK(BM_Floor)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(3);
+
+void BM_RematchLinksInPlace(benchmark::State& state) {
+  Fixture& f = matched();
+  matcher::RematchOptions options;
+  options.workers = g_workers;
+  for (auto _ : state) {
+    if (auto s = matcher::match_past_triggers(*f.app, options); !s) state.SkipWithError(s.error_text().c_str());
+  }
+}
+BENCHMARK(BM_RematchLinksInPlace)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(3);
+
+void BM_RematchLinksWiped(benchmark::State& state) {
+  Fixture& f = matched();
+  matcher::RematchOptions options;
+  options.workers = g_workers;
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      auto conn = f.app->state->connection.lock();
+      if (auto s = conn->exec_batch("DELETE FROM trigger_keywords;"); !s) state.SkipWithError(s.error_text().c_str());
+    }
+    state.ResumeTiming();
+    if (auto s = matcher::match_past_triggers(*f.app, options); !s) state.SkipWithError(s.error_text().c_str());
+  }
+}
+BENCHMARK(BM_RematchLinksWiped)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 

@@ -1,6 +1,9 @@
 // Deleting recorded activity: the catalogue, the upload log and the crash
 // records stay; each command removes exactly its share.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <string>
 
 #include "commands/commands.h"
 #include "db/sqlite.h"
@@ -116,6 +119,120 @@ TEST_F(DeleteData, KeywordShareLeavesTheSpansAndCategoryTotals) {
             "invalid args `keywordId` for command `delete_all_trigger_keywords_by_keyword_id`: "
             "invalid type: floating point `12.0`, expected i64");
   EXPECT_EQ(count("trigger_keywords"), 1);
+}
+
+// Recorded activity of `spans` spans as the tracker leaves it: three in ten
+// uncategorized, one in five focused (uncategorized ones among them), the
+// others linked to one or two keywords, with day totals. Span 2 is also left
+// with a link although it is marked uncategorized, which the deletion must
+// not leave behind either.
+void fill_activity(db::Connection& conn, int spans) {
+  exec_or_fail(conn,
+               "BEGIN;"
+               "CREATE TEMP TABLE kw(rn INTEGER PRIMARY KEY, id INTEGER NOT NULL);"
+               "INSERT INTO kw(id) SELECT id FROM keywords ORDER BY id LIMIT 20;"
+               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                   std::to_string(spans) +
+                   ")"
+                   "INSERT INTO triggers(id, title, url, executable_name, date_from, date_to) "
+                   "SELECT i, 'window ' || i, CASE WHEN i % 3 = 0 THEN 'https://h' || (i % 9) END, "
+                   "'/usr/bin/app' || (i % 5), "
+                   "strftime('%Y-%m-%d %H:%M:%S', 1714550400 + i * 10, 'unixepoch') || '+00:00', "
+                   "strftime('%Y-%m-%d %H:%M:%S', 1714550410 + i * 10, 'unixepoch') || '+00:00' "
+                   "FROM n;"
+                   "INSERT INTO uncategorized_triggers(trigger_id) SELECT id FROM triggers WHERE id % 10 < 3;"
+                   "INSERT INTO focused_triggers(trigger_id) SELECT id FROM triggers WHERE id % 5 = 0;"
+                   "INSERT INTO trigger_keywords(keyword_id, trigger_id) "
+                   "SELECT kw.id, t.id FROM triggers t JOIN kw ON kw.rn = t.id % 20 + 1 "
+                   "WHERE t.id % 10 >= 3 OR t.id = 2;"
+                   "INSERT OR IGNORE INTO trigger_keywords(keyword_id, trigger_id) "
+                   "SELECT kw.id, t.id FROM triggers t JOIN kw ON kw.rn = (t.id * 7) % 20 + 1 "
+                   "WHERE t.id % 10 = 9;"
+                   "INSERT INTO daily_keyword_reports(keyword_id, seconds, date_created) "
+                   "SELECT keyword_id, COUNT(*) * 10, '2024-05-01' FROM trigger_keywords GROUP BY 1;"
+                   "INSERT INTO daily_category_reports(category_id, seconds, date_created) VALUES "
+                   "(0, 3000, '2024-05-01'), (1, 2000, '2024-05-01');"
+                   "DROP TABLE kw;"
+                   "COMMIT;");
+}
+
+// Every table's rows in a fixed order.
+std::string every_row(db::Connection& conn) {
+  std::string out;
+  for (const char* query :
+       {"SELECT * FROM triggers ORDER BY id", "SELECT * FROM trigger_keywords ORDER BY 1, 2",
+        "SELECT * FROM focused_triggers ORDER BY 1", "SELECT * FROM uncategorized_triggers ORDER BY 1",
+        "SELECT * FROM daily_keyword_reports ORDER BY id",
+        "SELECT * FROM daily_category_reports ORDER BY id", "SELECT * FROM keywords ORDER BY id",
+        "SELECT * FROM categories ORDER BY id", "SELECT * FROM category_keywords ORDER BY 1, 2",
+        "SELECT * FROM data_collection ORDER BY 1", "SELECT * FROM panics ORDER BY 1"})
+    out += std::string(query) + ": " + testing::query_rows(conn, query) + "\n";
+  return out;
+}
+
+// The SQLite virtual-machine steps a call takes on the connection, in
+// hundreds: a measure of the work done that does not depend on the machine.
+template <class F>
+int64_t steps_of(db::Connection& conn, F&& call) {
+  int64_t hundreds = 0;
+  sqlite3_progress_handler(
+      conn.raw(), 100,
+      [](void* counter) {
+        ++*static_cast<int64_t*>(counter);
+        return 0;
+      },
+      &hundreds);
+  call();
+  sqlite3_progress_handler(conn.raw(), 0, nullptr, nullptr);
+  return hundreds;
+}
+
+// A few thousand spans: the deletion leaves exactly what deleting the spans
+// with the foreign keys' cascades leaves, which a copy of the database shows.
+TEST(DeleteUncategorized, LeavesWhatTheCascadeLeaves) {
+  testing::TestApp t;
+  db::Connection& conn = t.unlocked_connection();
+  fill_activity(conn, 4000);
+  const auto copy = (t.dir.path() / "reference.sqlite3").string();
+  exec_or_fail(conn, "VACUUM INTO '" + copy + "'");
+  auto reference = db::Connection::open(copy);
+  ASSERT_TRUE(reference.ok()) << reference.error_text();
+  exec_or_fail(*reference,
+               "PRAGMA foreign_keys = ON;"
+               "DELETE FROM triggers WHERE id IN (SELECT trigger_id FROM uncategorized_triggers);");
+
+  auto r = commands::delete_all_uncategorized_triggers(
+      *t.app, Args("delete_all_uncategorized_triggers", Json::object()));
+  ASSERT_TRUE(r.ok()) << r.error_text();
+  EXPECT_TRUE(r->is_null());
+  EXPECT_EQ(every_row(conn), every_row(*reference));
+  EXPECT_EQ(query_int(conn, "SELECT count(*) FROM triggers"), 2800);
+  EXPECT_EQ(query_int(conn, "SELECT count(*) FROM trigger_keywords WHERE trigger_id = 2"), 0);
+  EXPECT_EQ(testing::query_rows(conn, "PRAGMA foreign_key_check"), "");
+  EXPECT_FALSE(conn.in_transaction());
+  // Enforcement is back on: a mark of a missing span is refused again.
+  EXPECT_EQ(query_int(conn, "PRAGMA foreign_keys"), 1);
+  EXPECT_FALSE(conn.exec_batch("INSERT INTO focused_triggers(trigger_id) VALUES (1)").ok());
+}
+
+// With the foreign keys' cascades, each deleted span looked through every
+// focus mark, so four times the spans took about sixteen times the work
+// (hours at a year of data). The deletion must grow with the spans, not with
+// their square.
+TEST(DeleteUncategorized, WorkGrowsWithTheSpansNotTheirSquare) {
+  auto work_at = [](int spans) {
+    testing::TestApp t;
+    db::Connection& conn = t.unlocked_connection();
+    fill_activity(conn, spans);
+    return steps_of(conn, [&] {
+      auto r = commands::delete_all_uncategorized_triggers(
+          *t.app, Args("delete_all_uncategorized_triggers", Json::object()));
+      EXPECT_TRUE(r.ok()) << r.error_text();
+    });
+  };
+  const int64_t small = work_at(1000), large = work_at(4000);
+  ASSERT_GT(small, 0);
+  EXPECT_LT(large, small * 8) << small << " then " << large;
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Taking keywords out of use, deleting catalogue rows, and deleting recorded
 // activity while the catalogue stays.
+#include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "app/app.h"
 #include "commands/commands.h"
@@ -23,11 +25,33 @@ constexpr const char* kLinkDelete =
     "keyword_id = ?2;";
 constexpr const char* kCategoryDelete = "DELETE FROM categories WHERE id = ?1;";
 
-constexpr const char* kUncategorizedTriggersDelete =
-    "DELETE FROM triggers\n"
-    "WHERE id IN (\n"
+// The uncategorized spans with everything that refers to them. With foreign
+// keys enforced, each deleted span would look up its rows in every child
+// table, and focused_triggers.trigger_id, declared without a type, cannot be
+// looked up by its index: each span scanned that whole table, about 18 ms a
+// span at a year of data (hours for all of them, with the connection held).
+// Run with enforcement paused instead, the child tables lose their rows of
+// those spans in one pass each, the spans go one by one in id order by
+// their key, and the marks go last because they are what finds the rest.
+// The end state is the cascade's.
+//
+// The spans go by a statement per id rather than by one DELETE over the
+// list: a DELETE of many rows first collects them and then deletes them in
+// a second pass, about twice the work with the span indexes of a year.
+constexpr const char* kUncategorizedChildrenDeletes[] = {
+    "DELETE FROM trigger_keywords\n"
+    "WHERE trigger_id IN (\n"
     "SELECT trigger_id FROM uncategorized_triggers\n"
-    ");";
+    ");",
+    "DELETE FROM focused_triggers\n"
+    "WHERE trigger_id IN (\n"
+    "SELECT trigger_id FROM uncategorized_triggers\n"
+    ");",
+};
+constexpr const char* kUncategorizedIds =
+    "SELECT trigger_id FROM uncategorized_triggers ORDER BY trigger_id;";
+constexpr const char* kTriggerDelete = "DELETE FROM triggers WHERE id = ?1;";
+constexpr const char* kUncategorizedMarksDelete = "DELETE FROM uncategorized_triggers;";
 
 constexpr const char* kKeywordShareDeletes[] = {
     "DELETE FROM trigger_keywords WHERE keyword_id = ?1;",
@@ -124,11 +148,27 @@ Result<Json> delete_all_trigger_keywords_by_keyword_id(App& app, const Args& arg
   return Json(nullptr);
 }
 
-// The marks go with their spans by cascade; the seconds the spans added to
-// the per-day totals stay booked.
+// The marks, links and focus marks go with their spans, all or none; the
+// seconds the spans added to the per-day totals stay booked.
 Result<Json> delete_all_uncategorized_triggers(App& app, const Args&) {
   auto conn = app.state->connection.lock();
-  TRY(conn->execute(kUncategorizedTriggersDelete));
+  TRY_ASSIGN(ForeignKeysPaused paused, ForeignKeysPaused::begin(*conn));
+  TRY_ASSIGN(db::Transaction tx, db::Transaction::begin(*conn));
+  for (const char* sql : kUncategorizedChildrenDeletes) TRY(conn->execute(sql));
+  std::vector<int64_t> ids;
+  TRY(db::query_each(*conn, kUncategorizedIds, [&](db::Statement& row) -> Status {
+    TRY_ASSIGN(int64_t id, row.get_int64(0));
+    ids.push_back(id);
+    return {};
+  }));
+  TRY_ASSIGN(db::Statement span_delete, conn->prepare(kTriggerDelete));
+  for (int64_t id : ids) {
+    TRY(span_delete.reset());
+    TRY(span_delete.bind_all(id));
+    TRY(span_delete.step());
+  }
+  TRY(conn->execute(kUncategorizedMarksDelete));
+  TRY(tx.commit());
   return Json(nullptr);
 }
 

@@ -1,0 +1,143 @@
+// Home while nothing changes costs nothing: no animation runs once the page
+// has loaded, and new data reloads only what is on screen.
+import { after, afterEach, describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { closeBrowser, startApp, waitFor } from './harness.js';
+import { feed, fixtureSamples } from './home-fixture.js';
+
+after(closeBrowser);
+
+// The page's animations: how many run now, and how many never end.
+const animations = (page) =>
+  page.evaluate(() => {
+    const all = document.getAnimations();
+    return {
+      running: all.filter((a) => a.playState === 'running').length,
+      endless: all.filter((a) => a.effect?.getComputedTiming().iterations === Infinity).length,
+    };
+  });
+
+const pulseRuns = (page) =>
+  page.evaluate(() =>
+    document
+      .querySelector('[data-testid="uncategorized-pulse"]')
+      ?.getAnimations()
+      .some((a) => a.playState === 'running'),
+  );
+
+// Starts Home on the fixture day (two uncategorized spans) and records the
+// pages of uncategorized spans the page asks for.
+async function homeWithUncategorized() {
+  const asked = [];
+  const app = await startApp({
+    store: { donationPopupCompleted: true },
+    answers: {
+      select_all_uncategorized_triggers_with_pagination: (args) => {
+        asked.push(args);
+        return app.host.must({ cmd: 'select_all_uncategorized_triggers_with_pagination', args });
+      },
+    },
+  });
+  await feed(app.host, fixtureSamples);
+  await app.goto('/');
+  await app.page.waitForSelector('[data-testid="uncategorized-button"]');
+  await app.page.waitForSelector('[data-testid="keyword-reports"] [data-row]');
+  await app.page.waitForSelector('[data-testid="activity-table"] tr[data-trigger]');
+  return { app, asked };
+}
+
+describe('Home at rest', () => {
+  let app;
+  afterEach(() => app.close());
+
+  it('pulses the uncategorized dot, then rests with no animation running', async () => {
+    let asked;
+    ({ app, asked } = await homeWithUncategorized());
+    const { page } = app;
+    assert.equal((await animations(page)).endless, 0);
+    await waitFor(async () => (await animations(page)).running === 0, 'every animation to end');
+    assert.ok(asked.length > 0);
+
+    // More to categorize than before: the dot pulses again, and rests again.
+    await feed(app.host, [
+      { at: [11, 0], title: 'Another obscure page', url: 'https://elsewhere.example/x', executable_name: '/usr/bin/firefox' },
+      { at: [11, 5], title: 'end of the day', url: null, executable_name: '/usr/bin/xterm' },
+    ]);
+    await app.emit('newWindowData', 0);
+    await waitFor(() => pulseRuns(page), 'the dot to pulse for the new span');
+    await waitFor(async () => (await animations(page)).running === 0, 'the pulse to end');
+    assert.equal((await animations(page)).endless, 0);
+  });
+
+  it('asks only for the count while the dialog is closed, and for the rows once it opens', async () => {
+    let asked;
+    ({ app, asked } = await homeWithUncategorized());
+    const { page } = app;
+    assert.deepEqual(asked, asked.map(() => ({ currentPage: 1, limit: 1 })));
+
+    // New data while shown: the button's count is asked again, no rows.
+    const before = asked.length;
+    await app.emit('newWindowData', 0);
+    await waitFor(() => asked.length > before, 'the count to be asked again');
+    assert.deepEqual(asked.slice(before), asked.slice(before).map(() => ({ currentPage: 1, limit: 1 })));
+
+    // Hidden: nothing at all.
+    await waitFor(async () => (await animations(page)).running === 0, 'the page to settle');
+    app.plugins.visible = false;
+    const hidden = app.commands.length;
+    const visibilityAsked = app.plugins.callsOf('plugin:window|is_visible').length;
+    await app.emit('newWindowData', 0);
+    await waitFor(
+      () => app.plugins.callsOf('plugin:window|is_visible').length > visibilityAsked,
+      'the page to ask whether it is shown',
+    );
+    // The answer reaches the page before this round trip does.
+    await page.evaluate(() => null);
+    assert.deepEqual(app.commands.slice(hidden), []);
+    app.plugins.visible = true;
+
+    // Open, the rows come; new data then asks for them again.
+    await page.click('[data-testid="uncategorized-button"]');
+    await page.waitForSelector('[data-testid="uncategorized-dialog"] tr[data-trigger]');
+    assert.deepEqual(asked.at(-1), { currentPage: 1, limit: 100 });
+    await feed(app.host, [
+      { at: [11, 0], title: 'Another obscure page', url: 'https://elsewhere.example/x', executable_name: '/usr/bin/firefox' },
+      { at: [11, 5], title: 'end of the day', url: null, executable_name: '/usr/bin/xterm' },
+    ]);
+    await app.emit('newWindowData', 0);
+    await page.waitForSelector('[data-testid="uncategorized-dialog"] tr:has-text("Another obscure page")');
+    assert.deepEqual(asked.at(-1), { currentPage: 1, limit: 100 });
+  });
+
+  it("opens one categorize form, at the clicked row, with that row's choices", async () => {
+    ({ app } = await homeWithUncategorized());
+    const { page } = app;
+    await page.click('[data-testid="uncategorized-button"]');
+    const rows = '[data-testid="uncategorized-dialog"] tr[data-trigger]';
+    await page.waitForSelector(rows);
+    await page.click(`${rows}:has-text("Draft 7") button:has-text("Categorize")`);
+    await page.waitForSelector('[data-testid="categorize-form"]');
+    assert.equal(await page.locator('[data-testid="categorize-form"]').count(), 1);
+    await page.click('[data-testid="categorize-form"] [data-testid="keyword-select"]');
+    assert.deepEqual(
+      await page.$$eval('[data-select-item]', (items) => items.map((i) => i.textContent.trim())),
+      ['zettelpad'],
+    );
+    await page.keyboard.press('Escape');
+    // Another row's button moves the form there, with that row's choices.
+    await page.click(`${rows}:has-text("Obscure page") button:has-text("Categorize")`);
+    await waitFor(
+      async () =>
+        (await page.getAttribute(`${rows}:has-text("Obscure page") button:has-text("Categorize")`, 'aria-expanded')) ===
+        'true',
+      'the second row to own the form',
+    );
+    await page.click('[data-testid="categorize-form"] [data-testid="keyword-select"]');
+    assert.deepEqual(
+      await page.$$eval('[data-select-item]', (items) => items.map((i) => i.textContent.trim())),
+      ['firefox', 'obscure-site.example', 'https://www.obscure-site.example/deep/page'],
+    );
+    await page.keyboard.press('Escape');
+    assert.equal(await page.locator('[data-testid="categorize-form"]').count(), 1);
+  });
+});
