@@ -1,8 +1,10 @@
 // What the listing commands share: the range statements over `triggers`,
-// a day view's window, and the readers of counts and trigger rows. Only
-// the select_*.cpp files include it.
+// a day view's window, one snapshot per answer, the page read from its
+// nearer end, and the readers of counts and trigger rows. Only the
+// select_*.cpp files include it.
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +12,7 @@
 
 #include "commands/commands.h"
 #include "commands/select_records.h"
+#include "db/sqlite.h"
 
 namespace tamolu::commands::select_support {
 
@@ -82,21 +85,6 @@ inline const std::string kCutIds = " UNION ALL " + std::string(kCutBranchIds);
 // stays a text either way and every comparison comes out the same.
 inline constexpr std::string_view kCutColumns = "+triggers.date_from < ?1, +triggers.date_to > ?2";
 
-// The branches `sql` with other columns than the id, straight from each
-// branch (so an index that holds the columns serves them).
-inline std::string with_columns(std::string sql, std::string_view columns) {
-  const std::string from = "SELECT id FROM";
-  const std::string to = "SELECT " + std::string(columns) + " FROM";
-  for (size_t at = 0; (at = sql.find(from, at)) != std::string::npos; at += to.size())
-    sql.replace(at, from.size(), to);
-  return sql;
-}
-
-// The rows of with_day_range's statements with other columns than the id.
-inline std::string day_range_rows(std::string_view columns) {
-  return with_columns(kRangeIds + kCutIds, columns);
-}
-
 inline std::string with_range(std::string_view head, std::string_view tail) {
   std::string sql(head);
   sql += kRangeIds;
@@ -132,16 +120,6 @@ struct DayWindow {
   }
 };
 
-// How far `to` lies after `from`; none where the difference does not fit
-// in 64 bits of nanoseconds (instants about 292 years or more apart).
-inline std::optional<db::Instant::duration> width_between(db::Instant from, db::Instant to) {
-  int64_t apart = 0;
-  if (__builtin_sub_overflow(to.time_since_epoch().count(), from.time_since_epoch().count(),
-                             &apart))
-    return std::nullopt;
-  return db::Instant::duration(apart);
-}
-
 inline Result<DayWindow> read_day_window(const Args& args) {
   using std::chrono::hours;
   using std::chrono::nanoseconds;
@@ -162,6 +140,66 @@ inline Result<DayWindow> read_day_window(const Args& args) {
   w.last_text = db::format_stored_instant(w.last_midnight);
   w.ending_from_text = db::format_stored_instant(std::max(from, to - hours(1)));
   return w;
+}
+
+// One snapshot for an answer that takes more than one statement: a deferred
+// read transaction, begun where none is open (inside one, its statements
+// already share a snapshot). Holding the connection's lock keeps this
+// program's writes out; the transaction keeps out another program's commits,
+// which would otherwise land between a count and its page. Ended (rolled
+// back, as it wrote nothing) when it goes.
+class ReadSnapshot {
+ public:
+  static Result<ReadSnapshot> begin(Connection& conn) {
+    ReadSnapshot snapshot;
+    if (!conn.in_transaction()) {
+      TRY_ASSIGN(db::Transaction tx, db::Transaction::begin(conn, "BEGIN DEFERRED"));
+      snapshot.tx_.emplace(std::move(tx));
+    }
+    return snapshot;
+  }
+
+ private:
+  std::optional<db::Transaction> tx_;
+};
+
+// A paged list's page number and its checked size.
+struct PageArgs {
+  int64_t current_page, limit;
+};
+
+inline Result<PageArgs> read_page_args(const Args& args) {
+  TRY_ASSIGN(int64_t current_page, args.i64("currentPage"));
+  TRY_ASSIGN(int64_t limit, args.i64("limit"));
+  TRY(check_limit(limit));
+  return PageArgs{current_page, limit};
+}
+
+// A page read from the nearer end of its list. The list is newest first and
+// `rows` long; the page is the `limit` rows after `offset` (a negative one
+// counts as 0, as the database reads it). Past the middle, the same rows are
+// the `limit` after `offset` counted from the oldest end, read in the
+// reverse order and turned round; a page that starts near the end of a long
+// list then passes over a few rows instead of most of them.
+struct NearerEnd {
+  bool from_oldest = false;
+  int64_t limit = 0, offset = 0;
+};
+
+inline NearerEnd nearer_end(int64_t rows, int64_t offset, int64_t limit) {
+  offset = std::max<int64_t>(offset, 0);
+  if (offset >= rows || limit <= 0) return {false, 0, 0};
+  const int64_t taken = std::min(limit, rows - offset);
+  const int64_t after = rows - offset - taken;  // rows older than the page
+  if (offset <= after) return {false, taken, offset};
+  return {true, taken, after};
+}
+
+// Whether a page starting at `offset` of a list counted `rows` long may lie
+// nearer the oldest end, so that the exact length of the list the page
+// statement walks is worth counting.
+inline bool past_the_middle(int64_t rows, int64_t offset) {
+  return offset > 0 && offset > rows - offset;
 }
 
 inline constexpr const char* kTriggerKeywordsSql =

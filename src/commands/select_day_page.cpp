@@ -1,0 +1,52 @@
+// select_triggers_with_pagination: a page of the spans of a time range (the
+// dashboard's activity table, a day or a stretch picked on its timeline),
+// highest id first, with the pieces of spans over the range's midnights that
+// the day view shows cut there.
+//
+// How its rows are found: the range statements of select_support.h walk the
+// date index; their ids, gathered into the IN list, are read in id order
+// from the nearer end (a page past the middle reads them lowest id first and
+// is turned round). The count is the same statement's, so it and the page
+// agree on every row; both run in one snapshot.
+#include <algorithm>
+
+#include "app/app.h"
+#include "commands/commands.h"
+#include "commands/select_records.h"
+#include "commands/select_support.h"
+
+namespace tamolu::commands {
+
+using namespace select_support;
+
+Result<Json> select_triggers_with_pagination(App& app, const Args& args) {
+  TRY_ASSIGN(DayWindow window, read_day_window(args));
+  TRY_ASSIGN(PageArgs page, read_page_args(args));
+  int64_t pages = 0;
+  std::vector<TriggerRow> rows;
+  {
+    auto conn = app.state->connection.lock();
+    TRY_ASSIGN(ReadSnapshot snapshot, ReadSnapshot::begin(*conn));
+    TRY_ASSIGN(Statement counted, conn->prepare(with_day_range("SELECT COUNT(*) FROM (", ");")));
+    TRY(window.bind(counted));
+    TRY_ASSIGN(int64_t count, count_rows(counted));
+    TRY_ASSIGN(pages, page_count(count, page.limit));
+    TRY_ASSIGN(int64_t offset, page_offset(page.limit, page.current_page));
+    const NearerEnd at = nearer_end(count, offset, page.limit);
+    if (at.limit > 0) {
+      TRY_ASSIGN(Statement keywords, conn->prepare(kTriggerKeywordsSql));
+      TRY_ASSIGN(Statement listed,
+                 conn->prepare(with_day_range(
+                     "SELECT id, title, url, bundle_identifier, executable_name, date_from, "
+                     "date_to, " + std::string(kCutColumns) + " FROM triggers WHERE id IN (",
+                     at.from_oldest ? ") ORDER BY id ASC LIMIT ?7 OFFSET ?8;"
+                                    : ") ORDER BY id DESC LIMIT ?7 OFFSET ?8;")));
+      TRY(window.bind(listed, at.limit, at.offset));
+      TRY_ASSIGN(rows, read_trigger_page(listed, &keywords, &window));
+      if (at.from_oldest) std::reverse(rows.begin(), rows.end());
+    }
+  }
+  return trigger_page_json(pages, rows);
+}
+
+}  // namespace tamolu::commands
