@@ -104,9 +104,9 @@ Result<Json> select_category_triggers_with_pagination(App& app, const Args& args
       // The page lists the ids that join a span; one whose span is gone
       // (left by a write with foreign keys off) is counted but not listed,
       // so the oldest end is placed by the joined ids.
-      int64_t joined = count;
-      if (past_the_middle(count, offset)) {
-        TRY_ASSIGN(joined, count_query(*conn,
+      NearerEnd at = nearer_end(count, offset, page.limit);
+      if (at.from_oldest) {
+        TRY_ASSIGN(int64_t joined, count_query(*conn,
                                        std::string("SELECT COUNT(*) FROM (SELECT 1 FROM "
                                                    "trigger_keywords INDEXED BY "
                                                    "trigger_keywords_by_trigger WHERE ") +
@@ -115,8 +115,8 @@ Result<Json> select_category_triggers_with_pagination(App& app, const Args& args
                                            "= trigger_keywords.trigger_id) GROUP BY "
                                            "trigger_keywords.trigger_id);",
                                        category_id));
+        at = nearer_end(joined, offset, page.limit);
       }
-      const NearerEnd at = nearer_end(joined, offset, page.limit);
       if (at.limit > 0) {
         TRY(db::query_each(*conn, walk_sql(at.from_oldest), collect, category_id, at.limit,
                            at.offset));

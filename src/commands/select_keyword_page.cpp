@@ -83,15 +83,16 @@ Result<Json> select_keyword_triggers_with_pagination(App& app, const Args& args)
       // The walk lists the links that join a span; a link whose span is
       // gone (left by a write with foreign keys off) is counted but not
       // listed, so the oldest end is placed by the joined links.
-      int64_t joined = links;
-      if (past_the_middle(links, offset)) {
-        TRY_ASSIGN(joined, count_query(*conn,
-                                       "SELECT COUNT(*) FROM trigger_keywords INNER JOIN triggers "
-                                       "ON triggers.id = trigger_keywords.trigger_id WHERE "
-                                       "trigger_keywords.keyword_id = ?1;",
-                                       keyword_id));
+      NearerEnd at = nearer_end(links, offset, page.limit);
+      if (at.from_oldest) {
+        TRY_ASSIGN(int64_t joined,
+                   count_query(*conn,
+                               "SELECT COUNT(*) FROM trigger_keywords INNER JOIN triggers ON "
+                               "triggers.id = trigger_keywords.trigger_id WHERE "
+                               "trigger_keywords.keyword_id = ?1;",
+                               keyword_id));
+        at = nearer_end(joined, offset, page.limit);
       }
-      const NearerEnd at = nearer_end(joined, offset, page.limit);
       if (at.limit > 0) {
         TRY_ASSIGN(Statement walked,
                    conn->prepare(at.from_oldest ? kWalkOldestFirst : kWalkNewestFirst));

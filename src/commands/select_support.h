@@ -180,7 +180,11 @@ inline Result<PageArgs> read_page_args(const Args& args) {
 // counts as 0, as the database reads it). Past the middle, the same rows are
 // the `limit` after `offset` counted from the oldest end, read in the
 // reverse order and turned round; a page that starts near the end of a long
-// list then passes over a few rows instead of most of them.
+// list then passes over a few rows instead of most of them. Reading from the
+// oldest end needs the exact length of the list the page statement walks;
+// where the cheap count may count rows that statement drops (links to spans
+// that are gone), the caller counts the walked list once nearer_end of the
+// cheap count points that way, and asks again with it.
 struct NearerEnd {
   bool from_oldest = false;
   int64_t limit = 0, offset = 0;
@@ -193,13 +197,6 @@ inline NearerEnd nearer_end(int64_t rows, int64_t offset, int64_t limit) {
   const int64_t after = rows - offset - taken;  // rows older than the page
   if (offset <= after) return {false, taken, offset};
   return {true, taken, after};
-}
-
-// Whether a page starting at `offset` of a list counted `rows` long may lie
-// nearer the oldest end, so that the exact length of the list the page
-// statement walks is worth counting.
-inline bool past_the_middle(int64_t rows, int64_t offset) {
-  return offset > 0 && offset > rows - offset;
 }
 
 inline constexpr const char* kTriggerKeywordsSql =

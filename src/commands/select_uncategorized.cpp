@@ -50,9 +50,11 @@ Result<Json> select_all_uncategorized_triggers_with_pagination(App& app, const A
     // COUNT(*) counts the same rows and lets SQLite count the b-tree.
     TRY_ASSIGN(count, count_query(*conn, "SELECT COUNT(*) FROM uncategorized_triggers;"));
     // The limit goes to the database unchanged here (0 lists nothing, a
-    // negative one everything); only the offset's product can fail.
+    // negative one everything, as one page from the newest); only the
+    // offset's product can fail.
     TRY_ASSIGN(int64_t offset, page_offset(limit, current_page));
-    if (limit > 0 && past_the_middle(count, offset)) {
+    NearerEnd at = nearer_end(count, offset, limit);
+    if (at.from_oldest) {
       // The page lists the marks that join a span; one whose span is gone
       // (left by a write with foreign keys off) is counted but not listed,
       // so the oldest end is placed by the joined marks.
@@ -60,19 +62,19 @@ Result<Json> select_all_uncategorized_triggers_with_pagination(App& app, const A
                                              "SELECT COUNT(*) FROM uncategorized_triggers INNER "
                                              "JOIN triggers ON uncategorized_triggers.trigger_id = "
                                              "triggers.id;"));
-      const NearerEnd at = nearer_end(joined, offset, limit);
-      if (at.limit > 0) {
-        TRY_ASSIGN(Statement page, conn->prepare(std::string(at.from_oldest ? kOldestFirst
-                                                                              : kNewestFirst) +
-                                                 " OFFSET ?2;"));
-        TRY(page.bind_all(at.limit, at.offset));
-        TRY_ASSIGN(rows, read_trigger_page(page, nullptr));
-        if (at.from_oldest) std::reverse(rows.begin(), rows.end());
-      }
-    } else {
+      at = nearer_end(joined, offset, limit);
+    }
+    if (limit <= 0) {
       TRY_ASSIGN(Statement page, conn->prepare(std::string(kNewestFirst) + " OFFSET ?2;"));
       TRY(page.bind_all(limit, offset));
       TRY_ASSIGN(rows, read_trigger_page(page, nullptr));
+    } else if (at.limit > 0) {
+      TRY_ASSIGN(Statement page,
+                 conn->prepare(std::string(at.from_oldest ? kOldestFirst : kNewestFirst) +
+                               " OFFSET ?2;"));
+      TRY(page.bind_all(at.limit, at.offset));
+      TRY_ASSIGN(rows, read_trigger_page(page, nullptr));
+      if (at.from_oldest) std::reverse(rows.begin(), rows.end());
     }
   }
   return trigger_page_json(count, rows);
