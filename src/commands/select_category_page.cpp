@@ -7,13 +7,15 @@
 // How its rows are found, by one of two index walks:
 // - A category whose links are a good share of all links: the links are
 //   walked in span order on trigger_keywords_by_trigger from the nearer end,
-//   each tested for the category; the count walks the same index whole,
-//   grouping by span in order, which needs no table of the ids seen.
+//   each tested for the category; the count merges the category's keywords'
+//   links, each read in span order on their key (count_merged_runs).
 // - A category with few links: its keywords' links are read on their key
 //   and sorted, as the plain statements do; the walk would pass over most
 //   of the links to find a page.
 // Everything is read in one snapshot.
 #include <algorithm>
+#include <functional>
+#include <queue>
 
 #include "app/app.h"
 #include "commands/commands.h"
@@ -25,10 +27,6 @@ namespace tamolu::commands {
 using namespace select_support;
 
 namespace {
-
-// A category holding at least one link in this many has its pages walked in
-// span order (see the keyword page's kSpansPerLinkWalked).
-constexpr int64_t kLinksPerLinkWalked = 64;
 
 constexpr const char* kInCategory =
     "trigger_keywords.keyword_id IN (SELECT keyword_id FROM category_keywords WHERE "
@@ -51,6 +49,58 @@ constexpr const char* kSortedIds =
     "category_keywords.category_id = ?1 ORDER BY trigger_keywords.trigger_id DESC LIMIT ?2 "
     "OFFSET ?3;";
 
+
+// The number of distinct span ids a busy category's links name, as the
+// plain COUNT(DISTINCT) counts them: each keyword's links are read in span
+// order on their key, and the runs merged here, each id counted once. SQLite
+// would gather the ids in a temporary b-tree, which over a third of a year's
+// links costs several times the reading. None when a value is neither an
+// integer nor NULL (DISTINCT then compares across types, which the plain
+// statement does).
+Result<std::optional<int64_t>> count_merged_runs(Connection& conn,
+                                                 const std::optional<int64_t>& category_id) {
+  std::vector<std::vector<int64_t>> runs;
+  bool integers = true;
+  TRY_ASSIGN(Statement run, conn.prepare("SELECT trigger_id FROM trigger_keywords WHERE keyword_id "
+                                         "= ?1 AND trigger_id IS NOT NULL ORDER BY trigger_id;"));
+  TRY(db::query_each(
+      conn, "SELECT keyword_id FROM category_keywords WHERE category_id = ?1;",
+      [&](Statement& keyword) -> Status {
+        if (keyword.column_type(0) != SQLITE_INTEGER) {
+          integers = false;
+          return {};
+        }
+        TRY(run.reset());
+        TRY(run.bind(1, static_cast<int64_t>(sqlite3_column_int64(keyword.raw(), 0))));
+        std::vector<int64_t> ids;
+        for (;;) {
+          TRY_ASSIGN(StepResult step, run.step());
+          if (step == StepResult::kDone) break;
+          if (run.column_type(0) != SQLITE_INTEGER) integers = false;
+          ids.push_back(sqlite3_column_int64(run.raw(), 0));
+        }
+        if (!ids.empty()) runs.push_back(std::move(ids));
+        return {};
+      },
+      category_id));
+  if (!integers) return std::optional<int64_t>();
+  // The smallest head of the runs first.
+  using Head = std::pair<int64_t, size_t>;  // id, run
+  std::priority_queue<Head, std::vector<Head>, std::greater<>> heads;
+  std::vector<size_t> at(runs.size(), 0);
+  for (size_t r = 0; r < runs.size(); ++r) heads.push({runs[r][0], r});
+  int64_t distinct = 0;
+  std::optional<int64_t> last;
+  while (!heads.empty()) {
+    const auto [id, r] = heads.top();
+    heads.pop();
+    if (!last || *last != id) ++distinct;
+    last = id;
+    if (++at[r] < runs[r].size()) heads.push({runs[r][at[r]], r});
+  }
+  return std::optional<int64_t>(distinct);
+}
+
 }  // namespace
 
 Result<Json> select_category_triggers_with_pagination(App& app, const Args& args) {
@@ -68,21 +118,13 @@ Result<Json> select_category_triggers_with_pagination(App& app, const Args& args
                            category_id));
     // SQLite counts a table's rows from its smallest index's pages.
     TRY_ASSIGN(int64_t all_links, count_query(*conn, "SELECT COUNT(*) FROM trigger_keywords;"));
-    int64_t walked_links = 0;
-    const bool walk = !__builtin_mul_overflow(links, kLinksPerLinkWalked, &walked_links)
-                          ? walked_links >= all_links && links > 0
-                          : true;
-    int64_t count = 0;
+    const bool walk = dense_enough(links, all_links);
+    int64_t count = -1;
     if (walk) {
-      TRY_ASSIGN(count, count_query(*conn,
-                                    std::string("SELECT COUNT(*) FROM (SELECT 1 FROM "
-                                                "trigger_keywords INDEXED BY "
-                                                "trigger_keywords_by_trigger WHERE ") +
-                                        kInCategory +
-                                        " AND trigger_keywords.trigger_id IS NOT NULL GROUP BY "
-                                        "trigger_keywords.trigger_id);",
-                                    category_id));
-    } else {
+      TRY_ASSIGN(std::optional<int64_t> merged, count_merged_runs(*conn, category_id));
+      if (merged) count = *merged;
+    }
+    if (!walk || count < 0) {
       TRY_ASSIGN(count, count_query(*conn,
                                     "SELECT COUNT(DISTINCT trigger_keywords.trigger_id) FROM "
                                     "trigger_keywords INNER JOIN category_keywords ON "

@@ -4,10 +4,12 @@
 // the day view shows cut there.
 //
 // How its rows are found: the range statements of select_support.h walk the
-// date index; their ids, gathered into the IN list, are read in id order
-// from the nearer end (a page past the middle reads them lowest id first and
-// is turned round). The count is the same statement's, so it and the page
-// agree on every row; both run in one snapshot.
+// date index, and count the range. The page is read in id order from the
+// nearer end (a page past the middle reads lowest id first and is turned
+// round): for a range of few spans (a day) from their ids, gathered into an
+// IN list; for one that holds most of them, by walking the table in id
+// order, each span tested with the same statements' conditions. Count and
+// page agree on every row; both run in one snapshot.
 #include <algorithm>
 
 #include "app/app.h"
@@ -34,13 +36,21 @@ Result<Json> select_triggers_with_pagination(App& app, const Args& args) {
     TRY_ASSIGN(int64_t offset, page_offset(page.limit, page.current_page));
     const NearerEnd at = nearer_end(count, offset, page.limit);
     if (at.limit > 0) {
+      // A range that holds most of the spans (weeks to a year) walks the
+      // table in id order and tests each span, instead of gathering the ids
+      // of the whole range into the IN list first.
+      TRY_ASSIGN(int64_t spans, span_count(*conn));
+      const std::string columns =
+          "SELECT id, title, url, bundle_identifier, executable_name, date_from, date_to, " +
+          std::string(kCutColumns) + " FROM triggers ";
+      const std::string order = at.from_oldest ? " ORDER BY id ASC LIMIT ?7 OFFSET ?8;"
+                                               : " ORDER BY id DESC LIMIT ?7 OFFSET ?8;";
+      const std::string sql =
+          dense_enough(count, spans)
+              ? columns + "NOT INDEXED WHERE " + day_range_condition() + order
+              : with_day_range(columns + "WHERE id IN (", ")" + order);
       TRY_ASSIGN(Statement keywords, conn->prepare(kTriggerKeywordsSql));
-      TRY_ASSIGN(Statement listed,
-                 conn->prepare(with_day_range(
-                     "SELECT id, title, url, bundle_identifier, executable_name, date_from, "
-                     "date_to, " + std::string(kCutColumns) + " FROM triggers WHERE id IN (",
-                     at.from_oldest ? ") ORDER BY id ASC LIMIT ?7 OFFSET ?8;"
-                                    : ") ORDER BY id DESC LIMIT ?7 OFFSET ?8;")));
+      TRY_ASSIGN(Statement listed, conn->prepare(sql));
       TRY(window.bind(listed, at.limit, at.offset));
       TRY_ASSIGN(rows, read_trigger_page(listed, &keywords, &window));
       if (at.from_oldest) std::reverse(rows.begin(), rows.end());

@@ -11,7 +11,8 @@
 //   the spans.
 // - A keyword linked to few of them: its links are read on their key and
 //   sorted by the ends they join. The walk would pass over most of the
-//   spans to find a page; the links are fewer than a sixty-fourth of them.
+//   spans to find a page; the links are fewer than one in kWalkedPerListed
+//   of them.
 // Everything is read in one snapshot.
 #include <algorithm>
 
@@ -25,12 +26,6 @@ namespace tamolu::commands {
 using namespace select_support;
 
 namespace {
-
-// A keyword with at least one link in this many spans has its pages walked
-// in end order. The walk passes over this many spans per listed one at
-// most; sorting the links costs about one lookup per link, so below the
-// share the sort is the cheaper for every page.
-constexpr int64_t kSpansPerLinkWalked = 64;
 
 constexpr const char* kWalkNewestFirst =
     "SELECT triggers.id, triggers.title, triggers.url, triggers.bundle_identifier, "
@@ -69,12 +64,8 @@ Result<Json> select_keyword_triggers_with_pagination(App& app, const Args& args)
     TRY_ASSIGN(pages, page_count(links, page.limit));
     TRY_ASSIGN(int64_t offset, page_offset(page.limit, page.current_page));
     TRY_ASSIGN(Statement keywords, conn->prepare(kTriggerKeywordsSql));
-    // SQLite counts a table's rows from its smallest index's pages.
-    TRY_ASSIGN(int64_t spans, count_query(*conn, "SELECT COUNT(*) FROM triggers;"));
-    int64_t walked_spans = 0;
-    const bool walk = !__builtin_mul_overflow(links, kSpansPerLinkWalked, &walked_spans)
-                          ? walked_spans >= spans
-                          : true;
+    TRY_ASSIGN(int64_t spans, span_count(*conn));
+    const bool walk = dense_enough(links, spans);
     if (!walk) {
       TRY_ASSIGN(Statement sorted, conn->prepare(kSortedLinks));
       TRY(sorted.bind_all(keyword_id, page.limit, offset));

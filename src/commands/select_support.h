@@ -100,6 +100,30 @@ inline std::string with_day_range(std::string_view head, std::string_view tail) 
   return sql;
 }
 
+// The rows of with_day_range's statements as one condition on a row of
+// `triggers`: their branches' conditions, joined by OR (the branches are
+// disjoint, so a row meets at most one). For a walk of the table in id
+// order, where a range holds most of the spans.
+inline std::string day_range_condition() {
+  const std::string branches = kRangeIds + kCutIds;
+  const std::string_view where = " WHERE ", next = " UNION ALL ";
+  std::string out;
+  for (size_t at = branches.find(where); at != std::string::npos;
+       at = branches.find(where, at)) {
+    at += where.size();
+    const size_t end = std::min(branches.find(next, at), branches.size());
+    out += out.empty() ? "(" : " OR (";
+    out.append(branches, at, end - at);
+    out += ")";
+    at = end;
+  }
+  return out;
+}
+
+// Counts the spans. SQLite counts a table's rows from the pages of its
+// smallest index, without stepping its entries.
+inline Result<int64_t> span_count(Connection& conn);
+
 // A day view's range: the instants asked, the local midnights a span is cut
 // at, all in stored form for binding as ?1 to ?6 (bind()).
 struct DayWindow {
@@ -163,6 +187,19 @@ class ReadSnapshot {
   std::optional<db::Transaction> tx_;
 };
 
+// A list that holds at least one in this many of the rows a walk in its
+// order passes is paged by that walk: a page then passes over at most this
+// many rows per listed one. Sparser lists are read on an index of their own
+// and sorted, at about the cost of one lookup per row, which for them is
+// the cheaper for every page.
+inline constexpr int64_t kWalkedPerListed = 64;
+
+// Whether a list of `listed` rows among `walked` is paged by the walk.
+inline bool dense_enough(int64_t listed, int64_t walked) {
+  int64_t reach = 0;
+  return listed > 0 && (__builtin_mul_overflow(listed, kWalkedPerListed, &reach) || reach >= walked);
+}
+
 // A paged list's page number and its checked size.
 struct PageArgs {
   int64_t current_page, limit;
@@ -222,6 +259,10 @@ inline Result<int64_t> count_query(Connection& conn, std::string_view sql, const
   TRY_ASSIGN(Statement s, conn.prepare(sql));
   TRY(s.bind_all(args...));
   return count_rows(s);
+}
+
+inline Result<int64_t> span_count(Connection& conn) {
+  return count_query(conn, "SELECT COUNT(*) FROM triggers;");
 }
 
 // Columns first..first+5: title, url, bundle_identifier, executable_name,
