@@ -4,14 +4,16 @@
 // span ids the category's links name, as the plain count has it; the page
 // holds those that join a span.
 //
-// How its rows are found, by one of two index walks:
-// - A category whose links are a good share of all links: the links are
-//   walked in span order on trigger_keywords_by_trigger from the nearer end,
-//   each tested for the category; the count merges the category's keywords'
-//   links, each read in span order on their key (count_merged_runs).
-// - A category with few links: its keywords' links are read on their key
-//   and sorted, as the plain statements do; the walk would pass over most
-//   of the links to find a page.
+// How its rows are found: the count merges the category's keywords' links,
+// each read in span order on their key (count_merged_runs). The page, by
+// one of two index walks:
+// - All links are walked in span order on trigger_keywords_by_trigger from
+//   the nearer end (a page past the middle reads lowest id first and is
+//   turned round), each tested for the category, as long as the walk passes
+//   over no more links than the category has: the pages near either end of
+//   a busy category's list.
+// - Otherwise the category's links are read on their key and sorted, as
+//   the plain statements do, at about a lookup per link.
 // Everything is read in one snapshot.
 #include <algorithm>
 #include <functional>
@@ -32,37 +34,77 @@ constexpr const char* kInCategory =
     "trigger_keywords.keyword_id IN (SELECT keyword_id FROM category_keywords WHERE "
     "category_keywords.category_id = ?1)";
 
-std::string walk_sql(bool oldest_first) {
-  return std::string(
-             "SELECT DISTINCT trigger_keywords.trigger_id FROM trigger_keywords INDEXED BY "
-             "trigger_keywords_by_trigger WHERE ") +
-         kInCategory +
-         " AND EXISTS (SELECT 1 FROM triggers WHERE triggers.id = trigger_keywords.trigger_id) "
-         "ORDER BY trigger_keywords.trigger_id " +
-         (oldest_first ? "ASC" : "DESC") + " LIMIT ?2 OFFSET ?3;";
-}
-
-constexpr const char* kSortedIds =
+constexpr const char* kSorted =
     "SELECT DISTINCT trigger_keywords.trigger_id FROM trigger_keywords INNER JOIN triggers ON "
     "triggers.id = trigger_keywords.trigger_id INNER JOIN category_keywords ON "
     "category_keywords.keyword_id = trigger_keywords.keyword_id WHERE "
-    "category_keywords.category_id = ?1 ORDER BY trigger_keywords.trigger_id DESC LIMIT ?2 "
-    "OFFSET ?3;";
+    "category_keywords.category_id = ?1 ORDER BY trigger_keywords.trigger_id ";
 
+// The page's ids by the walk over trigger_keywords_by_trigger from the
+// nearer end, passing over at most `budget` links; none when the page does
+// not lie within them. The walk stops at the span id `budget` entries from
+// where it starts.
+Result<std::optional<std::vector<int64_t>>> walked_ids(Connection& conn,
+                                                      const std::optional<int64_t>& category_id,
+                                                      NearerEnd at, int64_t budget) {
+  TRY_ASSIGN(Statement stop,
+             conn.prepare(at.from_oldest
+                              ? "SELECT trigger_id FROM trigger_keywords INDEXED BY "
+                                "trigger_keywords_by_trigger WHERE trigger_id IS NOT NULL ORDER BY "
+                                "trigger_id ASC LIMIT 1 OFFSET ?1;"
+                              : "SELECT trigger_id FROM trigger_keywords INDEXED BY "
+                                "trigger_keywords_by_trigger ORDER BY trigger_id DESC LIMIT 1 "
+                                "OFFSET ?1;"));
+  TRY(stop.bind(1, budget));
+  TRY_ASSIGN(StepResult stopped, stop.step());
+  const bool bounded = stopped == StepResult::kRow && !stop.is_null(0);
+  std::string sql = std::string("SELECT DISTINCT trigger_keywords.trigger_id FROM trigger_keywords "
+                                "INDEXED BY trigger_keywords_by_trigger WHERE ") +
+                    kInCategory +
+                    " AND EXISTS (SELECT 1 FROM triggers WHERE triggers.id = "
+                    "trigger_keywords.trigger_id)";
+  if (bounded)
+    sql += at.from_oldest ? " AND trigger_keywords.trigger_id <= ?4"
+                          : " AND trigger_keywords.trigger_id >= ?4";
+  sql += at.from_oldest ? " ORDER BY trigger_keywords.trigger_id ASC LIMIT ?2 OFFSET ?3;"
+                        : " ORDER BY trigger_keywords.trigger_id DESC LIMIT ?2 OFFSET ?3;";
+  TRY_ASSIGN(Statement walk, conn.prepare(sql));
+  TRY(walk.bind_all(category_id, at.limit, at.offset));
+  if (bounded && sqlite3_bind_value(walk.raw(), 4, sqlite3_column_value(stop.raw(), 0)) != SQLITE_OK)
+    return make_error(conn.last_error());
+  std::vector<int64_t> ids;
+  for (;;) {
+    TRY_ASSIGN(StepResult step, walk.step());
+    if (step == StepResult::kDone) break;
+    TRY_ASSIGN(int64_t id, walk.get_int64(0));
+    ids.push_back(id);
+  }
+  if (static_cast<int64_t>(ids.size()) < at.limit && bounded)
+    return std::optional<std::vector<int64_t>>();
+  if (at.from_oldest) std::reverse(ids.begin(), ids.end());
+  return std::optional<std::vector<int64_t>>(std::move(ids));
+}
 
 // The number of distinct span ids a busy category's links name, as the
-// plain COUNT(DISTINCT) counts them: each keyword's links are read in span
+// plain COUNT(DISTINCT) counts them (with `joined`, only those that name a
+// span): each keyword's links are read in span
 // order on their key, and the runs merged here, each id counted once. SQLite
 // would gather the ids in a temporary b-tree, which over a third of a year's
 // links costs several times the reading. None when a value is neither an
 // integer nor NULL (DISTINCT then compares across types, which the plain
 // statement does).
 Result<std::optional<int64_t>> count_merged_runs(Connection& conn,
-                                                 const std::optional<int64_t>& category_id) {
+                                                 const std::optional<int64_t>& category_id,
+                                                 bool joined) {
   std::vector<std::vector<int64_t>> runs;
   bool integers = true;
-  TRY_ASSIGN(Statement run, conn.prepare("SELECT trigger_id FROM trigger_keywords WHERE keyword_id "
-                                         "= ?1 AND trigger_id IS NOT NULL ORDER BY trigger_id;"));
+  TRY_ASSIGN(Statement run,
+             conn.prepare(joined ? "SELECT trigger_keywords.trigger_id FROM trigger_keywords INNER "
+                                   "JOIN triggers ON triggers.id = trigger_keywords.trigger_id WHERE "
+                                   "trigger_keywords.keyword_id = ?1 ORDER BY "
+                                   "trigger_keywords.trigger_id;"
+                                 : "SELECT trigger_id FROM trigger_keywords WHERE keyword_id = ?1 "
+                                   "AND trigger_id IS NOT NULL ORDER BY trigger_id;"));
   TRY(db::query_each(
       conn, "SELECT keyword_id FROM category_keywords WHERE category_id = ?1;",
       [&](Statement& keyword) -> Status {
@@ -116,15 +158,11 @@ Result<Json> select_category_triggers_with_pagination(App& app, const Args& args
                            std::string("SELECT COUNT(*) FROM trigger_keywords WHERE ") +
                                kInCategory + ";",
                            category_id));
-    // SQLite counts a table's rows from its smallest index's pages.
-    TRY_ASSIGN(int64_t all_links, count_query(*conn, "SELECT COUNT(*) FROM trigger_keywords;"));
-    const bool walk = dense_enough(links, all_links);
     int64_t count = -1;
-    if (walk) {
-      TRY_ASSIGN(std::optional<int64_t> merged, count_merged_runs(*conn, category_id));
-      if (merged) count = *merged;
-    }
-    if (!walk || count < 0) {
+    TRY_ASSIGN(std::optional<int64_t> merged, count_merged_runs(*conn, category_id, false));
+    if (merged) {
+      count = *merged;
+    } else {
       TRY_ASSIGN(count, count_query(*conn,
                                     "SELECT COUNT(DISTINCT trigger_keywords.trigger_id) FROM "
                                     "trigger_keywords INNER JOIN category_keywords ON "
@@ -134,34 +172,41 @@ Result<Json> select_category_triggers_with_pagination(App& app, const Args& args
     }
     TRY_ASSIGN(pages, page_count(count, page.limit));
     TRY_ASSIGN(int64_t offset, page_offset(page.limit, page.current_page));
-    std::vector<int64_t> ids;
-    auto collect = [&](Statement& s) -> Status {
-      TRY_ASSIGN(int64_t id, s.get_int64(0));
-      ids.push_back(id);
-      return {};
-    };
-    if (!walk) {
-      TRY(db::query_each(*conn, kSortedIds, collect, category_id, page.limit, offset));
-    } else {
+    NearerEnd at = nearer_end(count, offset, page.limit);
+    if (at.from_oldest) {
       // The page lists the ids that join a span; one whose span is gone
       // (left by a write with foreign keys off) is counted but not listed,
       // so the oldest end is placed by the joined ids.
-      NearerEnd at = nearer_end(count, offset, page.limit);
-      if (at.from_oldest) {
-        TRY_ASSIGN(int64_t joined, count_query(*conn,
-                                       std::string("SELECT COUNT(*) FROM (SELECT 1 FROM "
-                                                   "trigger_keywords INDEXED BY "
-                                                   "trigger_keywords_by_trigger WHERE ") +
+      TRY_ASSIGN(std::optional<int64_t> joined, count_merged_runs(*conn, category_id, true));
+      if (!joined) {
+        TRY_ASSIGN(joined, count_query(*conn,
+                                       std::string("SELECT COUNT(DISTINCT trigger_id) FROM "
+                                                   "trigger_keywords WHERE ") +
                                            kInCategory +
-                                           " AND EXISTS (SELECT 1 FROM triggers WHERE triggers.id "
-                                           "= trigger_keywords.trigger_id) GROUP BY "
-                                           "trigger_keywords.trigger_id);",
+                                           " AND EXISTS (SELECT 1 FROM triggers WHERE "
+                                           "triggers.id = trigger_keywords.trigger_id);",
                                        category_id));
-        at = nearer_end(joined, offset, page.limit);
       }
-      if (at.limit > 0) {
-        TRY(db::query_each(*conn, walk_sql(at.from_oldest), collect, category_id, at.limit,
-                           at.offset));
+      at = nearer_end(*joined, offset, page.limit);
+    }
+    std::vector<int64_t> ids;
+    if (at.limit > 0) {
+      // Sorting costs about a lookup per link, walking about one per link
+      // passed: the walk may pass as many links as the category has.
+      TRY_ASSIGN(std::optional<std::vector<int64_t>> walked,
+                 walked_ids(*conn, category_id, at, links));
+      if (walked) {
+        ids = std::move(*walked);
+      } else {
+        TRY(db::query_each(
+            *conn,
+            std::string(kSorted) + (at.from_oldest ? "ASC" : "DESC") + " LIMIT ?2 OFFSET ?3;",
+            [&](Statement& s) -> Status {
+              TRY_ASSIGN(int64_t id, s.get_int64(0));
+              ids.push_back(id);
+              return {};
+            },
+            category_id, at.limit, at.offset));
         if (at.from_oldest) std::reverse(ids.begin(), ids.end());
       }
     }

@@ -21,6 +21,14 @@ namespace tamolu::commands {
 
 using namespace select_support;
 
+namespace {
+
+// Below this many rows the IN list costs a few milliseconds, less than
+// counting the spans to tell whether a walk would be quicker.
+constexpr int64_t kWideRange = 65536;
+
+}  // namespace
+
 Result<Json> select_triggers_with_pagination(App& app, const Args& args) {
   TRY_ASSIGN(DayWindow window, read_day_window(args));
   TRY_ASSIGN(PageArgs page, read_page_args(args));
@@ -39,7 +47,10 @@ Result<Json> select_triggers_with_pagination(App& app, const Args& args) {
       // A range that holds most of the spans (weeks to a year) walks the
       // table in id order and tests each span, instead of gathering the ids
       // of the whole range into the IN list first.
-      TRY_ASSIGN(int64_t spans, span_count(*conn));
+      int64_t spans = INT64_MAX;
+      if (count >= kWideRange) {
+        TRY_ASSIGN(spans, span_count(*conn));
+      }
       const std::string columns =
           "SELECT id, title, url, bundle_identifier, executable_name, date_from, date_to, " +
           std::string(kCutColumns) + " FROM triggers ";

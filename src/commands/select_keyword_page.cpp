@@ -4,15 +4,14 @@
 // links, as the plain count has it; the page holds the spans they join.
 //
 // How its rows are found, by one of two index walks:
-// - A keyword linked to a good share of the spans: the spans are walked in
-//   end order on triggers_by_end from the nearer end, each tested for the
-//   link on the links' key (keyword, span). A page near either end passes
-//   over a few times its own rows; the middle of the busiest list over half
-//   the spans.
-// - A keyword linked to few of them: its links are read on their key and
-//   sorted by the ends they join. The walk would pass over most of the
-//   spans to find a page; the links are fewer than one in kWalkedPerListed
-//   of them.
+// - The spans are walked in end order on triggers_by_end from the nearer
+//   end (a page past the middle reads oldest first and is turned round),
+//   each tested for the link on the links' key (keyword, span), as long as
+//   the walk passes over no more spans than the keyword has links: the
+//   pages near either end of a busy keyword's list.
+// - Otherwise the keyword's links are read on their key and sorted by the
+//   ends they join, at about a lookup per link: every page of a keyword with
+//   few links among many spans, the middle pages of a busy one.
 // Everything is read in one snapshot.
 #include <algorithm>
 
@@ -27,26 +26,49 @@ using namespace select_support;
 
 namespace {
 
-constexpr const char* kWalkNewestFirst =
+constexpr const char* kWalk =
     "SELECT triggers.id, triggers.title, triggers.url, triggers.bundle_identifier, "
     "triggers.executable_name, triggers.date_from, triggers.date_to FROM triggers INDEXED BY "
     "triggers_by_end WHERE EXISTS (SELECT 1 FROM trigger_keywords WHERE "
-    "trigger_keywords.keyword_id = ?1 AND trigger_keywords.trigger_id = triggers.id) ORDER BY "
-    "triggers.date_to DESC, triggers.id DESC LIMIT ?2 OFFSET ?3;";
-constexpr const char* kWalkOldestFirst =
-    "SELECT triggers.id, triggers.title, triggers.url, triggers.bundle_identifier, "
-    "triggers.executable_name, triggers.date_from, triggers.date_to FROM triggers INDEXED BY "
-    "triggers_by_end WHERE EXISTS (SELECT 1 FROM trigger_keywords WHERE "
-    "trigger_keywords.keyword_id = ?1 AND trigger_keywords.trigger_id = triggers.id) ORDER BY "
-    "triggers.date_to ASC, triggers.id ASC LIMIT ?2 OFFSET ?3;";
+    "trigger_keywords.keyword_id = ?1 AND trigger_keywords.trigger_id = triggers.id)";
 // The unary + keeps the planner from walking the end index for the order:
-// the links are few, so they are sorted.
-constexpr const char* kSortedLinks =
+// the links are sorted.
+constexpr const char* kSorted =
     "SELECT trigger_keywords.trigger_id, triggers.title, triggers.url, "
     "triggers.bundle_identifier, triggers.executable_name, triggers.date_from, triggers.date_to "
     "FROM trigger_keywords INNER JOIN triggers ON triggers.id = trigger_keywords.trigger_id WHERE "
-    "trigger_keywords.keyword_id = ?1 ORDER BY +triggers.date_to DESC, triggers.id DESC LIMIT ?2 "
-    "OFFSET ?3;";
+    "trigger_keywords.keyword_id = ?1 ORDER BY ";
+
+// The page by the walk over the end index from the nearer end, passing over
+// at most `budget` spans; none when the page does not lie within them. The
+// end the walk stops at is the stored end of the span `budget` places from
+// where it starts, bound as stored (a text in that column never reads as a
+// number), so the walk compares with it as the index orders.
+Result<std::optional<std::vector<TriggerRow>>> walked_page(Connection& conn, Statement& keywords,
+                                                          int64_t keyword_id, NearerEnd at,
+                                                          int64_t budget) {
+  TRY_ASSIGN(Statement stop,
+             conn.prepare(at.from_oldest ? "SELECT date_to FROM triggers INDEXED BY triggers_by_end "
+                                           "ORDER BY date_to ASC, id ASC LIMIT 1 OFFSET ?1;"
+                                         : "SELECT date_to FROM triggers INDEXED BY triggers_by_end "
+                                           "ORDER BY date_to DESC, id DESC LIMIT 1 OFFSET ?1;"));
+  TRY(stop.bind(1, budget));
+  TRY_ASSIGN(StepResult stopped, stop.step());
+  const bool bounded = stopped == StepResult::kRow;
+  std::string sql = kWalk;
+  if (bounded) sql += at.from_oldest ? " AND triggers.date_to <= ?4" : " AND triggers.date_to >= ?4";
+  sql += at.from_oldest ? " ORDER BY triggers.date_to ASC, triggers.id ASC LIMIT ?2 OFFSET ?3;"
+                        : " ORDER BY triggers.date_to DESC, triggers.id DESC LIMIT ?2 OFFSET ?3;";
+  TRY_ASSIGN(Statement walk, conn.prepare(sql));
+  TRY(walk.bind_all(keyword_id, at.limit, at.offset));
+  if (bounded && sqlite3_bind_value(walk.raw(), 4, sqlite3_column_value(stop.raw(), 0)) != SQLITE_OK)
+    return make_error(conn.last_error());
+  TRY_ASSIGN(std::vector<TriggerRow> rows, read_trigger_page(walk, &keywords));
+  if (static_cast<int64_t>(rows.size()) < at.limit && bounded)
+    return std::optional<std::vector<TriggerRow>>();
+  if (at.from_oldest) std::reverse(rows.begin(), rows.end());
+  return std::optional<std::vector<TriggerRow>>(std::move(rows));
+}
 
 }  // namespace
 
@@ -64,31 +86,34 @@ Result<Json> select_keyword_triggers_with_pagination(App& app, const Args& args)
     TRY_ASSIGN(pages, page_count(links, page.limit));
     TRY_ASSIGN(int64_t offset, page_offset(page.limit, page.current_page));
     TRY_ASSIGN(Statement keywords, conn->prepare(kTriggerKeywordsSql));
-    TRY_ASSIGN(int64_t spans, span_count(*conn));
-    const bool walk = dense_enough(links, spans);
-    if (!walk) {
-      TRY_ASSIGN(Statement sorted, conn->prepare(kSortedLinks));
-      TRY(sorted.bind_all(keyword_id, page.limit, offset));
-      TRY_ASSIGN(rows, read_trigger_page(sorted, &keywords));
-    } else {
-      // The walk lists the links that join a span; a link whose span is
+    NearerEnd at = nearer_end(links, offset, page.limit);
+    if (at.from_oldest) {
+      // The page lists the links that join a span; a link whose span is
       // gone (left by a write with foreign keys off) is counted but not
       // listed, so the oldest end is placed by the joined links.
-      NearerEnd at = nearer_end(links, offset, page.limit);
-      if (at.from_oldest) {
-        TRY_ASSIGN(int64_t joined,
-                   count_query(*conn,
-                               "SELECT COUNT(*) FROM trigger_keywords INNER JOIN triggers ON "
-                               "triggers.id = trigger_keywords.trigger_id WHERE "
-                               "trigger_keywords.keyword_id = ?1;",
-                               keyword_id));
-        at = nearer_end(joined, offset, page.limit);
-      }
-      if (at.limit > 0) {
-        TRY_ASSIGN(Statement walked,
-                   conn->prepare(at.from_oldest ? kWalkOldestFirst : kWalkNewestFirst));
-        TRY(walked.bind_all(keyword_id, at.limit, at.offset));
-        TRY_ASSIGN(rows, read_trigger_page(walked, &keywords));
+      TRY_ASSIGN(int64_t joined,
+                 count_query(*conn,
+                             "SELECT COUNT(*) FROM trigger_keywords INNER JOIN triggers ON "
+                             "triggers.id = trigger_keywords.trigger_id WHERE "
+                             "trigger_keywords.keyword_id = ?1;",
+                             keyword_id));
+      at = nearer_end(joined, offset, page.limit);
+    }
+    if (at.limit > 0) {
+      // Sorting costs about a lookup per link, walking about one per span
+      // passed: the walk may pass as many spans as there are links.
+      TRY_ASSIGN(std::optional<std::vector<TriggerRow>> walked,
+                 walked_page(*conn, keywords, keyword_id, at, links));
+      if (walked) {
+        rows = std::move(*walked);
+      } else {
+        TRY_ASSIGN(Statement sorted,
+                   conn->prepare(std::string(kSorted) +
+                                 (at.from_oldest ? "+triggers.date_to ASC, triggers.id ASC"
+                                                 : "+triggers.date_to DESC, triggers.id DESC") +
+                                 " LIMIT ?2 OFFSET ?3;"));
+        TRY(sorted.bind_all(keyword_id, at.limit, at.offset));
+        TRY_ASSIGN(rows, read_trigger_page(sorted, &keywords));
         if (at.from_oldest) std::reverse(rows.begin(), rows.end());
       }
     }
