@@ -515,7 +515,7 @@ TEST_F(RangeEquivalenceTest, PagesAndTimelineMatchThePlainStatements) {
   ranges.push_back({"2025-05-01 06:00:00+00:00", "2025-05-01 09:30:00+00:00"});
   ranges.push_back({"2025-05-01 12:00:00+00:00", "2025-05-01 11:00:00+00:00"});
   ranges.push_back({"2025-05-01 10:00:00+00:00", "2025-05-01 10:20:00+00:00"});
-  // Weeks wide: the timeline reads spans, links and focus marks in passes.
+  // Weeks wide.
   ranges.push_back({"2025-04-10 00:00:00+00:00", "2025-05-30 12:00:00+00:00"});
 
   for (const auto& [from, to] : ranges) {
@@ -578,12 +578,11 @@ TEST_F(RangeEquivalenceTest, PagesAndTimelineMatchThePlainStatements) {
   }
 }
 
-// A timeline of 31 days or more reads spans, links and focus marks in
-// passes; a shorter one joins them. A window that ends at a local midnight
-// M and the same window ending a second earlier cover the same spans, cut
-// the same way (the range's last second counts up to the midnight after
-// it), as long as nothing starts or ends within that second. Ending at M,
-// 31 days long, the window takes the passes; a second shorter, the join.
+// A window of 31 days that ends at a local midnight M and the same window
+// ending a second earlier cover the same spans, cut the same way (the
+// range's last second counts up to the midnight after it), as long as
+// nothing starts or ends within that second: their timelines are the same,
+// over odd stored values and ids in any order too.
 class WideTimelineTest : public SelectTest {
  protected:
   // The two answers for the 31 days that end at the local midnight `m`.
@@ -651,7 +650,7 @@ class WideTimelineTest : public SelectTest {
   }
 };
 
-TEST_F(WideTimelineTest, PassesGiveTheJoinsAnswer) {
+TEST_F(WideTimelineTest, AMidnightAndTheSecondBeforeItGiveOneAnswer) {
   ScopedTimeZone zone("Europe/Berlin");
   // Local midnights after a month that holds a change of the clock.
   for (const char* midnight : {"2025-04-01T00:00:00+02:00", "2025-11-01T00:00:00+01:00"}) {
@@ -659,14 +658,14 @@ TEST_F(WideTimelineTest, PassesGiveTheJoinsAnswer) {
     const db::Instant m = *db::parse_rfc3339(midnight);
     exec("DELETE FROM focused_triggers; DELETE FROM trigger_keywords; DELETE FROM triggers;");
     fill(m);
-    auto [passes, joined] = both_ways(m);
-    ASSERT_EQ(passes.substr(0, 4), "ok:[");
-    EXPECT_GT(passes.size(), 200u);
-    EXPECT_EQ(passes, joined);
+    auto [at_midnight, a_second_before] = both_ways(m);
+    ASSERT_EQ(at_midnight.substr(0, 4), "ok:[");
+    EXPECT_GT(at_midnight.size(), 200u);
+    EXPECT_EQ(at_midnight, a_second_before);
   }
 }
 
-TEST_F(WideTimelineTest, OddStoredValuesReadAsTheJoinReadsThem) {
+TEST_F(WideTimelineTest, OddStoredValuesGiveOneAnswer) {
   const db::Instant m = *db::parse_rfc3339("2025-04-01T00:00:00Z");
   fill(m);
   // A focus mark stored as a real still marks its span, a link to a real
@@ -680,12 +679,12 @@ TEST_F(WideTimelineTest, OddStoredValuesReadAsTheJoinReadsThem) {
        " WHERE id % 3 = 0;"
        "INSERT INTO trigger_keywords(trigger_id, keyword_id) SELECT id, 10.5 FROM triggers"
        " WHERE id % 4 = 0;");
-  auto [passes, joined] = both_ways(m);
-  ASSERT_EQ(passes.substr(0, 4), "ok:[");
-  EXPECT_EQ(passes, joined);
+  auto [at_midnight, a_second_before] = both_ways(m);
+  ASSERT_EQ(at_midnight.substr(0, 4), "ok:[");
+  EXPECT_EQ(at_midnight, a_second_before);
 }
 
-TEST_F(WideTimelineTest, IdsThatDoNotFollowTheStartsGiveTheJoinsAnswer) {
+TEST_F(WideTimelineTest, IdsThatDoNotFollowTheStartsGiveOneAnswer) {
   const db::Instant m = *db::parse_rfc3339("2025-04-01T00:00:00Z");
   // Each renumbers every span, its links and its focus mark alike; the new
   // ids are all above the old ones, so no two collide on the way.
@@ -708,14 +707,14 @@ TEST_F(WideTimelineTest, IdsThatDoNotFollowTheStartsGiveTheJoinsAnswer) {
          "UPDATE trigger_keywords SET " + renumber("trigger_id") + ";"
          "UPDATE focused_triggers SET " + renumber("trigger_id") + ";"
          "PRAGMA foreign_keys = ON;");
-    auto [passes, joined] = both_ways(m);
-    ASSERT_EQ(passes.substr(0, 4), "ok:[");
-    EXPECT_GT(passes.size(), 200u);
-    EXPECT_EQ(passes, joined);
+    auto [at_midnight, a_second_before] = both_ways(m);
+    ASSERT_EQ(at_midnight.substr(0, 4), "ok:[");
+    EXPECT_GT(at_midnight.size(), 200u);
+    EXPECT_EQ(at_midnight, a_second_before);
   }
 }
 
-TEST_F(WideTimelineTest, ValuesThatDoNotConvertGiveTheJoinsError) {
+TEST_F(WideTimelineTest, ValuesThatDoNotConvertGiveTheStatementsError) {
   const db::Instant m = *db::parse_rfc3339("2025-04-01T00:00:00Z");
   struct Case {
     const char* sql;
@@ -737,9 +736,9 @@ TEST_F(WideTimelineTest, ValuesThatDoNotConvertGiveTheJoinsError) {
          "UPDATE keywords SET is_productive = 1 WHERE id = 10;");
     fill(m);
     exec(c.sql);
-    auto [passes, joined] = both_ways(m);
-    EXPECT_EQ(passes, c.error);
-    EXPECT_EQ(joined, c.error);
+    auto [at_midnight, a_second_before] = both_ways(m);
+    EXPECT_EQ(at_midnight, c.error);
+    EXPECT_EQ(a_second_before, c.error);
   }
 }
 

@@ -10,10 +10,10 @@
 // - All links are walked in span order on trigger_keywords_by_trigger from
 //   the nearer end (a page past the middle reads lowest id first and is
 //   turned round), each tested for the category, as long as the walk passes
-//   over no more links than the category has: the pages near either end of
-//   a busy category's list.
-// - Otherwise the category's links are read on their key and sorted, as
-//   the plain statements do, at about a lookup per link.
+//   over no more than kWalkedPerSorted links per link of the category:
+//   every page of a busy category.
+// - Otherwise (a category with few links among many) the category's links
+//   are read on their key and sorted, as the plain statements do.
 // Everything is read in one snapshot.
 #include <algorithm>
 #include <functional>
@@ -191,10 +191,8 @@ Result<Json> select_category_triggers_with_pagination(App& app, const Args& args
     }
     std::vector<int64_t> ids;
     if (at.limit > 0) {
-      // Sorting costs about a lookup per link, walking about one per link
-      // passed: the walk may pass as many links as the category has.
       TRY_ASSIGN(std::optional<std::vector<int64_t>> walked,
-                 walked_ids(*conn, category_id, at, links));
+                 walked_ids(*conn, category_id, at, walk_budget(links)));
       if (walked) {
         ids = std::move(*walked);
       } else {

@@ -7,11 +7,11 @@
 // - The spans are walked in end order on triggers_by_end from the nearer
 //   end (a page past the middle reads oldest first and is turned round),
 //   each tested for the link on the links' key (keyword, span), as long as
-//   the walk passes over no more spans than the keyword has links: the
-//   pages near either end of a busy keyword's list.
+//   the walk passes over no more than kWalkedPerSorted spans per link: the
+//   pages of a busy keyword's list but those around its middle.
 // - Otherwise the keyword's links are read on their key and sorted by the
-//   ends they join, at about a lookup per link: every page of a keyword with
-//   few links among many spans, the middle pages of a busy one.
+//   ends they join: every page of a keyword with few links among many
+//   spans, the middle pages of a busy one.
 // Everything is read in one snapshot.
 #include <algorithm>
 
@@ -31,13 +31,20 @@ constexpr const char* kWalk =
     "triggers.executable_name, triggers.date_from, triggers.date_to FROM triggers INDEXED BY "
     "triggers_by_end WHERE EXISTS (SELECT 1 FROM trigger_keywords WHERE "
     "trigger_keywords.keyword_id = ?1 AND trigger_keywords.trigger_id = triggers.id)";
-// The unary + keeps the planner from walking the end index for the order:
-// the links are sorted.
-constexpr const char* kSorted =
-    "SELECT trigger_keywords.trigger_id, triggers.title, triggers.url, "
-    "triggers.bundle_identifier, triggers.executable_name, triggers.date_from, triggers.date_to "
-    "FROM trigger_keywords INNER JOIN triggers ON triggers.id = trigger_keywords.trigger_id WHERE "
-    "trigger_keywords.keyword_id = ?1 ORDER BY ";
+// The links sorted by the ends they join, with nothing but the span's id
+// and end in SQLite's sorter; the page's rows are read by id after. The
+// unary + keeps the planner from walking the end index for the order.
+std::string sorted_sql(bool oldest_first) {
+  const char* order = oldest_first ? "ASC" : "DESC";
+  return std::string(
+             "SELECT triggers.id, triggers.title, triggers.url, triggers.bundle_identifier, "
+             "triggers.executable_name, triggers.date_from, triggers.date_to FROM triggers WHERE "
+             "triggers.id IN (SELECT trigger_keywords.trigger_id FROM trigger_keywords INNER JOIN "
+             "triggers ON triggers.id = trigger_keywords.trigger_id WHERE "
+             "trigger_keywords.keyword_id = ?1 ORDER BY +triggers.date_to ") +
+         order + ", triggers.id " + order + " LIMIT ?2 OFFSET ?3) ORDER BY triggers.date_to " +
+         order + ", triggers.id " + order + ";";
+}
 
 // The page by the walk over the end index from the nearer end, passing over
 // at most `budget` spans; none when the page does not lie within them. The
@@ -100,18 +107,12 @@ Result<Json> select_keyword_triggers_with_pagination(App& app, const Args& args)
       at = nearer_end(joined, offset, page.limit);
     }
     if (at.limit > 0) {
-      // Sorting costs about a lookup per link, walking about one per span
-      // passed: the walk may pass as many spans as there are links.
       TRY_ASSIGN(std::optional<std::vector<TriggerRow>> walked,
-                 walked_page(*conn, keywords, keyword_id, at, links));
+                 walked_page(*conn, keywords, keyword_id, at, walk_budget(links)));
       if (walked) {
         rows = std::move(*walked);
       } else {
-        TRY_ASSIGN(Statement sorted,
-                   conn->prepare(std::string(kSorted) +
-                                 (at.from_oldest ? "+triggers.date_to ASC, triggers.id ASC"
-                                                 : "+triggers.date_to DESC, triggers.id DESC") +
-                                 " LIMIT ?2 OFFSET ?3;"));
+        TRY_ASSIGN(Statement sorted, conn->prepare(sorted_sql(at.from_oldest)));
         TRY(sorted.bind_all(keyword_id, at.limit, at.offset));
         TRY_ASSIGN(rows, read_trigger_page(sorted, &keywords));
         if (at.from_oldest) std::reverse(rows.begin(), rows.end());

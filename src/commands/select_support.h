@@ -188,16 +188,24 @@ class ReadSnapshot {
 };
 
 // A list that holds at least one in this many of the rows a walk in its
-// order passes is paged by that walk: a page then passes over at most this
-// many rows per listed one. Sparser lists are read on an index of their own
-// and sorted, at about the cost of one lookup per row, which for them is
-// the cheaper for every page.
+// order passes is paged by that walk where the range asked is wide.
 inline constexpr int64_t kWalkedPerListed = 64;
 
 // Whether a list of `listed` rows among `walked` is paged by the walk.
 inline bool dense_enough(int64_t listed, int64_t walked) {
   int64_t reach = 0;
   return listed > 0 && (__builtin_mul_overflow(listed, kWalkedPerListed, &reach) || reach >= walked);
+}
+
+// How many rows a walk in a list's order may pass over per row of the list
+// before sorting the list's own rows would have been cheaper: a row passed
+// costs an index step and a lookup, a row sorted a lookup and a place in
+// SQLite's sorter, about four times as much (measured at a year of data).
+inline constexpr int64_t kWalkedPerSorted = 4;
+
+inline int64_t walk_budget(int64_t rows) {
+  int64_t budget = 0;
+  return __builtin_mul_overflow(rows, kWalkedPerSorted, &budget) ? INT64_MAX : budget;
 }
 
 // A paged list's page number and its checked size.
