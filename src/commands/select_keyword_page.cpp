@@ -107,8 +107,16 @@ Result<Json> select_keyword_triggers_with_pagination(App& app, const Args& args)
       at = nearer_end(joined, offset, page.limit);
     }
     if (at.limit > 0) {
+      // A short walk first: finding where the whole budget ends is itself a
+      // walk of the end index over that many spans.
+      const int64_t budget = walk_budget(links);
+      int64_t near = 0;
+      if (__builtin_mul_overflow(at.offset + at.limit, kWalkedPerListed, &near)) near = budget;
       TRY_ASSIGN(std::optional<std::vector<TriggerRow>> walked,
-                 walked_page(*conn, keywords, keyword_id, at, walk_budget(links)));
+                 walked_page(*conn, keywords, keyword_id, at, std::min(near, budget)));
+      if (!walked && near < budget) {
+        TRY_ASSIGN(walked, walked_page(*conn, keywords, keyword_id, at, budget));
+      }
       if (walked) {
         rows = std::move(*walked);
       } else {
