@@ -17,7 +17,12 @@
 // 2025-07-01, in the middle of the data, where a range over an unindexed
 // date would scan the most.
 //
-//   build/bench/queries_bench [--benchmark_filter=...]
+// "page" runs each paged list (a day's, the busy keyword's and category's,
+// all uncategorized, and a year's range) at its first, second, middle,
+// second-to-last and last page. The "far" benchmarks add one span whose id
+// is --far-id (default 2^63-1) first.
+//
+//   build/bench/queries_bench [--far-id=N] [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -270,15 +275,6 @@ void BM_productivity_30_single_days(benchmark::State& s) {
   });
 }
 
-void BM_keyword_page(benchmark::State& s) {
-  home_call(s, "select_keyword_triggers_with_pagination",
-            {{"keywordId", 91}, {"currentPage", 1}, {"limit", 17}});
-}
-void BM_category_page(benchmark::State& s) {
-  home_call(s, "select_category_triggers_with_pagination",
-            {{"categoryId", 3}, {"currentPage", 1}, {"limit", 17}});
-}
-
 int64_t query_id(const char* sql) {
   auto conn = g_year->app->state->connection.lock();
   auto r = tamolu::db::query_row(*conn, sql,
@@ -295,37 +291,60 @@ int64_t busy_category() {
   return id;
 }
 
-void BM_busy_keyword_page(benchmark::State& s) {
-  home_call(s, "select_keyword_triggers_with_pagination",
-            {{"keywordId", busy_keyword()}, {"currentPage", s.range(0)}, {"limit", 17}});
-}
-void BM_category_page_at(benchmark::State& s) {
-  home_call(s, "select_category_triggers_with_pagination",
-            {{"categoryId", busy_category()}, {"currentPage", s.range(0)}, {"limit", 17}});
-}
-void BM_uncategorized_page_at(benchmark::State& s) {
-  home_call(s, "select_all_uncategorized_triggers_with_pagination",
-            {{"currentPage", s.range(0)}, {"limit", 100}});
-}
 const Json kYear = {{"from", "2025-01-01T00:00:00Z"}, {"to", "2025-12-31T23:59:59Z"}};
-void BM_year_trigger_page_at(benchmark::State& s) {
-  home_call(s, "select_triggers_with_pagination",
-            with(kYear, {{"currentPage", s.range(0)}, {"limit", 17}}));
+
+// The paged lists as the page control reaches them: first, second, middle,
+// second-to-last and last page, each call with its count. The last page is
+// worked out from the count a first call answers.
+struct PagedList {
+  const char* name;
+  const char* command;
+  Json args;   // without currentPage
+  int64_t limit;
+  bool rows_first = false;  // the answer's first element counts rows, not pages
+};
+std::vector<PagedList> paged_lists() {
+  return {
+      {"day", "select_triggers_with_pagination", with(kDay, {{"limit", 17}}), 17},
+      {"keyword", "select_keyword_triggers_with_pagination",
+       {{"keywordId", busy_keyword()}, {"limit", 17}}, 17},
+      {"category", "select_category_triggers_with_pagination",
+       {{"categoryId", busy_category()}, {"limit", 17}}, 17},
+      {"uncategorized", "select_all_uncategorized_triggers_with_pagination", {{"limit", 100}}, 100,
+       true},
+      {"year", "select_triggers_with_pagination", with(kYear, {{"limit", 17}}), 17},
+  };
 }
+enum Which { kFirst, kSecond, kMiddle, kSecondToLast, kLast };
+const char* const kWhich[] = {"first", "second", "middle", "second_to_last", "last"};
+
+void BM_page(benchmark::State& s) {
+  const PagedList list = paged_lists()[static_cast<size_t>(s.range(0))];
+  const Json first = must(list.command, with(list.args, {{"currentPage", 1}}));
+  int64_t pages = first[0].get<int64_t>();
+  if (list.rows_first) pages = (pages + list.limit - 1) / list.limit;
+  const int64_t page[] = {1, 2, std::max<int64_t>(1, pages / 2), std::max<int64_t>(1, pages - 1),
+                          std::max<int64_t>(1, pages)};
+  const int64_t at = page[s.range(1)];
+  s.SetLabel(std::string(list.name) + " " + kWhich[s.range(1)] + " (page " + std::to_string(at) +
+             " of " + std::to_string(pages) + ")");
+  const Json args = with(list.args, {{"currentPage", at}});
+  timed(s, [&] { benchmark::DoNotOptimize(must(list.command, args)); });
+}
+void page_args(benchmark::internal::Benchmark* b) {
+  for (int list = 0; list < 5; ++list)
+    for (int which = kFirst; which <= kLast; ++which) b->Args({list, which});
+}
+
 // The uncategorized spans of a range (the whole year here), a page of them.
 void BM_uncategorized_range_page_at(benchmark::State& s) {
   home_call(s, "select_uncategorized_triggers_with_pagination",
             with(kYear, {{"currentPage", s.range(0)}, {"limit", 17}}));
 }
 void BM_timeline_year(benchmark::State& s) { home_call(s, "select_timeline_triggers", kYear); }
-// 31 days: the shortest range read in passes, and a second less, joined.
 void BM_timeline_31_days(benchmark::State& s) {
   home_call(s, "select_timeline_triggers",
             {{"from", "2025-06-01T00:00:00Z"}, {"to", "2025-07-02T00:00:00Z"}});
-}
-void BM_timeline_31_days_joined(benchmark::State& s) {
-  home_call(s, "select_timeline_triggers",
-            {{"from", "2025-06-01T00:00:00Z"}, {"to", "2025-07-01T23:59:59Z"}});
 }
 // The whole way of a call: the command through the router, then the text
 // the bridge hands to the page.
@@ -423,71 +442,49 @@ void destructive(benchmark::State& state, const char* name) {
 void BM_delete_all_data(benchmark::State& s) { destructive(s, "delete_all_data"); }
 void BM_match_past_triggers(benchmark::State& s) { destructive(s, "match_past_triggers"); }
 
-// The deep pages again once a span in the middle of the year is deleted,
-// as the user deletes activity: the span ids are no longer dense. Run last,
-// after the destructive benchmarks have put the year back.
-void with_a_gap() {
+// The pages again once a span in the middle of the year is deleted, as the
+// user deletes activity, and once a span with a far id is added (an
+// imported file can hold one): nothing may depend on how the ids spread.
+int64_t g_far_id = INT64_MAX;
+void BM_page_with_a_gap(benchmark::State& s) {
   static bool deleted = false;
-  if (deleted) return;
+  if (!deleted) {
+    auto conn = g_year->app->state->connection.lock();
+    check(conn->exec_batch("DELETE FROM triggers WHERE id = 500000"), "deleting a span");
+    deleted = true;
+  }
+  BM_page(s);
+}
+void add_far_span() {
+  static bool added = false;
+  if (added) return;
   auto conn = g_year->app->state->connection.lock();
-  check(conn->exec_batch("DELETE FROM triggers WHERE id = 500000"), "deleting a span");
-  deleted = true;
+  const std::string id = std::to_string(g_far_id);
+  check(conn->exec_batch("INSERT INTO triggers(id, title, executable_name, date_from, date_to) "
+                         "VALUES (" + id + ", 'far', '/usr/bin/far', '2025-07-01 12:00:00+00:00', "
+                         "'2025-07-01 12:00:10+00:00');"
+                         "INSERT INTO trigger_keywords(keyword_id, trigger_id) VALUES (" +
+                         std::to_string(busy_keyword()) + ", " + id + ");"
+                         "INSERT INTO focused_triggers(trigger_id) VALUES (" + id + ");"),
+        "adding a far span");
+  added = true;
 }
-template <void (*Page)(benchmark::State&)>
-void BM_gap(benchmark::State& s) {
-  with_a_gap();
-  Page(s);
+void BM_far_page(benchmark::State& s) {
+  add_far_span();
+  BM_page(s);
 }
-
-// Runs `body` with a gap in the ids and, before each timed call, another
-// connection's commit (the oldest span's title changed; a write of the same
-// value would write nothing), so that the connection's record of which span
-// ids exist is read again from the table, as on the first deep page after
-// the start.
-template <class F>
-void cold(F&& body) {
-  with_a_gap();
-  auto other = tamolu::db::Connection::open((g_year->dir / "data" / ".sqlite3").string());
-  if (!other) die(other.error_text());
-  g_before_each = [&] {
-    check(other->exec_batch("UPDATE triggers SET title = CASE title WHEN 'a' THEN 'b' ELSE 'a' END "
-                            "WHERE id = 1"),
-          "foreign write");
-  };
-  body();
-  g_before_each = nullptr;
+void BM_far_timeline_day(benchmark::State& s) {
+  add_far_span();
+  BM_timeline_day(s);
 }
-
-template <void (*Page)(benchmark::State&)>
-void BM_gap_cold(benchmark::State& s) {
-  cold([&] { Page(s); });
-}
-
-// What the start's background read of the span record costs (the
-// connection is held for it).
-void BM_span_record_prepare(benchmark::State& s) {
-  cold([&] {
-    timed(s, [&] {
-      auto conn = g_year->app->state->connection.lock();
-      check(g_year->app->state->known_spans.prepare(*conn), "span record");
-    });
-  });
+void BM_far_home_day(benchmark::State& s) {
+  add_far_span();
+  BM_home_day(s);
 }
 
 // The tracker's write of one span (a keyword span: the trigger, its link and
-// the day totals, in one transaction) at a year of data, with the
-// connection's hooks installed as the paged lists leave them, and without.
+// the day totals, in one transaction) at a year of data.
 void BM_store_span(benchmark::State& s) {
-  const bool hooked = s.range(0) != 0;
-  {
-    auto conn = g_year->app->state->connection.lock();
-    if (hooked) {
-      if (auto known = g_year->app->state->known_spans.current(*conn); !known) die(known.error_text());
-    } else {
-      sqlite3_update_hook(conn->raw(), nullptr, nullptr);
-      sqlite3_set_authorizer(conn->raw(), nullptr, nullptr);
-    }
-  }
   const int64_t keyword = busy_keyword(), category = busy_category();
   tamolu::WindowRecord span;
   span.title = "Window title";
@@ -505,45 +502,34 @@ void BM_store_span(benchmark::State& s) {
 
 }  // namespace
 
-BENCHMARK(BM_productivity_day)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
-BENCHMARK(BM_timeline_day)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
-BENCHMARK(BM_category_reports_day)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
-BENCHMARK(BM_keyword_reports_day)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
-BENCHMARK(BM_trigger_page_day)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
-BENCHMARK(BM_uncategorized_page)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
-BENCHMARK(BM_home_day)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
-BENCHMARK(BM_productivity_30_days)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
-BENCHMARK(BM_productivity_30_single_days)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_keyword_page)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_category_page)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_busy_keyword_page)->Arg(1)->Arg(3000)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_category_page_at)->Arg(1)->Arg(5000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_uncategorized_range_page_at)->Arg(1)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_uncategorized_page_at)->Arg(1)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_year_trigger_page_at)->Arg(1)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_timeline_year)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_timeline_31_days)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_timeline_31_days_joined)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_timeline_day_sent)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
-BENCHMARK(BM_timeline_year_sent)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_keywords_list)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_reports_page)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_category_details_page)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_keyword_details_page)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_delete_all_data)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_match_past_triggers)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_gap<BM_busy_keyword_page>)->Arg(1)->Arg(3000)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_gap<BM_category_page_at>)->Arg(1)->Arg(5000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_gap<BM_uncategorized_page_at>)->Arg(1)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_gap<BM_year_trigger_page_at>)->Arg(1)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_gap_cold<BM_busy_keyword_page>)->Arg(3000)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_gap_cold<BM_category_page_at>)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_gap_cold<BM_uncategorized_page_at>)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_gap_cold<BM_year_trigger_page_at>)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-// Last: each adds spans after the year.
-BENCHMARK(BM_span_record_prepare)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_store_span)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+#define MS(b, n) BENCHMARK(b)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(n)
+MS(BM_productivity_day, 100);
+MS(BM_timeline_day, 100);
+MS(BM_category_reports_day, 100);
+MS(BM_keyword_reports_day, 100);
+MS(BM_trigger_page_day, 100);
+MS(BM_uncategorized_page, 100);
+MS(BM_home_day, 100);
+MS(BM_productivity_30_days, 100);
+MS(BM_productivity_30_single_days, 20);
+MS(BM_page, 10)->Apply(page_args);
+MS(BM_uncategorized_range_page_at, 5)->Arg(1)->Arg(2000);
+MS(BM_timeline_year, 3);
+MS(BM_timeline_31_days, 10);
+MS(BM_timeline_day_sent, 100);
+MS(BM_timeline_year_sent, 3);
+MS(BM_keywords_list, 20);
+MS(BM_reports_page, 10);
+MS(BM_category_details_page, 10);
+MS(BM_keyword_details_page, 10);
+MS(BM_delete_all_data, 3);
+MS(BM_match_past_triggers, 2);
+// Last: each changes the year for those after it.
+MS(BM_page_with_a_gap, 10)->Apply(page_args);
+MS(BM_far_timeline_day, 100);
+MS(BM_far_home_day, 100);
+MS(BM_far_page, 10)->Apply(page_args);
+MS(BM_store_span, 200);
 
 int main(int argc, char** argv) {
   setenv("TZ", "UTC", 1);
@@ -553,6 +539,7 @@ int main(int argc, char** argv) {
     std::string_view a = argv[i];
     if (a.rfind("--write-year=", 0) == 0) g_write_year = a.substr(13);
     else if (a.rfind("--year-start=", 0) == 0) g_year_start = std::stoll(std::string(a.substr(13)));
+    else if (a.rfind("--far-id=", 0) == 0) g_far_id = std::stoll(std::string(a.substr(9)));
     else argv[kept++] = argv[i];
   }
   argc = kept;

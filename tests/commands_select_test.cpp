@@ -6,6 +6,8 @@
 #include <limits>
 #include <string>
 #include <vector>
+#include <thread>
+#include <atomic>
 
 #include "base/config.h"
 #include "base/json_text.h"
@@ -472,6 +474,15 @@ class RangeEquivalenceTest : public SelectTest {
       }
     }
     exec(sql + "COMMIT;");
+    // Focus marks as an imported file can hold them (the column has no
+    // type): texts the join reads as the span's id, with blanks or a
+    // fraction, beside an integer mark too (two rows of the join), and
+    // blobs, which never join.
+    exec("PRAGMA foreign_keys = OFF;"
+         "INSERT INTO focused_triggers SELECT CAST(id AS TEXT) FROM triggers WHERE id % 11 = 0;"
+         "INSERT INTO focused_triggers SELECT ' ' || id || '.0 ' FROM triggers WHERE id % 13 = 0;"
+         "INSERT INTO focused_triggers SELECT CAST(id AS BLOB) FROM triggers WHERE id % 7 = 0;"
+         "PRAGMA foreign_keys = ON;");
   }
 
   std::vector<int64_t> plain_ids(const std::string& sql, const std::string& from,
@@ -504,7 +515,7 @@ TEST_F(RangeEquivalenceTest, PagesAndTimelineMatchThePlainStatements) {
   ranges.push_back({"2025-05-01 06:00:00+00:00", "2025-05-01 09:30:00+00:00"});
   ranges.push_back({"2025-05-01 12:00:00+00:00", "2025-05-01 11:00:00+00:00"});
   ranges.push_back({"2025-05-01 10:00:00+00:00", "2025-05-01 10:20:00+00:00"});
-  // Weeks wide: the timeline reads spans, links and focus marks in passes.
+  // Weeks wide.
   ranges.push_back({"2025-04-10 00:00:00+00:00", "2025-05-30 12:00:00+00:00"});
 
   for (const auto& [from, to] : ranges) {
@@ -567,12 +578,11 @@ TEST_F(RangeEquivalenceTest, PagesAndTimelineMatchThePlainStatements) {
   }
 }
 
-// A timeline of 31 days or more reads spans, links and focus marks in
-// passes; a shorter one joins them. A window that ends at a local midnight
-// M and the same window ending a second earlier cover the same spans, cut
-// the same way (the range's last second counts up to the midnight after
-// it), as long as nothing starts or ends within that second. Ending at M,
-// 31 days long, the window takes the passes; a second shorter, the join.
+// A window of 31 days that ends at a local midnight M and the same window
+// ending a second earlier cover the same spans, cut the same way (the
+// range's last second counts up to the midnight after it), as long as
+// nothing starts or ends within that second: their timelines are the same,
+// over odd stored values and ids in any order too.
 class WideTimelineTest : public SelectTest {
  protected:
   // The two answers for the 31 days that end at the local midnight `m`.
@@ -640,7 +650,7 @@ class WideTimelineTest : public SelectTest {
   }
 };
 
-TEST_F(WideTimelineTest, PassesGiveTheJoinsAnswer) {
+TEST_F(WideTimelineTest, AMidnightAndTheSecondBeforeItGiveOneAnswer) {
   ScopedTimeZone zone("Europe/Berlin");
   // Local midnights after a month that holds a change of the clock.
   for (const char* midnight : {"2025-04-01T00:00:00+02:00", "2025-11-01T00:00:00+01:00"}) {
@@ -648,14 +658,14 @@ TEST_F(WideTimelineTest, PassesGiveTheJoinsAnswer) {
     const db::Instant m = *db::parse_rfc3339(midnight);
     exec("DELETE FROM focused_triggers; DELETE FROM trigger_keywords; DELETE FROM triggers;");
     fill(m);
-    auto [passes, joined] = both_ways(m);
-    ASSERT_EQ(passes.substr(0, 4), "ok:[");
-    EXPECT_GT(passes.size(), 200u);
-    EXPECT_EQ(passes, joined);
+    auto [at_midnight, a_second_before] = both_ways(m);
+    ASSERT_EQ(at_midnight.substr(0, 4), "ok:[");
+    EXPECT_GT(at_midnight.size(), 200u);
+    EXPECT_EQ(at_midnight, a_second_before);
   }
 }
 
-TEST_F(WideTimelineTest, OddStoredValuesReadAsTheJoinReadsThem) {
+TEST_F(WideTimelineTest, OddStoredValuesGiveOneAnswer) {
   const db::Instant m = *db::parse_rfc3339("2025-04-01T00:00:00Z");
   fill(m);
   // A focus mark stored as a real still marks its span, a link to a real
@@ -669,12 +679,12 @@ TEST_F(WideTimelineTest, OddStoredValuesReadAsTheJoinReadsThem) {
        " WHERE id % 3 = 0;"
        "INSERT INTO trigger_keywords(trigger_id, keyword_id) SELECT id, 10.5 FROM triggers"
        " WHERE id % 4 = 0;");
-  auto [passes, joined] = both_ways(m);
-  ASSERT_EQ(passes.substr(0, 4), "ok:[");
-  EXPECT_EQ(passes, joined);
+  auto [at_midnight, a_second_before] = both_ways(m);
+  ASSERT_EQ(at_midnight.substr(0, 4), "ok:[");
+  EXPECT_EQ(at_midnight, a_second_before);
 }
 
-TEST_F(WideTimelineTest, IdsThatDoNotFollowTheStartsGiveTheJoinsAnswer) {
+TEST_F(WideTimelineTest, IdsThatDoNotFollowTheStartsGiveOneAnswer) {
   const db::Instant m = *db::parse_rfc3339("2025-04-01T00:00:00Z");
   // Each renumbers every span, its links and its focus mark alike; the new
   // ids are all above the old ones, so no two collide on the way.
@@ -697,14 +707,14 @@ TEST_F(WideTimelineTest, IdsThatDoNotFollowTheStartsGiveTheJoinsAnswer) {
          "UPDATE trigger_keywords SET " + renumber("trigger_id") + ";"
          "UPDATE focused_triggers SET " + renumber("trigger_id") + ";"
          "PRAGMA foreign_keys = ON;");
-    auto [passes, joined] = both_ways(m);
-    ASSERT_EQ(passes.substr(0, 4), "ok:[");
-    EXPECT_GT(passes.size(), 200u);
-    EXPECT_EQ(passes, joined);
+    auto [at_midnight, a_second_before] = both_ways(m);
+    ASSERT_EQ(at_midnight.substr(0, 4), "ok:[");
+    EXPECT_GT(at_midnight.size(), 200u);
+    EXPECT_EQ(at_midnight, a_second_before);
   }
 }
 
-TEST_F(WideTimelineTest, ValuesThatDoNotConvertGiveTheJoinsError) {
+TEST_F(WideTimelineTest, ValuesThatDoNotConvertGiveTheStatementsError) {
   const db::Instant m = *db::parse_rfc3339("2025-04-01T00:00:00Z");
   struct Case {
     const char* sql;
@@ -726,16 +736,79 @@ TEST_F(WideTimelineTest, ValuesThatDoNotConvertGiveTheJoinsError) {
          "UPDATE keywords SET is_productive = 1 WHERE id = 10;");
     fill(m);
     exec(c.sql);
-    auto [passes, joined] = both_ways(m);
-    EXPECT_EQ(passes, c.error);
-    EXPECT_EQ(joined, c.error);
+    auto [at_midnight, a_second_before] = both_ways(m);
+    EXPECT_EQ(at_midnight, c.error);
+    EXPECT_EQ(a_second_before, c.error);
   }
 }
 
+// A wide timeline while another program commits to the same file: every
+// answer is the timeline of the state before a commit or after it, never a
+// mix of the two.
+TEST_F(SelectTest, AWideTimelineReadsOneSnapshotWhileAnotherProgramCommits) {
+  ScopedTimeZone tz("UTC");
+  // 20,000 spans of 3 minutes over about 42 days, productive and
+  // unproductive in runs of five.
+  exec("BEGIN;"
+       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000)"
+       " INSERT INTO triggers(id, title, date_from, date_to) SELECT i, 'w',"
+       " strftime('%Y-%m-%d %H:%M:%S+00:00', 1740787200 + i * 180, 'unixepoch'),"
+       " strftime('%Y-%m-%d %H:%M:%S+00:00', 1740787200 + i * 180 + 180, 'unixepoch') FROM n;"
+       "INSERT INTO trigger_keywords(trigger_id, keyword_id)"
+       " SELECT id, CASE WHEN id / 5 % 2 = 0 THEN 10 ELSE 12 END FROM triggers;"
+       "COMMIT;");
+  // The two states the other program moves between: every third span
+  // focused, or none.
+  const std::string focus_some =
+      "BEGIN; INSERT INTO focused_triggers SELECT id FROM triggers WHERE id % 3 = 0; COMMIT;";
+  const std::string focus_none = "DELETE FROM focused_triggers;";
+  const std::string year =
+      R"({"from":"2025-01-01T00:00:00Z","to":"2025-12-31T23:59:59Z"})";
+  exec(focus_some);
+  const std::string some = ask("select_timeline_triggers", year);
+  exec(focus_none);
+  const std::string none = ask("select_timeline_triggers", year);
+  ASSERT_EQ(some.substr(0, 4), "ok:[");
+  ASSERT_NE(some, none);
+
+  auto other = db::Connection::open((t.app->data_dir / config::kDatabaseFileName).string());
+  ASSERT_TRUE(other.ok()) << other.error_text();
+  std::atomic<bool> reading_done{false};
+  std::atomic<int> commits{0};
+  std::string writer_error;
+  std::thread writer([&] {
+    // Bounded: it stops when the reads are done, or after this many commits.
+    for (int i = 0; i < 100000 && !reading_done; ++i) {
+      Status s = other->exec_batch(i % 2 == 0 ? focus_some : focus_none);
+      if (!s) {
+        writer_error = s.error_text();
+        break;
+      }
+      ++commits;
+    }
+    reading_done = true;
+  });
+  // The reads begin once the writer commits; each then overlaps its loop.
+  while (commits < 1 && writer_error.empty() && !reading_done) std::this_thread::yield();
+  int torn = 0;
+  const int reads = 30;
+  for (int i = 0; i < reads; ++i) {
+    const std::string got = ask("select_timeline_triggers", year);
+    if (got != some && got != none) ++torn;
+  }
+  reading_done = true;
+  writer.join();
+  EXPECT_EQ(writer_error, "");
+  EXPECT_GT(commits.load(), 1);
+  EXPECT_EQ(torn, 0) << "of " << reads << " timelines read while " << commits.load()
+                     << " commits landed";
+}
+
 TEST_F(SelectTest, CategoryPagesMatchThePlainStatementsOnBothWays) {
-  // Work (2) gets 21,000 links, which the command walks in trigger order;
-  // Play (3) about 4,300, which it pages with the plain statements. A link
-  // to a vanished span and one without a span test the edges of each.
+  // Work (2) gets 21,000 links, which the command walks in span order; Play
+  // (3) about 300, fewer than one in 64 links, which it sorts as the plain
+  // statements do. A link to a vanished span and one without a span test
+  // the edges of each.
   exec("BEGIN;"
        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30000)"
        " INSERT INTO triggers(id, title, date_from, date_to) SELECT i, 'w',"
@@ -745,7 +818,7 @@ TEST_F(SelectTest, CategoryPagesMatchThePlainStatementsOnBothWays) {
        "INSERT INTO trigger_keywords(trigger_id, keyword_id) SELECT id, 11 FROM triggers"
        " WHERE id % 5 = 0;"
        "INSERT INTO trigger_keywords(trigger_id, keyword_id) SELECT id, 12 FROM triggers"
-       " WHERE id % 7 = 0;"
+       " WHERE id % 97 = 0;"
        "COMMIT;"
        "PRAGMA foreign_keys = OFF;"
        "INSERT INTO trigger_keywords(trigger_id, keyword_id) VALUES (40000, 10), (NULL, 10),"
@@ -762,7 +835,7 @@ TEST_F(SelectTest, CategoryPagesMatchThePlainStatementsOnBothWays) {
         [](db::Statement& st) { return st.get_int64(0); }, category);
     Json args = {{"categoryId", category}, {"currentPage", 1}, {"limit", 1}};
     EXPECT_EQ(ask_json("select_category_triggers_with_pagination", args.dump())[0], plain_count);
-    for (int64_t page : {1, 2, 90}) {
+    for (int64_t page : {1, 2, 7, 8, 90, 180, 181, 300, 359, 360, 361}) {
       SCOPED_TRACE(page);
       std::vector<int64_t> plain;
       ASSERT_TRUE(db::query_each(
@@ -899,9 +972,9 @@ TEST_F(DayViewTest, SpansOverMidnightShowOnBothDaysCutThere) {
 TEST_F(SelectTest, KeywordPagesMatchThePlainStatementEveryWay) {
   // 3,000 spans whose ends are not in id order, most ends shared by two or
   // three spans (ordered by id), some with a fraction; keyword 10 on every
-  // third, 12 on every tenth, 11 on none. Pages near either end walk the
-  // spans in end order (from the newest or the oldest), the middle pages of
-  // the sparser keyword sort its links.
+  // third, 12 on every tenth, 11 on every 97th. The pages of 10 and 12 walk
+  // the spans in end order (from the newest or the oldest end); 11's links
+  // are fewer than one in 64 spans, so its pages sort them.
   std::string sql = "BEGIN;";
   for (int id = 1; id <= 3000; ++id) {
     const int64_t end = (id * 7919) % 3001 / 2;
@@ -911,6 +984,7 @@ TEST_F(SelectTest, KeywordPagesMatchThePlainStatementEveryWay) {
            db::format_stored_instant(at(end + 1) + fraction) + "');";
     if (id % 3 == 0) sql += "INSERT INTO trigger_keywords VALUES (10, " + std::to_string(id) + ");";
     if (id % 10 == 0) sql += "INSERT INTO trigger_keywords VALUES (12, " + std::to_string(id) + ");";
+    if (id % 97 == 0) sql += "INSERT INTO trigger_keywords VALUES (11, " + std::to_string(id) + ");";
   }
   exec(sql + "COMMIT;");
   for (int64_t keyword : {10, 12, 11}) {
@@ -1359,9 +1433,26 @@ TEST_F(DeepPageTest, EveryListMatchesThePlainStatementsAsIdsLoseDensity) {
   }
 }
 
-// The deep pages tell which spans exist from a record the connection keeps
-// between calls; whatever changes the spans in between, by the program's own
-// writes or not, the next pages are the plain statements' again.
+// Spans at the far ends of the id range, as an imported file can hold them:
+// no list walks the ids between them, each answers as the plain statements
+// do (and answers at all).
+TEST_F(DeepPageTest, SpansWithFarIdsAnswerAsThePlainStatements) {
+  ScopedTimeZone tz("UTC");
+  without_foreign_keys(
+      "INSERT INTO triggers(id, title, date_from, date_to) VALUES"
+      " (9223372036854775807, 'far', '2025-03-05 10:00:00+00:00', '2025-03-05 10:00:10+00:00'),"
+      " (-9223372036854775808, 'far', '2025-03-06 10:00:00+00:00', '2025-03-06 10:00:10+00:00'),"
+      " (1000000000, 'far', '2025-03-07 10:00:00+00:00', '2025-03-07 10:00:10+00:00');"
+      "INSERT INTO trigger_keywords(trigger_id, keyword_id) VALUES (9223372036854775807, 10),"
+      " (-9223372036854775808, 12), (1000000000, 11), (9223372036854775806, 10);"
+      "INSERT INTO uncategorized_triggers(trigger_id) VALUES (9223372036854775807),"
+      " (-9223372036854775808), (9223372036854775805);"
+      "INSERT INTO focused_triggers(trigger_id) VALUES (9223372036854775807);");
+  check_every_list();
+}
+
+// Whatever changes the spans between two calls, by the program's own writes
+// or not, the next pages are the plain statements' again.
 TEST_F(DeepPageTest, DeepPagesFollowEveryWriteBetweenTwoCalls) {
   ScopedTimeZone tz("UTC");
   const std::string file = (t.app->data_dir / config::kDatabaseFileName).string();
@@ -1383,8 +1474,7 @@ TEST_F(DeepPageTest, DeepPagesFollowEveryWriteBetweenTwoCalls) {
     const char* what;
     std::function<void()> change;
   };
-  // After the first, each keeps the number of spans and their bounds, so
-  // that only the way the record learns of the change can tell it. The
+  // After the first, each keeps the number of spans and their bounds. The
   // spans changed are in Work (2) and uncategorized, above the pages checked.
   const Case cases[] = {
       {"a span deleted", [&] { exec("DELETE FROM triggers WHERE id = 30003;"); }},

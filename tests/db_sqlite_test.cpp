@@ -70,30 +70,3 @@ TEST(Sqlite, ParametersAreBoundNeverPasted) {
 
 }  // namespace
 }  // namespace tamolu::db
-
-namespace tamolu::db {
-namespace {
-
-TEST(Sqlite, AReaderBesideSeesWhatIsCommittedAndWritesNothing) {
-  Connection in_memory = memory();
-  auto none = open_reader_beside(in_memory);
-  ASSERT_FALSE(none.ok());
-  EXPECT_EQ(none.error_text(), "the database has no file to read beside it");
-
-  testing::TempDir dir;
-  auto shared = Connection::open((dir.path() / "data.sqlite3").string());
-  ASSERT_TRUE(shared.ok());
-  testing::exec_or_fail(*shared, "PRAGMA journal_mode = WAL; CREATE TABLE t(v); INSERT INTO t VALUES (1);");
-  auto reader = open_reader_beside(*shared);
-  ASSERT_TRUE(reader.ok()) << reader.error_text();
-  EXPECT_EQ(testing::query_int(*reader, "SELECT COUNT(*) FROM t"), 1);
-  testing::exec_or_fail(*shared, "INSERT INTO t VALUES (2);");
-  EXPECT_EQ(testing::query_int(*reader, "SELECT COUNT(*) FROM t"), 2);
-  EXPECT_EQ(testing::query_int(*reader, "PRAGMA mmap_size"), 50000000);
-  auto write = reader->execute("INSERT INTO t VALUES (3)");
-  ASSERT_FALSE(write.ok());
-  EXPECT_EQ(write.error_text(), "attempt to write a readonly database");
-}
-
-}  // namespace
-}  // namespace tamolu::db

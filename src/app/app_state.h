@@ -7,7 +7,6 @@
 #include <atomic>
 
 #include "base/guarded.h"
-#include "db/known_spans.h"
 #include "db/sqlite.h"
 #include "matcher/keyword_entry.h"
 #include "matcher/searcher.h"
@@ -17,10 +16,6 @@ namespace tamolu {
 struct AppState {
   RwLocked<matcher::KeywordMap> keyword_entries;
   Mutexed<db::Connection> connection;
-  // Which span ids the connection holds, for the paged lists. Reached only
-  // with the connection locked: its hooks run inside the statements stepped
-  // on it.
-  db::KnownSpans known_spans;
   RwLocked<matcher::Searcher> url_matcher;
   RwLocked<matcher::Searcher> title_matcher;
   RwLocked<matcher::Searcher> executable_matcher;

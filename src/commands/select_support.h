@@ -1,8 +1,10 @@
 // What the listing commands share: the range statements over `triggers`,
-// a day view's window, and the readers of counts and trigger rows. Only
-// the select_*.cpp files include it.
+// a day view's window, one snapshot per answer, the page read from its
+// nearer end, and the readers of counts and trigger rows. Only the
+// select_*.cpp files include it.
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +12,7 @@
 
 #include "commands/commands.h"
 #include "commands/select_records.h"
+#include "db/sqlite.h"
 
 namespace tamolu::commands::select_support {
 
@@ -82,21 +85,6 @@ inline const std::string kCutIds = " UNION ALL " + std::string(kCutBranchIds);
 // stays a text either way and every comparison comes out the same.
 inline constexpr std::string_view kCutColumns = "+triggers.date_from < ?1, +triggers.date_to > ?2";
 
-// The branches `sql` with other columns than the id, straight from each
-// branch (so an index that holds the columns serves them).
-inline std::string with_columns(std::string sql, std::string_view columns) {
-  const std::string from = "SELECT id FROM";
-  const std::string to = "SELECT " + std::string(columns) + " FROM";
-  for (size_t at = 0; (at = sql.find(from, at)) != std::string::npos; at += to.size())
-    sql.replace(at, from.size(), to);
-  return sql;
-}
-
-// The rows of with_day_range's statements with other columns than the id.
-inline std::string day_range_rows(std::string_view columns) {
-  return with_columns(kRangeIds + kCutIds, columns);
-}
-
 inline std::string with_range(std::string_view head, std::string_view tail) {
   std::string sql(head);
   sql += kRangeIds;
@@ -111,6 +99,30 @@ inline std::string with_day_range(std::string_view head, std::string_view tail) 
   sql += tail;
   return sql;
 }
+
+// The rows of with_day_range's statements as one condition on a row of
+// `triggers`: their branches' conditions, joined by OR (the branches are
+// disjoint, so a row meets at most one). For a walk of the table in id
+// order, where a range holds most of the spans.
+inline std::string day_range_condition() {
+  const std::string branches = kRangeIds + kCutIds;
+  const std::string_view where = " WHERE ", next = " UNION ALL ";
+  std::string out;
+  for (size_t at = branches.find(where); at != std::string::npos;
+       at = branches.find(where, at)) {
+    at += where.size();
+    const size_t end = std::min(branches.find(next, at), branches.size());
+    out += out.empty() ? "(" : " OR (";
+    out.append(branches, at, end - at);
+    out += ")";
+    at = end;
+  }
+  return out;
+}
+
+// Counts the spans. SQLite counts a table's rows from the pages of its
+// smallest index, without stepping its entries.
+inline Result<int64_t> span_count(Connection& conn);
 
 // A day view's range: the instants asked, the local midnights a span is cut
 // at, all in stored form for binding as ?1 to ?6 (bind()).
@@ -132,16 +144,6 @@ struct DayWindow {
   }
 };
 
-// How far `to` lies after `from`; none where the difference does not fit
-// in 64 bits of nanoseconds (instants about 292 years or more apart).
-inline std::optional<db::Instant::duration> width_between(db::Instant from, db::Instant to) {
-  int64_t apart = 0;
-  if (__builtin_sub_overflow(to.time_since_epoch().count(), from.time_since_epoch().count(),
-                             &apart))
-    return std::nullopt;
-  return db::Instant::duration(apart);
-}
-
 inline Result<DayWindow> read_day_window(const Args& args) {
   using std::chrono::hours;
   using std::chrono::nanoseconds;
@@ -162,6 +164,84 @@ inline Result<DayWindow> read_day_window(const Args& args) {
   w.last_text = db::format_stored_instant(w.last_midnight);
   w.ending_from_text = db::format_stored_instant(std::max(from, to - hours(1)));
   return w;
+}
+
+// One snapshot for an answer that takes more than one statement: a deferred
+// read transaction, begun where none is open (inside one, its statements
+// already share a snapshot). Holding the connection's lock keeps this
+// program's writes out; the transaction keeps out another program's commits,
+// which would otherwise land between a count and its page. Ended (rolled
+// back, as it wrote nothing) when it goes.
+class ReadSnapshot {
+ public:
+  static Result<ReadSnapshot> begin(Connection& conn) {
+    ReadSnapshot snapshot;
+    if (!conn.in_transaction()) {
+      TRY_ASSIGN(db::Transaction tx, db::Transaction::begin(conn, "BEGIN DEFERRED"));
+      snapshot.tx_.emplace(std::move(tx));
+    }
+    return snapshot;
+  }
+
+ private:
+  std::optional<db::Transaction> tx_;
+};
+
+// A list that holds at least one in this many of the rows a walk in its
+// order passes is paged by that walk where the range asked is wide.
+inline constexpr int64_t kWalkedPerListed = 64;
+
+// Whether a list of `listed` rows among `walked` is paged by the walk.
+inline bool dense_enough(int64_t listed, int64_t walked) {
+  int64_t reach = 0;
+  return listed > 0 && (__builtin_mul_overflow(listed, kWalkedPerListed, &reach) || reach >= walked);
+}
+
+// How many rows a walk in a list's order may pass over per row of the list
+// before sorting the list's own rows would have been cheaper: a row passed
+// costs an index step and a lookup, a row sorted a lookup and a place in
+// SQLite's sorter, about four times as much (measured at a year of data).
+inline constexpr int64_t kWalkedPerSorted = 4;
+
+inline int64_t walk_budget(int64_t rows) {
+  int64_t budget = 0;
+  return __builtin_mul_overflow(rows, kWalkedPerSorted, &budget) ? INT64_MAX : budget;
+}
+
+// A paged list's page number and its checked size.
+struct PageArgs {
+  int64_t current_page, limit;
+};
+
+inline Result<PageArgs> read_page_args(const Args& args) {
+  TRY_ASSIGN(int64_t current_page, args.i64("currentPage"));
+  TRY_ASSIGN(int64_t limit, args.i64("limit"));
+  TRY(check_limit(limit));
+  return PageArgs{current_page, limit};
+}
+
+// A page read from the nearer end of its list. The list is newest first and
+// `rows` long; the page is the `limit` rows after `offset` (a negative one
+// counts as 0, as the database reads it). Past the middle, the same rows are
+// the `limit` after `offset` counted from the oldest end, read in the
+// reverse order and turned round; a page that starts near the end of a long
+// list then passes over a few rows instead of most of them. Reading from the
+// oldest end needs the exact length of the list the page statement walks;
+// where the cheap count may count rows that statement drops (links to spans
+// that are gone), the caller counts the walked list once nearer_end of the
+// cheap count points that way, and asks again with it.
+struct NearerEnd {
+  bool from_oldest = false;
+  int64_t limit = 0, offset = 0;
+};
+
+inline NearerEnd nearer_end(int64_t rows, int64_t offset, int64_t limit) {
+  offset = std::max<int64_t>(offset, 0);
+  if (offset >= rows || limit <= 0) return {false, 0, 0};
+  const int64_t taken = std::min(limit, rows - offset);
+  const int64_t after = rows - offset - taken;  // rows older than the page
+  if (offset <= after) return {false, taken, offset};
+  return {true, taken, after};
 }
 
 inline constexpr const char* kTriggerKeywordsSql =
@@ -187,6 +267,10 @@ inline Result<int64_t> count_query(Connection& conn, std::string_view sql, const
   TRY_ASSIGN(Statement s, conn.prepare(sql));
   TRY(s.bind_all(args...));
   return count_rows(s);
+}
+
+inline Result<int64_t> span_count(Connection& conn) {
+  return count_query(conn, "SELECT COUNT(*) FROM triggers;");
 }
 
 // Columns first..first+5: title, url, bundle_identifier, executable_name,

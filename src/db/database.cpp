@@ -11,14 +11,6 @@ constexpr int64_t kMmapSize = 50000000;
 
 Result<Connection> open_database(const std::string& path) { return Connection::open(path); }
 
-Result<Connection> open_reader_beside(const Connection& shared) {
-  const char* file = sqlite3_db_filename(shared.raw(), "main");
-  if (!file || !*file) return make_error("the database has no file to read beside it");
-  TRY_ASSIGN(Connection reader, Connection::open_read_only(file));
-  TRY(reader.set_pragma_int("mmap_size", kMmapSize));
-  return reader;
-}
-
 Status prepare_database(Connection& conn, const std::vector<Migration>& list) {
   TRY(conn.set_pragma_text("journal_mode", "WAL"));
   TRY(conn.set_pragma_text("foreign_keys", "OFF"));

@@ -17,14 +17,6 @@ Result<Connection> open_database(const std::string& path);
 // supporting indexes, then PRAGMA optimize. The first failure is answered.
 Status prepare_database(Connection& conn, const std::vector<Migration>& list);
 
-// A second, read-only connection to the file `shared` has open, set up for
-// reading as the shared one is, for reads run beside it on another thread.
-// It sees what was committed when it starts each read: while the holder of
-// the shared connection's lock keeps writes out, that is what the shared
-// connection sees. An in-memory or temporary database has no file to open
-// again and answers an error.
-Result<Connection> open_reader_beside(const Connection& shared);
-
 // Indexes that make the specified queries fast without changing their rows
 // or the schema version; created idempotently after the migrations.
 Status ensure_support_indexes(Connection& conn);

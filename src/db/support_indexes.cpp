@@ -31,10 +31,15 @@ static const char* const kSupportIndexes[] = {
     // hour before it.
     "CREATE INDEX IF NOT EXISTS triggers_longer_than_an_hour ON triggers(date_to) "
     "WHERE julianday(date_to) - julianday(date_from) >= 0.04",
-    // The span ids alone: the smallest b-tree that holds every span, so
-    // counting the spans (to tell whether their ids are dense) reads a
-    // third of the pages the end index would.
+    // The span ids alone: the smallest b-tree that holds every span. The
+    // lists count the spans from it, and tell from it whether a link or a
+    // mark names a span that exists: a tenth of the pages the table has.
     "CREATE INDEX IF NOT EXISTS triggers_by_id ON triggers(id)",
+    // Focus marks by their value as a number: the timeline joins them to
+    // spans as numbers (the column has no type), which the column's own
+    // index cannot serve.
+    "CREATE INDEX IF NOT EXISTS focused_triggers_by_number "
+    "ON focused_triggers(CAST(trigger_id AS REAL))",
     // Day totals over a range of days (dashboard and reports), covering the
     // columns the sums read.
     "CREATE INDEX IF NOT EXISTS daily_keyword_reports_by_day "
