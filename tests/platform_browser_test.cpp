@@ -12,12 +12,13 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <thread>
 
 #include "fixtures/sessions.h"
 #include "fixtures/x_desktop.h"
 #include "platforms/sensors.h"
-#include "support/http_test_server.h"
 #include "support/test_support.h"
 
 namespace tamolu::platform {
@@ -51,8 +52,10 @@ std::optional<bool> accessibility_enabled(const std::string& session_address) {
   return enabled;
 }
 
-// The top-level window whose _NET_WM_NAME is `title`, if there is one.
-std::optional<xcb_window_t> window_titled(testing::XDesktop& desktop, const std::string& title) {
+// The top-level window whose _NET_WM_NAME is `title`, if there is one;
+// `seen` gets the titles there are.
+std::optional<xcb_window_t> window_titled(testing::XDesktop& desktop, const std::string& title,
+                                          std::string* seen = nullptr) {
   xcb_connection_t* c = desktop.raw();
   auto intern = [&](const char* name) {
     auto* reply = xcb_intern_atom_reply(
@@ -74,6 +77,7 @@ std::optional<xcb_window_t> window_titled(testing::XDesktop& desktop, const std:
     std::string name(static_cast<const char*>(xcb_get_property_value(prop)),
                      static_cast<size_t>(xcb_get_property_value_length(prop)));
     std::free(prop);
+    if (seen && !name.empty()) *seen += "'" + name + "' ";
     if (name == title) found = children[i];
   }
   std::free(tree);
@@ -81,7 +85,8 @@ std::optional<xcb_window_t> window_titled(testing::XDesktop& desktop, const std:
 }
 
 TEST(BrowserAddress, ChromiumStartedAfterTheSamplerHasItsAddressFromTheFirstSample) {
-  for (const char* program : {"Xvfb", "dbus-daemon", "/usr/libexec/at-spi-bus-launcher", kChromium})
+  for (const char* program :
+       {"Xvfb", "dbus-daemon", "/usr/libexec/at-spi-bus-launcher", "/usr/bin/python3", kChromium})
     if (!testing::have_program(program)) GTEST_SKIP() << program << " is not installed";
   auto server = testing::XServer::start();
   ASSERT_TRUE(server) << "Xvfb did not start";
@@ -94,20 +99,30 @@ TEST(BrowserAddress, ChromiumStartedAfterTheSamplerHasItsAddressFromTheFirstSamp
   // A fresh session: accessibility is off until someone switches it on.
   ASSERT_EQ(accessibility_enabled(bus->address()), false);
 
-  testing::HttpTestServer http([](const testing::HttpTestServer::Request& request) {
-    testing::HttpTestServer::Response response;
-    if (request.path != "/") {
-      response.status = 404;
-      return response;
-    }
-    response.headers = {{"Content-Type", "text/html; charset=utf-8"}};
-    response.body = std::string("<!doctype html><title>") + kPageTitle + "</title><p>Hello</p>";
-    return response;
-  });
+  // The page, served on 127.0.0.1 by a server that takes many connections
+  // at once (a browser opens spare ones before it asks).
+  testing::TempDir dir;
+  auto site = dir.path() / "site";
+  std::filesystem::create_directories(site);
+  {
+    std::ofstream page(site / "index.html");
+    page << "<!doctype html><title>" << kPageTitle << "</title><p>Hello</p>\n";
+  }
+  testing::Child http({"/usr/bin/python3", "-c",
+                       "import functools, http.server, os, sys\n"
+                       "handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=sys.argv[1])\n"
+                       "handler.func.log_message = lambda *a: None\n"
+                       "server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)\n"
+                       "os.write(3, b'%d\\n' % server.server_address[1])\n"
+                       "server.serve_forever()\n",
+                       site.string()},
+                      {}, 3);
+  auto port = http.first_line();
+  ASSERT_TRUE(port && !port->empty()) << "the page's server did not start";
+  const std::string address = "http://127.0.0.1:" + *port + "/";
 
   // The sampler runs before the browser starts, as when the program starts
   // with the session; no window is active yet, so it sends nothing.
-  testing::TempDir dir;
   App app(dir.path());
   SamplerOptions options;
   options.display = server->display();
@@ -121,7 +136,7 @@ TEST(BrowserAddress, ChromiumStartedAfterTheSamplerHasItsAddressFromTheFirstSamp
   testing::Child chromium(
       {kChromium, "--no-sandbox", "--no-first-run", "--disable-gpu", "--disable-sync",
        "--disable-background-networking", "--disable-component-update", "--password-store=basic",
-       "--force-renderer-accessibility", "--user-data-dir=" + profile.string(), http.base_url()},
+       "--force-renderer-accessibility", "--user-data-dir=" + profile.string(), address},
       testing::EnvChanges{{"DISPLAY", server->display()},
                           {"DBUS_SESSION_BUS_ADDRESS", bus->address()},
                           {"HOME", dir.path().string()},
@@ -139,9 +154,14 @@ TEST(BrowserAddress, ChromiumStartedAfterTheSamplerHasItsAddressFromTheFirstSamp
   ASSERT_TRUE(desktop.ok());
   const std::string window_title = std::string(kPageTitle) + " - Chromium";
   std::optional<xcb_window_t> window;
-  ASSERT_TRUE(testing::eventually([&] { return (window = window_titled(desktop, window_title)).has_value(); },
-                                  90s))
-      << "Chromium did not show " << window_title;
+  std::string seen;
+  ASSERT_TRUE(testing::eventually(
+      [&] {
+        seen.clear();
+        return (window = window_titled(desktop, window_title, &seen)).has_value();
+      },
+      90s))
+      << "Chromium did not show " << window_title << "; windows: " << seen;
   desktop.activate(*window);
 
   std::optional<WindowRecord> first;
@@ -159,7 +179,7 @@ TEST(BrowserAddress, ChromiumStartedAfterTheSamplerHasItsAddressFromTheFirstSamp
   EXPECT_NE(first->executable_name->find("chromium"), std::string::npos) << *first->executable_name;
   // The address bar shows the address without "http://" and the last "/".
   ASSERT_TRUE(first->url) << "the first sample of the browser has no address";
-  EXPECT_NE(first->url->find("127.0.0.1:" + std::to_string(http.port())), std::string::npos) << *first->url;
+  EXPECT_NE(first->url->find("127.0.0.1:" + *port), std::string::npos) << *first->url;
 }
 
 }  // namespace
