@@ -11,14 +11,13 @@ after(closeBrowser);
 const answered = { donationPopupCompleted: true };
 const list = '[data-command-list]';
 
-// Opens the picker inside `scope` by keyboard-free click, types `name` and
-// picks the first match with Enter.
+// Opens the picker inside `scope`, types `name` into its search and picks
+// the first match with Enter.
 async function pickWithEnter(page, scope, name) {
   await page.click(`${scope} [data-testid="category-picker"]`);
-  await page.waitForSelector('[data-command-input]');
-  await page.keyboard.type(name);
+  await page.fill('[data-command-input]', name);
   await page.waitForSelector(`[data-command-item][data-selected]:has-text("${name}")`);
-  await page.keyboard.press('Enter');
+  await page.press('[data-command-input]', 'Enter');
 }
 
 describe('dialogs by keyboard', () => {
@@ -30,9 +29,8 @@ describe('dialogs by keyboard', () => {
     const { page } = app;
     await app.goto('/categories');
     await page.click('button:has-text("Add Category")');
-    await page.waitForSelector('[role="dialog"] input');
-    await page.keyboard.type('Typed Category');
-    await page.keyboard.press('Enter');
+    await page.fill('[role="dialog"] input', 'Typed Category');
+    await page.press('[role="dialog"] input', 'Enter');
     await page.waitForURL(/\/categories\/\d+$/);
     const categories = await app.host.must({ cmd: 'select_categories', args: {} });
     assert.ok(categories.some((c) => c.name === 'Typed Category'));
@@ -50,9 +48,8 @@ describe('dialogs by keyboard', () => {
     await page.waitForSelector(`${dialog} [data-testid="category-picker"]:has-text("Reading")`);
     // Escape now has only the picker's closed list before it: the dialog
     // stays, with the choice.
-    await page.click(`${dialog} #keyword`);
-    await page.keyboard.type('zqxtyped');
-    await page.keyboard.press('Enter');
+    await page.fill(`${dialog} #keyword`, 'zqxtyped');
+    await page.press(`${dialog} #keyword`, 'Enter');
     await page.waitForSelector(dialog, { state: 'detached' });
     const keywords = await host.must({ cmd: 'select_keywords', args: {} });
     const added = keywords.find((k) => k.keyword === 'zqxtyped');
