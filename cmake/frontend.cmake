@@ -34,6 +34,24 @@ if(NPM_EXECUTABLE AND EXISTS ${FRONTEND_DIR}/node_modules)
     COMMENT "Building the front end")
   add_custom_target(frontend_build ALL DEPENDS ${FRONTEND_STAMP})
 
+  # The same pages built as a build that names a donation address would
+  # be, for the browser tests of what only such a build shows (the first
+  # start's donation question). After the program's own build: both use
+  # frontend/.svelte-kit.
+  set(FRONTEND_DONATION_BUILD_DIR ${CMAKE_BINARY_DIR}/frontend-donation)
+  set(FRONTEND_DONATION_STAMP ${CMAKE_BINARY_DIR}/frontend-donation.stamp)
+  add_custom_command(
+    OUTPUT ${FRONTEND_DONATION_STAMP}
+    COMMAND ${CMAKE_COMMAND} -E env
+            "VITE_DONATION_URL=https://donate.example.invalid/tamolu"
+            "TAMOLU_FRONTEND_OUT=${FRONTEND_DONATION_BUILD_DIR}"
+            ${NPM_EXECUTABLE} run --silent build
+    COMMAND ${CMAKE_COMMAND} -E touch ${FRONTEND_DONATION_STAMP}
+    WORKING_DIRECTORY ${FRONTEND_DIR}
+    DEPENDS ${FRONTEND_STAMP}
+    COMMENT "Building the front end as a build with a donation address (for the browser tests)")
+  add_custom_target(frontend_donation_build ALL DEPENDS ${FRONTEND_DONATION_STAMP})
+
   add_test(NAME frontend_unit COMMAND ${NPX_EXECUTABLE} vitest run --reporter=dot
            WORKING_DIRECTORY ${FRONTEND_DIR})
   set_tests_properties(frontend_unit PROPERTIES TIMEOUT 300)
@@ -43,7 +61,7 @@ if(NPM_EXECUTABLE AND EXISTS ${FRONTEND_DIR}/node_modules)
   add_test(NAME frontend_browser COMMAND ${NODE_EXECUTABLE} tests/browser/run.js
            WORKING_DIRECTORY ${FRONTEND_DIR})
   set_tests_properties(frontend_browser PROPERTIES
-    TIMEOUT 1500
+    TIMEOUT 2400
     SKIP_RETURN_CODE 77
-    ENVIRONMENT "TAMOLU_TEST_HOST=${CMAKE_BINARY_DIR}/tamolu-test-host;TAMOLU_SCREENSHOTS=${CMAKE_BINARY_DIR}/screenshots")
+    ENVIRONMENT "TAMOLU_TEST_HOST=${CMAKE_BINARY_DIR}/tamolu-test-host;TAMOLU_SCREENSHOTS=${CMAKE_BINARY_DIR}/screenshots;TAMOLU_FRONTEND_DONATION_BUILD=${FRONTEND_DONATION_BUILD_DIR};TAMOLU_BUILD_DONATION_URL=${TAMOLU_DONATION_URL}")
 endif()

@@ -62,6 +62,7 @@ add_executable(tamolu ${main_sources})
 set_target_properties(tamolu PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 target_link_libraries(tamolu PRIVATE tamolu_shell tamolu_core)
 target_link_libraries(tamolu PRIVATE tamolu_platform)
+include(${CMAKE_SOURCE_DIR}/cmake/install.cmake)
 
 # The end-to-end check of the real program under its own X server and
 # session bus, driven through WebKitWebDriver.
@@ -96,6 +97,11 @@ if(TAMOLU_PYTHON3 AND TAMOLU_DBUS_DAEMON AND SHELL_TEST_X_FOUND)
             ${CMAKE_SOURCE_DIR}/tests/shell_start_e2e.py $<TARGET_FILE:tamolu>
             $<TARGET_FILE:shell_x11_tool>)
   set_tests_properties(shell_start_e2e PROPERTIES TIMEOUT 300)
+  # Installed with `cmake --install` and run under a window manager on a
+  # small and a large screen.
+  add_test(NAME desktop_e2e
+    COMMAND ${TAMOLU_PYTHON3} ${CMAKE_SOURCE_DIR}/tests/desktop_e2e.py ${CMAKE_BINARY_DIR})
+  set_tests_properties(desktop_e2e PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77)
 endif()
 include(${CMAKE_SOURCE_DIR}/src/shell/plugins/plugins.cmake)
 include(${CMAKE_SOURCE_DIR}/cmake/sensors_e2e.cmake)

@@ -26,6 +26,39 @@ namespace {
 constexpr int kMinWidth = 1400;  // physical pixels
 constexpr int kMinHeight = 968;
 
+// The work area (the monitor less its panels) of the monitor the window
+// opens on, in the window's own pixels: the one under the pointer, as the
+// window is centred there.
+GdkRectangle work_area(GtkWidget* window) {
+  GdkDisplay* display = gtk_widget_get_display(window);
+  GdkMonitor* monitor = nullptr;
+  GdkSeat* seat = gdk_display_get_default_seat(display);
+  if (GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr) {
+    int x = 0, y = 0;
+    gdk_device_get_position(pointer, nullptr, &x, &y);
+    monitor = gdk_display_get_monitor_at_point(display, x, y);
+  }
+  if (!monitor) monitor = gdk_display_get_primary_monitor(display);
+  if (!monitor) monitor = gdk_display_get_monitor(display, 0);
+  GdkRectangle area{0, 0, G_MAXINT, G_MAXINT};
+  if (monitor) gdk_monitor_get_workarea(monitor, &area);
+  return area;
+}
+
+// The window's size and smallest size: the program's own, or the work area
+// where that is smaller, so that on a small screen every edge of the
+// window can be reached and the window manager can still maximise it;
+// the pages scroll inside.
+void fit_to_work_area(GtkWindow* window) {
+  int scale = std::max(1, gtk_widget_get_scale_factor(GTK_WIDGET(window)));
+  GdkRectangle area = work_area(GTK_WIDGET(window));
+  GdkGeometry hints{};
+  hints.min_width = std::max(1, std::min(kMinWidth / scale, area.width));
+  hints.min_height = std::max(1, std::min(kMinHeight / scale, area.height));
+  gtk_window_set_geometry_hints(window, nullptr, &hints, GDK_HINT_MIN_SIZE);
+  gtk_window_set_default_size(window, hints.min_width, hints.min_height);
+}
+
 void launch_external(const char* uri) {
   // The same rule as open_url's (a mail link loses fields such as attach).
   auto link = openable_link(uri);
@@ -127,6 +160,16 @@ struct Application::WindowSignals {
     return FALSE;
   }
 
+  // The window carries the page's document title ("Home – Tamolu", ...):
+  // window lists name it, and the time spent in it is sampled and booked
+  // like any other window's. A page without a title leaves the program's
+  // name, never an empty title.
+  static void on_title(WebKitWebView* view, GParamSpec*, gpointer self) {
+    auto* app = static_cast<Application*>(self);
+    const char* title = webkit_web_view_get_title(view);
+    if (app->window_) gtk_window_set_title(app->window_, title && *title ? title : config::kProductName);
+  }
+
   static gboolean on_press(GtkWidget*, GdkEventButton* event, gpointer self) {
     auto* app = static_cast<Application*>(self);
     app->press_button_ = static_cast<int>(event->button);
@@ -142,16 +185,12 @@ Status Application::create_main_window() {
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   if (!window) return make_error("failed to create the main window");
   window_ = GTK_WINDOW(window);
-  gtk_window_set_title(window_, "");
+  // Named by the page (on_title) once it has loaded.
+  gtk_window_set_title(window_, config::kProductName);
   gtk_window_set_decorated(window_, FALSE);
   gtk_window_set_resizable(window_, TRUE);
   gtk_widget_set_name(window, config::kMainWindowLabel);
-  int scale = std::max(1, gtk_widget_get_scale_factor(window));
-  GdkGeometry hints{};
-  hints.min_width = kMinWidth / scale;
-  hints.min_height = kMinHeight / scale;
-  gtk_window_set_geometry_hints(window_, nullptr, &hints, GDK_HINT_MIN_SIZE);
-  gtk_window_set_default_size(window_, hints.min_width, hints.min_height);
+  fit_to_work_area(window_);
   gtk_window_set_position(window_, GTK_WIN_POS_CENTER);
 
   auto icon = window_icon_png();
@@ -179,6 +218,7 @@ Status Application::create_main_window() {
   g_signal_connect(view, "web-process-terminated",
                    G_CALLBACK(WindowSignals::on_web_process_terminated), nullptr);
   g_signal_connect(view, "button-press-event", G_CALLBACK(WindowSignals::on_press), this);
+  g_signal_connect(view, "notify::title", G_CALLBACK(WindowSignals::on_title), this);
   g_signal_connect(window, "delete-event", G_CALLBACK(WindowSignals::on_delete), this);
   g_signal_connect(window, "window-state-event", G_CALLBACK(WindowSignals::on_state), this);
   g_signal_connect(window, "focus-in-event", G_CALLBACK(WindowSignals::on_focus), this);

@@ -28,13 +28,17 @@ export function shortDateFormat(value) {
 }
 
 // Steps for a time axis, in seconds: round minutes and hours.
-const DURATION_STEPS = [1, 5, 10, 15, 30, 60, 300, 600, 900, 1800, 3600, 7200, 10800, 21600, 43200, 86400];
+const DURATION_STEPS = [1, 5, 10, 15, 30, 60, 120, 300, 600, 900, 1800, 3600, 7200, 10800, 21600, 43200, 86400];
 
 // Ticks from 0 for a seconds axis up to `max`: at most `count` steps of a
-// round duration, the last tick at or above `max`.
+// round duration, the last tick at or above `max`. The labels
+// (formatDuration) show seconds only below a minute, so a step of seconds
+// is taken only while every tick stays within the first minute: 90 s would
+// read "1m" like 60 s.
 export function durationTicks(max, count = 4) {
   const top = Math.max(1, Number(max) || 0);
-  const step = DURATION_STEPS.find((s) => top / s <= count) ?? Math.ceil(top / count / 86400) * 86400;
+  const fits = (s) => top / s <= count && (s % 60 === 0 || Math.ceil(top / s) * s <= 60);
+  const step = DURATION_STEPS.find(fits) ?? Math.ceil(top / count / 86400) * 86400;
   const ticks = [];
   for (let t = 0; t < top + step; t += step) ticks.push(t);
   return ticks;

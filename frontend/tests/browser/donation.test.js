@@ -1,6 +1,6 @@
 import { after, afterEach, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { closeBrowser, screenshotPath, startApp, waitFor } from './harness.js';
+import { buildDonationUrl, closeBrowser, paths, screenshotPath, startApp as startAnyApp, waitFor } from './harness.js';
 
 after(closeBrowser);
 
@@ -12,6 +12,9 @@ async function storeRead(app, before) {
   await waitFor(() => app.plugins.callsOf('plugin:store|get').length > before, 'the store to be read');
   await app.page.waitForTimeout(300);
 }
+
+// The question belongs to builds that name a donation address.
+const startApp = (options = {}) => startAnyApp({ build: paths.donationBuild, ...options });
 
 describe('donation dialog', () => {
   let app;
@@ -72,5 +75,23 @@ describe('donation dialog', () => {
     await app.page.click('button:has-text("Donate <3")');
     await app.page.waitForSelector('[role="alertdialog"]', { state: 'detached' });
     await waitFor(() => app.plugins.readStore('.settings').donationPopupCompleted === true, 'the saved answer');
+  });
+});
+
+describe('a build without a donation address', { skip: buildDonationUrl !== '' && 'this build names a donation address' }, () => {
+  let app;
+  afterEach(() => app.close());
+
+  it('asks nothing at the first start, and the settings offer no donation', async () => {
+    app = await startAnyApp();
+    await app.goto('/');
+    await app.page.waitForSelector('[data-testid="home-heading"]');
+    // The settings page's own read of the store is answered after any read
+    // the start made: once its switch shows, a question would be open.
+    await app.page.evaluate(() => document.querySelector('nav a[href="/settings"]').click());
+    await app.page.waitForSelector('section [role="switch"][aria-label="Data Collection"]');
+    assert.equal(await app.page.$('[role="alertdialog"]'), null);
+    assert.equal(await app.page.$(`text=${title}`), null);
+    assert.equal(await app.page.$('h1:text-is("Donation")'), null);
   });
 });

@@ -19,7 +19,12 @@ export const paths = {
   build: process.env.TAMOLU_FRONTEND_BUILD ?? path.join(frontendDir, 'build'),
   host: process.env.TAMOLU_TEST_HOST ?? path.join(repoDir, 'build', 'tamolu-test-host'),
   screenshots: process.env.TAMOLU_SCREENSHOTS ?? path.join(repoDir, 'build', 'screenshots'),
+  // The same pages built with a donation address (cmake/frontend.cmake).
+  donationBuild: process.env.TAMOLU_FRONTEND_DONATION_BUILD ?? path.join(repoDir, 'build', 'frontend-donation'),
 };
+
+// The donation address the program's own build was made with ('' for none).
+export const buildDonationUrl = process.env.TAMOLU_BUILD_DONATION_URL ?? '';
 
 // Why the browser tests cannot run here, or null when they can.
 export function missingPrerequisite() {
@@ -92,8 +97,9 @@ export async function closeBrowser() {
 //   options.colorScheme: "light" or "dark"
 //   options.answers: program commands answered by the test instead of the
 //     host, as { name: (args) => value } (a thrown text is a refusal)
+//   options.build: another front-end build folder to serve (paths.donationBuild)
 //   the rest goes to FakePlugins (update, visible, ...)
-export async function startApp({ store, colorScheme = 'light', viewport, answers = {}, ...pluginOptions } = {}) {
+export async function startApp({ store, colorScheme = 'light', viewport, answers = {}, build, ...pluginOptions } = {}) {
   const problem = missingPrerequisite();
   if (problem) throw new Error(`browser tests cannot run: ${problem}`);
 
@@ -118,7 +124,9 @@ export async function startApp({ store, colorScheme = 'light', viewport, answers
     else if (event === 'showMainWindow') plugins.visible = true;
     else emit(event, payload);
   });
-  const server = await startServer(paths.build);
+  if (build && !fs.existsSync(path.join(build, 'index.html')))
+    throw new Error(`the front-end build ${build} is missing: build the project (cmake --build build)`);
+  const server = await startServer(build ?? paths.build);
 
   context = await (await sharedBrowser()).newContext({
     colorScheme,

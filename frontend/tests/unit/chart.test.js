@@ -1,4 +1,5 @@
 import { describe, expect, test } from 'vitest';
+import { formatDuration } from '../../src/lib/helpers.js';
 import { durationTicks, productivityColor, productivityKind, shortDateFormat } from '../../src/lib/chart.js';
 
 describe('productivityColor', () => {
@@ -36,4 +37,15 @@ describe('durationTicks', () => {
     [45, [0, 15, 30, 45]],
     [400000, [0, 172800, 345600, 518400]],
   ])('up to %d seconds: %j', (max, ticks) => expect(durationTicks(max)).toEqual(ticks));
+
+  // Past a minute the labels drop the seconds: ticks of 30 s steps would
+  // read "0s, 30s, 1m, 1m".
+  test.each([59, 61, 90, 119, 150, 241, 299, 3599, 3700, 86400, 90000])(
+    'up to %d seconds every tick has a label of its own',
+    (max) => {
+      const labels = durationTicks(max).map(formatDuration);
+      expect(new Set(labels).size).toBe(labels.length);
+      expect(durationTicks(max).at(-1)).toBeGreaterThanOrEqual(max);
+    },
+  );
 });

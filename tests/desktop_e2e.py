@@ -1,0 +1,288 @@
+#!/usr/bin/env python3
+"""End-to-end check of the program as a desktop has it: installed with
+`cmake --install`, started from the installed file under a real window
+manager (openbox, with a panel's margin so the work area is smaller than the
+screen) on a laptop's 1366x768 screen and a 1920x1080 one.
+
+    desktop_e2e.py BUILD_DIR
+
+- The install: the program, a launcher that desktop-file-validate accepts,
+  naming the installed program (also under a prefix with a space) with a
+  "Quit" action, and its icon at each size in the hicolor theme.
+- The window fits the work area (the program's own size where that fits),
+  the window manager can maximise it, and on the small screen the last
+  setting of the Settings page can be scrolled to and clicked.
+- The window's title is the page's document title and follows the page; the
+  time spent in the window is booked under that title.
+- Start with the system points at the installed program.
+"""
+import os
+import shutil
+import sqlite3
+import struct
+import subprocess
+import sys
+import tempfile
+
+import e2e_support as e2e
+from e2e_support import check, wait_for
+
+import gi
+
+gi.require_version("Gio", "2.0")
+gi.require_version("GLib", "2.0")
+from gi.repository import Gio, GLib  # noqa: E402
+
+BUILD_DIR = sys.argv[1]
+IDENTIFIER = e2e.IDENTIFIER
+PANEL = 24  # the margin the window manager keeps free at the top
+ICON_SIZES = [32, 128, 256, 512]
+
+
+def exec_argv(command):
+    """An Exec line split as GLib does when it launches it; None when it
+    cannot be read."""
+    try:
+        return GLib.shell_parse_argv(command)[1]
+    except GLib.Error:
+        return None
+
+
+def png_size(path):
+    with open(path, "rb") as f:
+        head = f.read(24)
+    if head[:8] != b"\x89PNG\r\n\x1a\n":
+        return None
+    return struct.unpack(">II", head[16:24])
+
+
+def desktop_entry(path):
+    """The groups of a desktop entry file as {group: {key: value}}."""
+    groups, group = {}, None
+    with open(path, encoding="utf-8") as f:
+        for line in f.read().splitlines():
+            if line.startswith("[") and line.endswith("]"):
+                group = groups.setdefault(line[1:-1], {})
+            elif "=" in line and group is not None:
+                key, value = line.split("=", 1)
+                group[key.strip()] = value.strip()
+    return groups
+
+
+def install(prefix):
+    """`cmake --install` into `prefix`; the installed program's path."""
+    run = subprocess.run(["cmake", "--install", BUILD_DIR, "--prefix", prefix],
+                         capture_output=True, text=True)
+    check(run.returncode == 0, f"cmake --install --prefix '{prefix}' succeeds ({run.stderr[-300:]})")
+    return os.path.join(prefix, "bin", "tamolu")
+
+
+def check_install(prefix):
+    program = install(prefix)
+    check(os.path.isfile(program) and os.access(program, os.X_OK),
+          f"the program is installed as {program}")
+    launcher = os.path.join(prefix, "share", "applications", IDENTIFIER + ".desktop")
+    check(os.path.isfile(launcher), f"the launcher is installed as {launcher}")
+    if not os.path.isfile(launcher):
+        return program
+    validate = subprocess.run(["desktop-file-validate", launcher], capture_output=True, text=True)
+    check(validate.returncode == 0 and not validate.stdout.strip(),
+          f"desktop-file-validate accepts the launcher ({validate.stdout.strip()})")
+    # GLib reads the launcher as a desktop does: its command starts the
+    # installed program, and its "Quit" action ends the running one.
+    info = Gio.DesktopAppInfo.new_from_filename(launcher)
+    command = exec_argv(info.get_commandline()) if info else None
+    check(command == [program], f"the launcher starts {program} ({command})")
+    entry = desktop_entry(launcher)
+    main = entry.get("Desktop Entry", {})
+    check(main.get("Actions", "").split(";")[:1] == ["Quit"] and
+          entry.get("Desktop Action Quit", {}).get("Name") == "Quit",
+          f"the launcher offers the desktop action Quit ({main.get('Actions')})")
+    argv = exec_argv(entry.get("Desktop Action Quit", {}).get("Exec", ""))
+    check(argv == [program, "--quit"], f"Quit runs '{program} --quit' ({argv})")
+    icon = main.get("Icon", "")
+    for size in ICON_SIZES:
+        path = os.path.join(prefix, "share", "icons", "hicolor", f"{size}x{size}", "apps", icon + ".png")
+        check(os.path.isfile(path) and png_size(path) == (size, size),
+              f"the icon {icon} is installed at {size}x{size} ({png_size(path) if os.path.isfile(path) else 'missing'})")
+    return program
+
+
+# --- a desktop with a window manager -------------------------------------------
+
+OPENBOX_RC = f"""<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <margins><top>{PANEL}</top><bottom>0</bottom><left>0</left><right>0</right></margins>
+</openbox_config>
+"""
+
+
+def root_property(name):
+    out = subprocess.run(["xprop", "-root", name], capture_output=True, text=True).stdout
+    return out.split("=", 1)[1].strip() if "=" in out else None
+
+
+def start_window_manager(desktop):
+    rc = os.path.join(desktop.root, "openbox-rc.xml")
+    with open(rc, "w") as f:
+        f.write(OPENBOX_RC)
+    log = open(os.path.join(desktop.root, "openbox.log"), "w")
+    wm = subprocess.Popen(["openbox", "--sm-disable", "--config-file", rc], env=desktop.env,
+                          stdout=log, stderr=subprocess.STDOUT)
+    # It manages the screen once it has named itself on the root window and
+    # published the work area.
+    wait_for(lambda: root_property("_NET_SUPPORTING_WM_CHECK") and root_property("_NET_WORKAREA"), 30)
+    return wm
+
+
+def client_window(program):
+    """The program's main X window (the largest of its visible windows)."""
+    ids = subprocess.run(["xdotool", "search", "--onlyvisible", "--classname", "tamolu"],
+                         capture_output=True, text=True).stdout.split()
+    best = None
+    for wid in ids:
+        geometry = window_geometry(wid)
+        if geometry and (best is None or geometry[2] * geometry[3] > best[1][2] * best[1][3]):
+            best = (wid, geometry)
+    return best[0] if best else None
+
+
+def window_geometry(wid):
+    """(x, y, width, height) on the screen, from xwininfo."""
+    out = subprocess.run(["xwininfo", "-id", str(wid)], capture_output=True, text=True).stdout
+    values = {}
+    for line in out.splitlines():
+        if ":" in line:
+            key, value = line.split(":", 1)
+            values[key.strip()] = value.strip()
+    try:
+        return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]),
+                int(values["Width"]), int(values["Height"]))
+    except (KeyError, ValueError):
+        return None
+
+
+def window_name(wid):
+    out = subprocess.run(["xprop", "-id", str(wid), "_NET_WM_NAME"], capture_output=True, text=True).stdout
+    if "=" not in out:
+        return None
+    value = out.split("=", 1)[1].strip()
+    return value[1:-1] if value.startswith('"') else value
+
+
+def visit(driver, href):
+    """Follows the navigation column's link to `href`, as a click does."""
+    driver.execute("document.querySelector(`nav a[href='${arguments[0]}']`).click()", [href])
+
+
+def run_screen(program, screen, expected_inner, first):
+    width, height = (int(v) for v in screen.split("x"))
+    desktop = e2e.start_desktop("tamolu-desktop-", screen=f"{screen}x24")
+    wm = None
+    try:
+        wm = start_window_manager(desktop)
+        area = root_property("_NET_WORKAREA")
+        check(area is not None and area.startswith(f"0, {PANEL}, {width}, {height - PANEL}"),
+              f"{screen}: the window manager keeps {PANEL} px for a panel (work area {area})")
+        driver = e2e.start_session(desktop, program)
+        check(driver.session is not None, f"{screen}: the installed program starts ({driver.answer})")
+        if not driver.session:
+            return
+        check(driver.ready(60), f"{screen}: the page loads")
+
+        # The window's size: the program's own where the work area allows
+        # it, else the work area; every edge on screen.
+        inner = wait_for(lambda: (lambda v: v if v == expected_inner else None)(
+            driver.execute("return [window.innerWidth, window.innerHeight]")), 20)
+        check(inner == expected_inner, f"{screen}: the window's inner size is {expected_inner} "
+              f"({driver.execute('return [window.innerWidth, window.innerHeight]')})")
+        wid = wait_for(lambda: client_window(program), 10)
+        geometry = window_geometry(wid) if wid else None
+        inside = geometry and geometry[0] >= 0 and geometry[1] >= PANEL and \
+            geometry[0] + geometry[2] <= width and geometry[1] + geometry[3] <= height
+        check(bool(inside), f"{screen}: the window lies inside the work area ({geometry})")
+
+        # The title follows the page, so the window is named in window
+        # lists and its time is booked under the page's name.
+        title = wait_for(lambda: (lambda t: t if t == "Home – Tamolu" else None)(window_name(wid)), 20)
+        check(title == "Home – Tamolu" and driver.execute("return document.title") == title,
+              f"{screen}: the window's title is Home's document title ({window_name(wid)!r})")
+        # The user works in the window meanwhile: input keeps the idle rule off.
+        subprocess.run(["xdotool", "mousemove", str(width // 2), str(height // 2)], check=False)
+        visit(driver, "/settings")
+        title = wait_for(lambda: (lambda t: t if t == "Settings – Tamolu" else None)(window_name(wid)), 20)
+        check(title == "Settings – Tamolu", f"{screen}: the title follows the page ({window_name(wid)!r})")
+
+        def booked():
+            subprocess.run(["xdotool", "mousemove_relative", "--", "1", "1"], check=False)
+            try:
+                with sqlite3.connect(e2e.data_path(desktop, ".sqlite3")) as db:
+                    return db.execute("SELECT title, executable_name FROM triggers WHERE title = ?",
+                                      ("Home – Tamolu",)).fetchall()
+            except sqlite3.Error:
+                return []
+        rows = wait_for(booked, 30, step=0.5)
+        check(bool(rows) and all(os.path.realpath(r[1] or "") == os.path.realpath(program) for r in rows),
+              f"{screen}: the time on Home is booked as a span of the program titled 'Home – Tamolu' ({rows})")
+
+        # The last setting can be reached: the page scrolls, the window does not.
+        reach = driver.execute(
+            "const b = [...document.querySelectorAll('section')].find((s) => s.querySelector('h1')?.textContent.trim() === 'Delete Data')?.querySelector('button');"
+            "if (!b) return 'no button';"
+            "b.scrollIntoView({block: 'nearest'});"
+            "const r = b.getBoundingClientRect();"
+            "const hit = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);"
+            "return r.bottom <= window.innerHeight && r.right <= window.innerWidth && (hit === b || b.contains(hit));")
+        check(reach is True, f"{screen}: Settings' Delete button can be scrolled to and clicked ({reach})")
+        check(driver.execute("return document.scrollingElement.scrollHeight <= window.innerHeight + 1"),
+              f"{screen}: the window itself does not scroll")
+
+        # The window manager can maximise it: to the work area.
+        driver.invoke("plugin:window|internal_toggle_maximize", {})
+        maximised = wait_for(lambda: driver.invoke("plugin:window|is_maximized", {}) == ["ok", True], 10)
+        full = [width, height - PANEL]
+        inner = wait_for(lambda: (lambda v: v if v == full else None)(
+            driver.execute("return [window.innerWidth, window.innerHeight]")), 10)
+        check(bool(maximised) and inner == full, f"{screen}: maximised, the window fills the work area "
+              f"{full} ({driver.execute('return [window.innerWidth, window.innerHeight]')})")
+
+        if first:
+            # Start with the system: the entry names the installed program.
+            answer = driver.invoke("plugin:autostart|enable", {})
+            entry = os.path.join(desktop.env["XDG_CONFIG_HOME"], "autostart", IDENTIFIER + ".desktop")
+            exec_line = desktop_entry(entry).get("Desktop Entry", {}).get("Exec") if os.path.exists(entry) else None
+            check(answer == ["ok", None] and exec_line is not None and
+                  exec_argv(exec_line) == [program],
+                  f"start with the system runs the installed program ({answer}, Exec={exec_line})")
+    finally:
+        if e2e.failures:
+            sys.stdout.write(e2e.driver_log_tail(desktop))
+        e2e.stop_desktop(desktop, program, keep_root=bool(e2e.failures))
+        if wm and wm.poll() is None:
+            wm.terminate()
+            wm.wait()
+
+
+def main():
+    for tool in ["openbox", "desktop-file-validate", "xwininfo", "xprop", "xdotool", "WebKitWebDriver"]:
+        if not shutil.which(tool):
+            print(f"SKIPPED: {tool} is missing (scripts/install-deps.sh installs it)")
+            sys.exit(77)
+    root = tempfile.mkdtemp(prefix="tamolu-install-")
+    try:
+        check_install(os.path.join(root, "pre fix"))
+        program = check_install(os.path.join(root, "prefix"))
+        if not os.path.isfile(program):
+            return
+        # [screen, the window's inner size]
+        for i, (screen, inner) in enumerate([("1366x768", [1366, 768 - PANEL]), ("1920x1080", [1400, 968])]):
+            run_screen(program, screen, inner, first=i == 0)
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
+    total = "failed" if e2e.failures else "passed"
+    print(f"desktop_e2e {total}: {len(e2e.failures)} failure(s)")
+    sys.exit(1 if e2e.failures else 0)
