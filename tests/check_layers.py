@@ -18,8 +18,9 @@ import sys
 
 LAYERS = [
     ["base"],
-    ["db"],
-    ["matcher", "app", "tracker", "platforms"],
+    ["db", "search"],
+    ["app"],
+    ["matcher", "tracker", "platforms"],
     ["commands", "data_collection"],
     ["shell"],
     ["main", "test_host"],

@@ -9,8 +9,8 @@
 #include "base/guarded.h"
 #include "db/known_spans.h"
 #include "db/sqlite.h"
-#include "matcher/keyword_entry.h"
-#include "matcher/searcher.h"
+#include "search/keyword_entry.h"
+#include "search/searcher.h"
 
 namespace tamolu {
 
