@@ -34,7 +34,7 @@
 #include "db/database.h"
 #include "db/migrations.h"
 #include "matcher/matcher.h"
-#include "matcher/searcher.h"
+#include "search/searcher.h"
 
 #if defined(TAMOLU_HAVE_HYPERSCAN)
 #include <hs.h>

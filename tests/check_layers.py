@@ -2,15 +2,19 @@
 """Checks that the source tree keeps the shape ARCHITECTURE.md describes.
 
   check_layers.py SRC            a source file includes a header of a layer
-                                 above its own
+                                 above its own, or folders include each
+                                 other in a cycle (a includes b, which
+                                 includes a, directly or through others)
   check_layers.py --paths ROOT DOC...
                                  a document names a path (text in backticks
                                  that holds a "/" or ends in a file
                                  extension) that does not exist below ROOT
 
 The layers, bottom to top, are listed in LAYERS; folders on one line share a
-layer and may include each other. A folder missing from the list is an error,
-so a new folder has to be placed before it can be used.
+layer and may include each other, but not in a cycle: then no folder of the
+layer could be understood, built or tested without the others. A folder
+missing from the list is an error, so a new folder has to be placed before
+it can be used.
 """
 import pathlib
 import re
@@ -18,8 +22,9 @@ import sys
 
 LAYERS = [
     ["base"],
-    ["db"],
-    ["matcher", "app", "tracker", "platforms"],
+    ["db", "search"],
+    ["app"],
+    ["matcher", "tracker", "platforms"],
     ["commands", "data_collection"],
     ["shell"],
     ["main", "test_host"],
@@ -32,6 +37,8 @@ LOOKS_LIKE_PATH = re.compile(r"/|\.(h|cpp|py|md|cmake|txt|sql|ts|js|svelte|json|
 
 def layer_faults(src: pathlib.Path) -> list[str]:
     faults = []
+    # folder -> included folder -> the first include that makes the edge
+    edges: dict[str, dict[str, str]] = {}
     for path in sorted(src.rglob("*")):
         if path.suffix not in (".h", ".cpp") or not path.is_file():
             continue
@@ -45,6 +52,29 @@ def layer_faults(src: pathlib.Path) -> list[str]:
                 continue
             if RANK[match.group(1)] > RANK[folder]:
                 faults.append(f"{path}:{number}: {folder} includes {match.group(1)}, a higher layer")
+            if match.group(1) != folder:
+                edges.setdefault(folder, {}).setdefault(match.group(1), f"{path}:{number}")
+    return faults + cycle_faults(edges)
+
+
+def cycle_faults(edges: dict[str, dict[str, str]]) -> list[str]:
+    """One fault per folder cycle, each edge with an include that makes it."""
+    faults, seen = [], set()
+    for start in sorted(edges):
+        # Depth-first from `start`, through folders sorted after it only, so
+        # each cycle is found once, from its smallest folder.
+        stack = [(start, [start])]
+        while stack:
+            folder, trail = stack.pop()
+            for target in sorted(edges.get(folder, {}), reverse=True):
+                if target == start:
+                    cycle = trail + [start]
+                    if tuple(cycle) not in seen:
+                        seen.add(tuple(cycle))
+                        steps = "; ".join(f"{a} -> {b} ({edges[a][b]})" for a, b in zip(cycle, cycle[1:]))
+                        faults.append(f"folder cycle {' -> '.join(cycle)}: {steps}")
+                elif target > start and target not in trail:
+                    stack.append((target, trail + [target]))
     return faults
 
 

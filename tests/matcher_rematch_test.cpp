@@ -16,7 +16,7 @@
 #include "matcher/rematch.h"
 #include "support/test_support.h"
 #include "tracker/booking.h"
-#include "tracker/day_split.h"
+#include "db/day_split.h"
 #include "tracker/tracker.h"
 
 namespace tamolu::matcher {
@@ -68,10 +68,10 @@ const char* kCategoryTotals =
     "SELECT category_id || ' ' || date_created || ' ' || seconds FROM daily_category_reports "
     "ORDER BY category_id, date_created";
 
-using tracker::DayCache;
-using tracker::DayPart;
+using db::DayCache;
+using db::DayPart;
 
-std::string parts_text(const tracker::DayParts& parts) {
+std::string parts_text(const db::DayParts& parts) {
   std::string out;
   for (const DayPart& p : parts) out += p.day + "=" + std::to_string(p.seconds) + " ";
   return out;
@@ -112,7 +112,7 @@ TEST(DayPartsTest, ElapsedTimeAndFullLocalDates) {
     DayCache cache;
     for (const auto& row : table) {
       SCOPED_TRACE(row.from);
-      EXPECT_EQ(parts_text(tracker::day_parts(cache, local(row.from), local(row.to))), row.expected);
+      EXPECT_EQ(parts_text(db::day_parts(cache, local(row.from), local(row.to))), row.expected);
     }
   }
 }
@@ -156,8 +156,8 @@ TEST(DayPartsTest, ACacheGivesWhatAFreshLookupGives) {
       db::Instant base = anchors[rng() % anchors.size()];
       db::Instant from = base + std::chrono::milliseconds(static_cast<int64_t>(rng() % (2 * 86400000)) - 86400000);
       db::Instant to = from + std::chrono::milliseconds(static_cast<int64_t>(rng() % (3 * 3600000)));
-      ASSERT_EQ(parts_text(tracker::day_parts(cache, from, to)),
-                parts_text(tracker::day_parts(from, to)))
+      ASSERT_EQ(parts_text(db::day_parts(cache, from, to)),
+                parts_text(db::day_parts(from, to)))
           << db::format_stored_instant(from) << " .. " << db::format_stored_instant(to);
     }
   }
@@ -228,7 +228,7 @@ class RematchTest : public ::testing::Test {
           TRY_ASSIGN(bool marked, row.get_bool(2));
           TRY_ASSIGN(bool focused, row.get_bool(3));
           TRY_ASSIGN(std::optional<int64_t> keyword, row.get_opt_int64(4));
-          auto parts = tracker::day_parts(from, to);
+          auto parts = db::day_parts(from, to);
           for (const auto& p : parts) {
             if (marked) expected_totals["c0 " + p.day] += p.seconds;
             if (focused) expected_totals["c1 " + p.day] += p.seconds;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <thread>
 #include <string>
@@ -440,6 +441,19 @@ TEST_F(TrackerTest, SpanLosesItsMatchToASampleWithoutExecutable) {
 
 // --- Locks ---
 
+// Waits until `done()` holds. Gives up, answering false, only after a bound
+// far beyond any real wait, so that a fault fails the test instead of
+// hanging it.
+template <class Done>
+bool eventually(Done done) {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > give_up) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
 // A rebuild takes the connection and then the matcher's write locks. The
 // tracker must not sit on the matcher's read locks while it waits for the
 // connection, or the two would wait on each other.
@@ -448,7 +462,10 @@ TEST_F(TrackerTest, WaitsForTheConnectionWithoutHoldingTheMatcher) {
   std::optional<Mutexed<db::Connection>::Guard> connection(shared.connection.lock());
   app().tracker_channel.send(window("Alphawork notes", kExe, plus(T0, 3)));
   std::thread tracker([&] { (void)run_tracker_step(app(), state); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // The tracker has matched the sample and come to the connection: whatever
+  // it still holds now, it holds while it waits.
+  EXPECT_TRUE(eventually([&] { return shared.connection.waiting() == 1; }))
+      << "the tracker never came to the connection";
 
   std::atomic<bool> rebuilt{false};
   std::thread rebuilder([&] {
@@ -458,8 +475,8 @@ TEST_F(TrackerTest, WaitsForTheConnectionWithoutHoldingTheMatcher) {
     auto map = shared.keyword_entries.write();
     rebuilt = true;
   });
-  for (int i = 0; i < 200 && !rebuilt; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_TRUE(rebuilt) << "the tracker held a matcher lock while waiting for the connection";
+  EXPECT_TRUE(eventually([&] { return rebuilt.load(); }))
+      << "the tracker held a matcher lock while waiting for the connection";
   connection.reset();
   rebuilder.join();
   tracker.join();

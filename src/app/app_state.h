@@ -8,8 +8,8 @@
 
 #include "base/guarded.h"
 #include "db/sqlite.h"
-#include "matcher/keyword_entry.h"
-#include "matcher/searcher.h"
+#include "search/keyword_entry.h"
+#include "search/searcher.h"
 
 namespace tamolu {
 

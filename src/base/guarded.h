@@ -5,8 +5,10 @@
 // dialog or a wait on the user.
 #pragma once
 
+#include <atomic>
 #include <mutex>
 #include <shared_mutex>
+#include <utility>
 
 namespace tamolu {
 
@@ -15,7 +17,7 @@ class Mutexed {
  public:
   class Guard {
    public:
-    Guard(std::mutex& m, T& v) : lock_(m), v_(&v) {}
+    Guard(std::unique_lock<std::mutex> lock, T& v) : lock_(std::move(lock)), v_(&v) {}
     T& operator*() const { return *v_; }
     T* operator->() const { return v_; }
 
@@ -27,10 +29,24 @@ class Mutexed {
   template <class... Args>
   explicit Mutexed(Args&&... args) : value_(std::forward<Args>(args)...) {}
 
-  Guard lock() { return Guard(mutex_, value_); }
+  Guard lock() {
+    std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
+    if (!lock.owns_lock()) {
+      waiting_.fetch_add(1);
+      lock.lock();
+      waiting_.fetch_sub(1);
+    }
+    return Guard(std::move(lock), value_);
+  }
+
+  // How many threads are in lock() and have found the lock taken: they hold
+  // now whatever they took before it, and wait. For tests that need a thread
+  // to have come this far.
+  int waiting() const { return waiting_.load(); }
 
  private:
   std::mutex mutex_;
+  std::atomic<int> waiting_{0};
   T value_;
 };
 

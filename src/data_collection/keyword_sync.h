@@ -13,7 +13,7 @@
 #include "data_collection/vendor_client.h"
 #include "data_collection/vendor_formats.h"
 #include "db/sqlite.h"
-#include "matcher/keyword_entry.h"
+#include "search/keyword_entry.h"
 
 namespace tamolu {
 struct App;

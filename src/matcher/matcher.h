@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "base/result.h"
-#include "matcher/keyword_entry.h"
-#include "matcher/searcher.h"
+#include "search/keyword_entry.h"
+#include "search/searcher.h"
 
 namespace tamolu {
 struct App;

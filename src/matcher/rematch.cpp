@@ -20,14 +20,14 @@
 #include "app/run_guarded.h"
 #include "db/time_format.h"
 #include "matcher/matcher.h"
-#include "tracker/day_split.h"
+#include "db/day_split.h"
 
 namespace tamolu::matcher {
 
 namespace {
 
-using tracker::DayCache;
-using tracker::DayPart;
+using db::DayCache;
+using db::DayPart;
 
 // Workers read-lock the matcher once per this many triggers rather than once
 // per trigger: the command holds the connection, so a rebuild cannot start
@@ -155,7 +155,7 @@ class WorkerGroup {
   std::vector<std::thread> threads_;
 };
 
-void book(Totals& totals, bool keyword, int64_t owner, const tracker::DayParts& parts) {
+void book(Totals& totals, bool keyword, int64_t owner, const db::DayParts& parts) {
   for (const DayPart& part : parts) totals[TotalKey{keyword, owner, part.day}] += part.seconds;
 }
 
@@ -188,7 +188,7 @@ void match_chunks(AppState& state, ChunkQueue& queue, const std::vector<int64_t>
                                                     {&t.executable_name, &*executable},
                                                     {&t.bundle_identifier, &*executable}}};
         const KeywordEntry* entry = choose_keyword_entry(haystacks, *entries);
-        const tracker::DayParts parts = tracker::day_parts(days, t.date_from, t.date_to);
+        const db::DayParts parts = db::day_parts(days, t.date_from, t.date_to);
         if (entry) {
           book(totals, true, entry->id, parts);
           for (const auto& category : entry->categories) book(totals, false, category.first, parts);

@@ -7,7 +7,7 @@
 // transaction brings the links and marks to what the matcher says (writing
 // only the rows that change) and replaces the day totals. Every trigger ends
 // up either linked to its keyword or marked uncategorized; the day totals
-// follow the tracker's day rule (tracker/day_split.h): keywords and their
+// follow the tracker's day rule (db/day_split.h): keywords and their
 // categories for linked triggers, Uncategorized (0) for marked ones, Focus
 // (1) for focused ones, so re-matching what the tracker wrote with the same
 // keywords changes no total. A failure (a database error, a worker that

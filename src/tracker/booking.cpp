@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "app/app.h"
+#include "db/day_split.h"
 #include "matcher/matcher.h"
 
 namespace tamolu::tracker {
@@ -19,7 +20,7 @@ Result<int64_t> insert_trigger(db::Connection& conn, const WindowRecord& trigger
 Status record_focused_trigger(db::Connection& conn, int64_t trigger_id, db::Instant date_from,
                               db::Instant date_to) {
   TRY(conn.execute("INSERT OR IGNORE INTO focused_triggers(trigger_id) VALUES(?1);", trigger_id));
-  for (const DayPart& part : day_parts(date_from, date_to)) {
+  for (const db::DayPart& part : db::day_parts(date_from, date_to)) {
     TRY(conn.execute(
         "INSERT INTO daily_category_reports(category_id, seconds, date_created) VALUES (1, ?1, ?2) "
         "ON CONFLICT (category_id, date_created) DO UPDATE SET seconds = seconds + ?1;",
@@ -31,7 +32,7 @@ Status record_focused_trigger(db::Connection& conn, int64_t trigger_id, db::Inst
 Status record_uncategorized_trigger(db::Connection& conn, int64_t trigger_id,
                                     const WindowRecord& trigger) {
   TRY(conn.execute("INSERT INTO uncategorized_triggers(trigger_id) VALUES(?1);", trigger_id));
-  for (const DayPart& part : day_parts(trigger.date_from, trigger.date_to)) {
+  for (const db::DayPart& part : db::day_parts(trigger.date_from, trigger.date_to)) {
     TRY(conn.execute(
         "INSERT INTO daily_category_reports(category_id, seconds, date_created) VALUES (0, ?1, ?2) "
         "ON CONFLICT (category_id, date_created) DO UPDATE SET seconds = seconds + ?1;",
@@ -42,11 +43,11 @@ Status record_uncategorized_trigger(db::Connection& conn, int64_t trigger_id,
 
 Status record_trigger_keywords(db::Connection& conn, std::vector<int64_t> keyword_ids,
                                const WindowRecord& trigger, int64_t trigger_id) {
-  const auto parts = day_parts(trigger.date_from, trigger.date_to);
+  const auto parts = db::day_parts(trigger.date_from, trigger.date_to);
   for (int64_t keyword_id : keyword_ids) {
     TRY(conn.execute("INSERT INTO trigger_keywords(trigger_id, keyword_id) VALUES(?, ?);",
                      trigger_id, keyword_id));
-    for (const DayPart& part : parts) {
+    for (const db::DayPart& part : parts) {
       TRY(conn.execute(
           "INSERT INTO daily_keyword_reports(keyword_id, seconds,  date_created) VALUES (?, ?2, ?) "
           "ON CONFLICT (keyword_id, date_created) DO UPDATE SET seconds = seconds + ?2;",
@@ -58,9 +59,9 @@ Status record_trigger_keywords(db::Connection& conn, std::vector<int64_t> keywor
 
 Status add_category_seconds(db::Connection& conn, std::vector<int64_t> category_ids,
                             const WindowRecord& trigger) {
-  const auto parts = day_parts(trigger.date_from, trigger.date_to);
+  const auto parts = db::day_parts(trigger.date_from, trigger.date_to);
   for (int64_t category_id : category_ids) {
-    for (const DayPart& part : parts) {
+    for (const db::DayPart& part : parts) {
       TRY(conn.execute(
           "INSERT INTO daily_category_reports(category_id, seconds,  date_created) VALUES (?1, ?2, "
           "?3) ON CONFLICT (category_id, date_created) DO UPDATE SET seconds = seconds + ?2;",

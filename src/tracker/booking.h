@@ -16,7 +16,6 @@
 #include "app/tracker_channel.h"
 #include "base/result.h"
 #include "db/sqlite.h"
-#include "tracker/day_split.h"
 
 namespace tamolu {
 struct App;

@@ -62,36 +62,45 @@ describe('accessibility gate', () => {
     assert.equal(calls, 2);
   });
 
-  it('sends no check when left within the first second', async (t) => {
+  it('sends no check when left within the first second', async () => {
     app = await startApp({ store: answered, answers: { check_accessibility_permission: () => null } });
+    // The page's clock moves only when the test moves it, so the gate is left
+    // within its first second however slow the machine is; then the clock
+    // runs on past that second.
+    await app.page.clock.install();
     // Leave from and to a page that asks nothing itself: Home asks the same
     // question on its own.
     await app.goto('/settings');
     await app.page.waitForSelector('nav');
-    // In and out again through the client router, timed inside the page.
-    const elapsed = await app.page.evaluate(async () => {
-      const follow = (href) => {
+    // A jump well ahead of the page's time, however long this call takes
+    // to get there; the settings page has nothing that a jump changes.
+    await app.page.clock.pauseAt(await app.page.evaluate(() => Date.now() + 60000));
+    // In or out through the client router, which waits for a frame: the
+    // clock is moved on a frame at a time until `selector` shows. Answers
+    // the page time that took.
+    const reach = async (href, selector) => {
+      await app.page.evaluate((h) => {
         const a = document.createElement('a');
-        a.href = href;
+        a.href = h;
         document.body.append(a);
         a.click();
         a.remove();
-      };
-      const until = async (test) => {
-        while (!test()) await new Promise((r) => requestAnimationFrame(r));
-      };
-      follow('/macos/accessibility');
-      await until(() => document.querySelector('h1')?.textContent.includes('Accessibility Permissions Needed'));
-      const shown = performance.now();
-      follow('/settings');
-      await until(() => document.querySelector('nav'));
-      return performance.now() - shown;
-    });
-    if (elapsed > 900) {
-      t.skip(`leaving the gate took ${Math.round(elapsed)} ms here`);
-      return;
-    }
-    await app.page.waitForTimeout(1500);
+      }, href);
+      let ms = 0;
+      while (!(await app.page.$(selector))) {
+        await app.page.clock.runFor(16);
+        ms += 16;
+        await app.page.waitForSelector(selector, { timeout: 250 }).catch(() => {});
+      }
+      return ms;
+    };
+    const shown =
+      (await reach('/macos/accessibility', 'h1:has-text("Accessibility Permissions Needed")')) +
+      (await reach('/settings', 'nav'));
+    assert.ok(shown < 1000, `the gate was shown for ${shown} ms of page time`);
+    await app.page.clock.runFor(3000);
+    await app.page.clock.resume();
+    await app.settled();
     assert.equal(checks(app), 0);
     assert.equal(app.plugins.restarts, 0);
   });

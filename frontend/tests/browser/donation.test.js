@@ -6,11 +6,11 @@ after(closeBrowser);
 
 const title = 'Hey! Would you consider supporting Tamolu?';
 
-// Waits until the layout has read the store after a (re)load, so that the
-// dialog's absence means something.
-async function storeRead(app, before) {
-  await waitFor(() => app.plugins.callsOf('plugin:store|get').length > before, 'the store to be read');
-  await app.page.waitForTimeout(300);
+// Waits until the layout has read the store after a (re)load and done what
+// the answer asks, so that the dialog's absence means something.
+async function storeRead(app) {
+  await app.waitForAnswers('plugin:store|get');
+  await app.settled();
 }
 
 // The question belongs to builds that name a donation address.
@@ -31,19 +31,21 @@ describe('donation dialog', () => {
     await waitFor(() => app.plugins.readStore('.settings').donationPopupCompleted === true, 'the saved answer');
     assert.deepEqual(app.opened, []);
 
-    const reads = app.plugins.callsOf('plugin:store|get').length;
     await app.page.reload();
-    await storeRead(app, reads);
+    await storeRead(app);
     assert.equal(await app.page.$('[role="alertdialog"]'), null);
   });
 
   it('does not close on a click outside, and Escape closes it without an answer', async () => {
     app = await startApp();
+    // A click outside is handled after a short timer of the dialog's own.
+    await app.page.clock.install();
     await app.goto('/');
     await app.page.waitForSelector(`text=${title}`);
     await app.page.mouse.click(10, 790);
-    await app.page.waitForTimeout(200);
-    assert.notEqual(await app.page.$('[role="alertdialog"]'), null);
+    await app.page.clock.runFor(1000);
+    await app.settled();
+    assert.notEqual(await app.page.$('[role="alertdialog"][data-state="open"]'), null);
     await app.page.keyboard.press('Escape');
     await app.page.waitForSelector('[role="alertdialog"]', { state: 'detached' });
     assert.equal(app.plugins.callsOf('plugin:store|save').length, 0);
@@ -55,7 +57,7 @@ describe('donation dialog', () => {
   it('is not shown when the store cannot be read', async () => {
     app = await startApp({ storeFailures: { get: 'store file unreadable' } });
     await app.goto('/');
-    await storeRead(app, 0);
+    await storeRead(app);
     assert.equal(await app.page.$('[role="alertdialog"]'), null);
   });
 

@@ -38,15 +38,36 @@ export function missingPrerequisite() {
 
 // The page's side of the bridge. Answers come back as { ok } or { err } so
 // that a refusal rejects with the error text itself, as in the program.
+// The calls the page has sent and had answered since it loaded, by command,
+// are kept in window.__tamoluCalls for the tests to wait on: an answer is
+// counted before the page's own code sees it, so once the count is reached
+// the page has also done what the answer asks of it.
 function bridgeScript() {
   const listeners = new Map();
   let next = 1;
+  const calls = { sent: {}, answered: {}, total: 0, inFlight: 0 };
+  window.__tamoluCalls = calls;
+  const count = (table, cmd) => (table[cmd] = (table[cmd] ?? 0) + 1);
   window.__TAMOLU__ = {
     invoke(cmd, args) {
-      return window.__tamoluHost(cmd, args ?? {}).then((answer) => {
-        if ('err' in answer) throw answer.err;
-        return answer.ok;
-      });
+      count(calls.sent, cmd);
+      calls.total += 1;
+      calls.inFlight += 1;
+      const answered = () => {
+        calls.inFlight -= 1;
+        count(calls.answered, cmd);
+      };
+      return window.__tamoluHost(cmd, args ?? {}).then(
+        (answer) => {
+          answered();
+          if ('err' in answer) throw answer.err;
+          return answer.ok;
+        },
+        (error) => {
+          answered();
+          throw error;
+        },
+      );
     },
     listen(event, handler) {
       const id = next++;
@@ -169,6 +190,38 @@ export async function startApp({ store, colorScheme = 'light', viewport, answers
     emit,
     async goto(p = '/') {
       await page.goto(`${server.origin}${p}`);
+    },
+    // How many calls of `cmd` the page has had answered since it loaded.
+    answers: (cmd) => page.evaluate((c) => window.__tamoluCalls.answered[c] ?? 0, cmd),
+    // Waits until the page has had `count` answers to `cmd` since it loaded.
+    async waitForAnswers(cmd, count = 1) {
+      await page.waitForFunction(([c, n]) => (window.__tamoluCalls.answered[c] ?? 0) >= n, [cmd, count]);
+    },
+    // Waits until the page has done all that the last input or answer
+    // started: a frame drawn with no call in flight and none sent since the
+    // frame before. Timers the page sets are not waited for; where one
+    // matters, a test drives the page's clock. Not with a paused clock.
+    async settled() {
+      await page.evaluate(async () => {
+        const calls = window.__tamoluCalls;
+        const frame = () => new Promise((resolve) => requestAnimationFrame(() => resolve()));
+        for (;;) {
+          const total = calls.total;
+          await frame();
+          if (calls.inFlight === 0 && calls.total === total) return;
+        }
+      });
+    },
+    // Waits until the page looks as it will stay: settled, its fonts loaded
+    // and every animation or transition that ends has ended. For screenshots.
+    async still() {
+      await this.settled();
+      await page.evaluate(() => document.fonts.ready.then(() => {}));
+      await page.waitForFunction(() =>
+        document
+          .getAnimations()
+          .every((a) => a.playState !== 'running' || a.effect?.getComputedTiming().iterations === Infinity),
+      );
     },
     async close() {
       await context.close();

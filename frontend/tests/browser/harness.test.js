@@ -1,8 +1,9 @@
 // The harness itself: the page's bridge reaches the real command layer and
-// rejects with the native side's error text.
+// rejects with the native side's error text, and the page's record of its
+// calls, which the tests wait on, counts an answer only once it is in.
 import { after, afterEach, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { closeBrowser, startApp } from './harness.js';
+import { closeBrowser, startApp, waitFor } from './harness.js';
 
 after(closeBrowser);
 
@@ -40,5 +41,36 @@ describe('bridge to the test host', () => {
     await app.page.evaluate(() => window.stop());
     await app.emit('updateData', null);
     assert.deepEqual(await app.page.evaluate(() => window.seen), [{ event: 'updateData', payload: null }]);
+  });
+
+  it('counts answers and refusals once they are in, and settles only with no call in flight', async () => {
+    let release;
+    const held = new Promise((resolve) => (release = resolve));
+    app = await startApp({
+      store: { donationPopupCompleted: true },
+      answers: {
+        held_command: () => held,
+        refused_command: () => {
+          throw 'no';
+        },
+      },
+    });
+    await app.goto('/');
+    await app.page.waitForSelector('nav');
+    await app.settled();
+    const answer = app.page.evaluate(() => window.__TAMOLU__.invoke('held_command', {}));
+    await waitFor(() => app.commands.includes('held_command'), 'the held call');
+    let settled = false;
+    const settling = app.settled().then(() => (settled = true));
+    assert.equal(await app.answers('held_command'), 0);
+    assert.equal(settled, false);
+    release('late');
+    assert.equal(await answer, 'late');
+    await app.waitForAnswers('held_command', 1);
+    await settling;
+
+    const refusal = await app.page.evaluate(() => window.__TAMOLU__.invoke('refused_command', {}).catch((e) => e));
+    assert.equal(refusal, 'no');
+    assert.equal(await app.answers('refused_command'), 1);
   });
 });

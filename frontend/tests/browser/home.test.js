@@ -227,8 +227,10 @@ describe('Home: day summary', () => {
     await page.keyboard.press('Escape');
 
     app.plugins.visible = false;
+    const asked = await app.answers('plugin:window|is_visible');
     await app.emit('newWindowData', 0);
-    await page.waitForTimeout(300);
+    await app.waitForAnswers('plugin:window|is_visible', asked + 1);
+    await app.settled();
     assert.equal(await page.textContent('[data-testid="home-heading"]'), otherHeading);
 
     app.plugins.visible = true;
@@ -239,15 +241,17 @@ describe('Home: day summary', () => {
 
   it('drops an answer for a day that is no longer shown', async () => {
     let first = true;
+    let release;
+    const held = new Promise((resolve) => (release = resolve));
     app = await startApp({
       store: answered,
       answers: {
-        // The first (today's) report comes late, after the other day's.
+        // The first (today's) report is held until the other day's is in.
         select_daily_productivity_reports: async (args) => {
           const answer = await app.host.must({ cmd: 'select_daily_productivity_reports', args });
           if (first) {
             first = false;
-            await new Promise((resolve) => setTimeout(resolve, 2500));
+            await held;
           }
           return answer;
         },
@@ -258,8 +262,11 @@ describe('Home: day summary', () => {
     const { page } = app;
     await page.click('[data-testid="day-picker"]');
     await page.locator('[data-bits-day]:not([data-today]):not([data-outside-month])').first().click();
+    await app.waitForAnswers('select_daily_productivity_reports', 1);
     await page.waitForSelector('[data-card="Productive"] [data-part="duration"]');
-    await page.waitForTimeout(3000);
+    release();
+    await app.waitForAnswers('select_daily_productivity_reports', 2);
+    await app.settled();
     assert.equal(await page.textContent('[data-card="Productive"] [data-part="duration"]'), '0s');
   });
 
@@ -272,10 +279,45 @@ describe('Home: day summary', () => {
   for (const colorScheme of ['light', 'dark']) {
     it(`renders the fixture day in ${colorScheme} mode`, async () => {
       app = await fixtureApp({ colorScheme, viewport: { width: 1280, height: 1500 } });
-      await app.page.waitForSelector('.timeline-trigger');
-      await app.page.waitForSelector('[data-testid="keyword-reports"] [data-row]');
-      await app.page.waitForTimeout(1200);
-      await app.page.screenshot({ path: screenshotPath(`home-${colorScheme}.png`), fullPage: true });
+      const { page } = app;
+      await page.waitForSelector('.timeline-trigger');
+      await page.waitForSelector('[data-testid="keyword-reports"] [data-row]');
+      await page.waitForSelector('[data-testid="activity-table"] tr[data-trigger]');
+      await app.still();
+      // What the picture is for: every part of the day in full view, none
+      // over another, in the chosen scheme's colours.
+      const shown = await page.evaluate(() => {
+        const parts = ['home-heading', 'timeline', 'productivity-summary', 'category-reports', 'keyword-reports', 'activity-table'];
+        const boxes = parts.map((id) => {
+          const r = document.querySelector(`[data-testid="${id}"]`).getBoundingClientRect();
+          return { id, left: r.left, right: r.right, top: r.top, bottom: r.bottom };
+        });
+        const brightness = (color) => {
+          const [r, g, b] = color.match(/[\d.]+/g).map(Number);
+          return (r + g + b) / 3;
+        };
+        return {
+          boxes,
+          width: document.documentElement.clientWidth,
+          dark: document.documentElement.classList.contains('dark'),
+          background: brightness(getComputedStyle(document.body).backgroundColor),
+          text: brightness(getComputedStyle(document.querySelector('[data-testid="home-heading"]')).color),
+        };
+      });
+      for (const box of shown.boxes) {
+        assert.ok(box.right > box.left && box.bottom > box.top, `${box.id} has no size`);
+        assert.ok(box.left >= 0 && box.right <= shown.width, `${box.id} runs off the page`);
+        for (const other of shown.boxes.filter((b) => b !== box)) {
+          const apart = box.right <= other.left || other.right <= box.left || box.bottom <= other.top || other.bottom <= box.top;
+          assert.ok(apart, `${box.id} overlaps ${other.id}`);
+        }
+      }
+      assert.equal(shown.dark, colorScheme === 'dark');
+      if (colorScheme === 'dark') assert.ok(shown.background < 64 && shown.text > 192, JSON.stringify(shown));
+      else assert.ok(shown.background > 192 && shown.text < 64, JSON.stringify(shown));
+      assert.equal((await page.$$('.timeline-trigger')).length, 4);
+      assert.deepEqual(await texts(page, '[data-card] [data-part="duration"]'), ['15m', '50m', '25m', '20m']);
+      await page.screenshot({ path: screenshotPath(`home-${colorScheme}.png`), fullPage: true });
     });
   }
 });

@@ -48,7 +48,7 @@ describe('categories list', () => {
     const sent = () => app.commands.filter((c) => c === 'insert_category').length;
 
     await app.page.click('button:has-text("Save changes")');
-    await app.page.waitForTimeout(200);
+    await app.settled();
     assert.equal(sent(), 0);
     assert.notEqual(await app.page.$('[role="dialog"]'), null);
 
@@ -156,15 +156,14 @@ describe('category page', () => {
     await app.page.click('button[aria-label="Rename"]');
     await app.page.fill('input[aria-label="Category name"]', '');
     await app.page.click('button[aria-label="Save name"]');
-    await app.page.waitForTimeout(200);
+    await app.settled();
     assert.notEqual(await app.page.$('input[aria-label="Category name"]'), null);
     assert.equal(app.commands.includes('update_categories'), false);
 
     // A name another category has is refused; the field stays.
     await app.page.fill('input[aria-label="Category name"]', FUN.category);
     await app.page.click('button[aria-label="Save name"]');
-    await waitFor(() => app.commands.includes('update_categories'), 'the refused rename');
-    await app.page.waitForTimeout(200);
+    await app.waitForAnswers('update_categories');
     assert.notEqual(await app.page.$('input[aria-label="Category name"]'), null);
 
     await app.page.fill('input[aria-label="Category name"]', 'Fixture Renamed');
@@ -215,7 +214,7 @@ describe('category page', () => {
   it('asks nothing for the route id "null"', async () => {
     await app.goto('/categories/null');
     await app.page.waitForSelector('[data-testid="name-chip"]:has-text("Uncategorized")');
-    await app.page.waitForTimeout(300);
+    await app.settled();
     assert.equal(await app.page.$('button[aria-label="Rename"]'), null);
     assert.equal((await app.page.textContent('[data-testid="range-total"]')).trim(), '0s');
     assert.equal(app.commands.some((c) => c.startsWith('select_category')), false);

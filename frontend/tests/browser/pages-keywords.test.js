@@ -164,7 +164,7 @@ describe('keyword page', () => {
     // A click on the chosen item keeps it: it never turns the keyword unproductive.
     const before = saves(app);
     await app.page.click('[role="group"] button:has-text("Neutral")');
-    await app.page.waitForTimeout(300);
+    await app.settled();
     assert.equal(saves(app), before);
     assert.equal((await stored(app, id)).isProductive, null);
     assert.equal(
@@ -218,7 +218,7 @@ describe('keyword page', () => {
     await app.page.waitForSelector('[data-testid="name-chip"]:has-text("Uncategorized")');
     await app.page.click('[data-testid="enabled-button"]');
     await app.page.click('#check-in-title');
-    await app.page.waitForTimeout(300);
+    await app.settled();
     assert.equal(saves(app), 0);
     assert.equal((await app.page.textContent('[data-testid="state-badge"]')).trim(), 'Enabled');
     assert.equal(await app.page.$('[role="group"] [data-state="on"]'), null);

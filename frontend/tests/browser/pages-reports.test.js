@@ -45,7 +45,7 @@ describe('reports page', () => {
     await app.page.click('[data-testid="range-button"]');
     await clickDay(app.page, localDay(-(WEEK_DAYS - 1)));
     // A start alone changes nothing.
-    await app.page.waitForTimeout(300);
+    await app.settled();
     assert.equal(calls(), before);
     // Days after today cannot be chosen.
     const tomorrow = await app.page.$(`[data-bits-day][data-value="${isoDay(localDay(1))}"]`);

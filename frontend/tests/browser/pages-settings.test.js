@@ -84,7 +84,7 @@ describe('settings page', () => {
     await button.click();
     await waitFor(() => app.commands.filter((c) => c === 'match_past_triggers').length === 2, 'the second run');
     finish();
-    await app.page.waitForTimeout(300);
+    await app.waitForAnswers('match_past_triggers', 2);
     assert.notEqual(await button.getAttribute('disabled'), null);
   });
 
@@ -100,7 +100,7 @@ describe('settings page', () => {
     if (link) {
       const before = app.page.url();
       await link.click();
-      await app.page.waitForTimeout(200);
+      await app.waitForAnswers('open_url');
       assert.equal(app.page.url(), before);
     }
   });
@@ -145,12 +145,15 @@ describe('settings page', () => {
 
   it('keeps the delete confirmation open on a click outside; Escape closes it without deleting', async () => {
     app = await startApp({ store: answered });
+    // A click outside is handled after a short timer of the dialog's own.
+    await app.page.clock.install();
     await app.goto('/settings');
     await section(app, 'Delete Data').locator('button:has-text("Delete")').click();
     await app.page.waitForSelector('[role="alertdialog"]');
     await app.page.mouse.click(10, 790);
-    await app.page.waitForTimeout(200);
-    assert.notEqual(await app.page.$('[role="alertdialog"]'), null);
+    await app.page.clock.runFor(1000);
+    await app.settled();
+    assert.notEqual(await app.page.$('[role="alertdialog"][data-state="open"]'), null);
     await app.page.keyboard.press('Escape');
     await app.page.waitForSelector('[role="alertdialog"]', { state: 'detached' });
     assert.equal(app.commands.includes('delete_all_data'), false);

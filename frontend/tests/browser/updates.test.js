@@ -27,8 +27,8 @@ describe('update check', () => {
       app = await startApp({ store: answered, update, visible: true, colorScheme });
       await app.goto('/');
       await app.page.waitForSelector(`text=${toastText}`);
+      await app.still();
       assert.deepEqual(app.plugins.notifications, []);
-      await app.page.waitForTimeout(500);
       await app.page.screenshot({ path: screenshotPath(`update-toast-${colorScheme}.png`) });
     });
   }
@@ -50,8 +50,8 @@ describe('update check', () => {
   it('no update: neither notification nor toast', async () => {
     app = await startApp({ store: answered, visible: false });
     await app.goto('/');
-    await waitFor(() => app.plugins.callsOf('plugin:updater|check').length === 1, 'the check');
-    await app.page.waitForTimeout(300);
+    await app.waitForAnswers('plugin:updater|check');
+    await app.settled();
     assert.equal(await app.page.$('[data-sonner-toast]'), null);
     assert.deepEqual(app.plugins.notifications, []);
   });

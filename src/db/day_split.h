@@ -25,7 +25,7 @@
 
 #include "db/time_format.h"
 
-namespace tamolu::tracker {
+namespace tamolu::db {
 
 // What the seconds of one span add to one local calendar day.
 struct DayPart {
@@ -45,13 +45,13 @@ class DayCache {
  public:
   struct Day {
     std::string text;        // "%F"
-    db::Instant start, end;  // this local midnight and the next one, as instants
+    Instant start, end;  // this local midnight and the next one, as instants
     bool constant = false;   // one UTC offset from start to end
   };
 
   // The local day of `t`. For a day whose offset changes (a DST day) the
   // answer is built afresh each time and `constant` is false.
-  const Day& day_of(db::Instant t);
+  const Day& day_of(Instant t);
 
  private:
   std::vector<Day> days_;  // constant-offset days only, a few at most
@@ -60,9 +60,9 @@ class DayCache {
 };
 
 // The day parts of a span from `from` to `to`.
-DayParts day_parts(DayCache& cache, db::Instant from, db::Instant to);
+DayParts day_parts(DayCache& cache, Instant from, Instant to);
 
 // The same with a cache of its own, for a single span.
-DayParts day_parts(db::Instant from, db::Instant to);
+DayParts day_parts(Instant from, Instant to);
 
-}  // namespace tamolu::tracker
+}  // namespace tamolu::db

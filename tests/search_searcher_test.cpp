@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "matcher/searcher.h"
+#include "search/searcher.h"
 
 namespace tamolu::matcher {
 namespace {

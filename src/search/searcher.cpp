@@ -37,7 +37,7 @@
 // only when such bytes are common in window titles; for a catalogue whose
 // keywords start with most letters, staying in the root's row is faster
 // than leaving the automaton for a skip loop, so it is then left off.
-#include "matcher/searcher.h"
+#include "search/searcher.h"
 
 #include <algorithm>
 #include <cmath>
