@@ -108,7 +108,7 @@ def run_checks(base, display):
     prefix = "Failed to setup app: error encountered during setup hook: "
     lines = [line for line in err.splitlines() if line.startswith("Failed to setup app: ")]
     check(len(lines) == 1 and lines[0].startswith(prefix) and len(lines[0]) > len(prefix),
-          f"failed setup: Part 2.101's text, then the error itself ({lines})")
+          f"failed setup: the setup hook's text, then the error itself ({lines})")
 
     # A failed setup: the data folder cannot be created (a file is in the way).
     def blocked_data_folder(s):
