@@ -8,7 +8,9 @@
   check_layers.py --paths ROOT DOC...
                                  a document names a path (text in backticks
                                  that holds a "/" or ends in a file
-                                 extension) that does not exist below ROOT
+                                 extension) that does not exist below ROOT,
+                                 or the documents' tables leave out a
+                                 command the router knows
 
 The layers, bottom to top, are listed in LAYERS; folders on one line share a
 layer and may include each other, but not in a cycle: then no folder of the
@@ -85,12 +87,28 @@ def path_faults(root: pathlib.Path, documents: list[str]) -> list[str]:
             for path in TICKED.findall(line):
                 if LOOKS_LIKE_PATH.search(path) and not (root / path).exists():
                     faults.append(f"{name}:{number}: `{path}` does not exist")
-    return faults
+    return faults + command_faults(root, documents)
+
+
+ROUTED = re.compile(r'\{\s*"([a-z_]+)",')
+
+
+def command_faults(root: pathlib.Path, documents: list[str]) -> list[str]:
+    """A command the router knows that no document's "where to look" table
+    names: the table would send a newcomer nowhere for it."""
+    router = root / "src" / "commands" / "router.cpp"
+    named = set()
+    for name in documents:
+        for line in (root / name).read_text().splitlines():
+            if line.startswith("|"):
+                named.update(TICKED.findall(line))
+    return [f"{router}: command `{command}` has no row in {', '.join(documents)}"
+            for command in ROUTED.findall(router.read_text()) if command not in named]
 
 
 def main(args: list[str]) -> int:
     if args[:1] == ["--paths"]:
-        faults, what = path_faults(pathlib.Path(args[1]), args[2:]), "missing path(s)"
+        faults, what = path_faults(pathlib.Path(args[1]), args[2:]), "missing path(s) or command row(s)"
     else:
         faults, what = layer_faults(pathlib.Path(args[0] if args else "src")), "layer fault(s)"
     for fault in faults:
