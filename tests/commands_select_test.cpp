@@ -306,12 +306,12 @@ TEST(ProductivityArithmeticTest, PercentagesRoundUpIndependentlyAndSaturate) {
 
 db::Instant at(int64_t seconds) { return db::Instant(std::chrono::seconds(1735689600 + seconds)); }
 
-TimelineRow row(int64_t start, int64_t seconds, std::optional<bool> productivity,
+TimelineEntry row(int64_t start, int64_t seconds, std::optional<bool> productivity,
                 bool focused = false) {
-  return TimelineRow{at(start), at(start + seconds), seconds, productivity, focused};
+  return TimelineEntry{at(start), at(start + seconds), seconds, productivity, focused};
 }
 
-std::string timeline_text(const std::vector<TimelineRow>& rows) {
+std::string timeline_text(const std::vector<TimelineEntry>& rows) {
   auto t = build_timeline(rows);
   return t ? timeline_json_text(*t) : "err:" + t.error_text();
 }
@@ -321,7 +321,7 @@ TEST(TimelinePassesTest, GroupDropAndMerge) {
   const std::optional<bool> N;
   struct Case {
     const char* what;
-    std::vector<TimelineRow> rows;
+    std::vector<TimelineEntry> rows;
     std::string expected;
   } cases[] = {
       {"no rows", {}, "[0,0,[]]"},
@@ -364,7 +364,7 @@ TEST(TimelinePassesTest, GroupDropAndMerge) {
       {"only spans ending before their start: a negative total",
        {row(0, -30, P), row(100, -5, U)}, "[-35,0,[]]"},
       {"fractions of 9 and 6 digits, unproductive and focused",
-       {TimelineRow{at(0) + std::chrono::nanoseconds(1), at(5) + std::chrono::microseconds(250), 5,
+       {TimelineEntry{at(0) + std::chrono::nanoseconds(1), at(5) + std::chrono::microseconds(250), 5,
                     U, true}},
        R"([5,5,[{"dateFrom":"2025-01-01T00:00:00.000000001Z",)"
        R"("dateTo":"2025-01-01T00:00:05.000250Z","seconds":5,"isProductive":false,)"
@@ -553,7 +553,7 @@ TEST_F(RangeEquivalenceTest, PagesAndTimelineMatchThePlainStatements) {
     // rows come in trigger id order because it scans `triggers` whole; with
     // the date index in place the planner would walk that index instead,
     // hence NOT INDEXED here (and an explicit order in the command).
-    std::vector<TimelineRow> rows;
+    std::vector<TimelineEntry> rows;
     auto s = db::query_each(
         t.unlocked_connection(),
         "SELECT date_from, date_to, focused_triggers.trigger_id, keywords.is_productive FROM "
@@ -561,7 +561,7 @@ TEST_F(RangeEquivalenceTest, PagesAndTimelineMatchThePlainStatements) {
         "JOIN trigger_keywords ON trigger_keywords.trigger_id = triggers.id LEFT JOIN keywords ON "
         "keywords.id = trigger_keywords.keyword_id WHERE date_from >= ?1 AND date_to <= ?2;",
         [&](db::Statement& st) -> Status {
-          TimelineRow r;
+          TimelineEntry r;
           r.date_from = *read_instant_column(st, 0);
           r.date_to = *read_instant_column(st, 1);
           r.seconds = db::whole_seconds_between(r.date_from, r.date_to);

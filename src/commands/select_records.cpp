@@ -163,7 +163,7 @@ std::string timeline_json_text(const Timeline& t) {
 
 // Pass 1, as the rows arrive: consecutive rows of equal productivity form
 // one group; a group takes the end and the focus mark of its latest row.
-void TimelineGrouper::add(const TimelineRow& r) {
+void TimelineGrouper::add(const TimelineEntry& r) {
   if (overflowed_) return;
   if (open_ && open_->productivity == r.productivity) {
     if (__builtin_add_overflow(open_->seconds, r.seconds, &open_->seconds)) overflowed_ = true;
@@ -172,7 +172,7 @@ void TimelineGrouper::add(const TimelineRow& r) {
     return;
   }
   close();
-  open_ = TimelineEntry{r.date_from, r.date_to, r.seconds, r.productivity, r.is_focused};
+  open_ = r;
 }
 
 namespace {
@@ -221,7 +221,7 @@ Result<Timeline> TimelineGrouper::finish() {
   return out;
 }
 
-Result<Timeline> build_timeline(const std::vector<TimelineRow>& rows) {
+Result<Timeline> build_timeline(const std::vector<TimelineEntry>& rows) {
   TimelineGrouper grouper;
   for (const auto& r : rows) grouper.add(r);
   return grouper.finish();

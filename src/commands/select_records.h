@@ -77,20 +77,13 @@ Result<int64_t> page_count(int64_t count, int64_t limit);
 Result<int64_t> page_offset(int64_t limit, int64_t current_page);
 Status check_limit(int64_t limit);
 
-// One row of the timeline statement, already derived.
-struct TimelineRow {
-  db::Instant date_from{};
-  db::Instant date_to{};
-  int64_t seconds = 0;
-  std::optional<bool> productivity;  // none also for every focused row
-  bool is_focused = false;
-};
-
+// One block of the timeline; also one row of the timeline statement, already
+// derived, before the rows are grouped into blocks.
 struct TimelineEntry {
   db::Instant date_from{};
   db::Instant date_to{};
   int64_t seconds = 0;
-  std::optional<bool> productivity;
+  std::optional<bool> productivity;  // none also for every focused row
   bool is_focused = false;
 };
 
@@ -106,14 +99,14 @@ std::string timeline_json_text(const Timeline& timeline);
 // Groups consecutive rows of equal productivity, drops groups under a fifth
 // of the longest, and merges the neighbours that the dropping made. The
 // totals are those of the grouping. Seconds that overflow are an error.
-Result<Timeline> build_timeline(const std::vector<TimelineRow>& rows);
+Result<Timeline> build_timeline(const std::vector<TimelineEntry>& rows);
 
 // build_timeline over rows as they are read, without keeping them: a
 // whole-year timeline has over a million. An overflow is kept until
 // finish(), so that an error in reading a later row still comes first.
 class TimelineGrouper {
  public:
-  void add(const TimelineRow& row);
+  void add(const TimelineEntry& row);
   Result<Timeline> finish();
 
  private:

@@ -44,7 +44,7 @@ Status read_timeline_rows(Connection& conn, const DayWindow& window, TimelineGro
   return db::query_each(
       conn, timeline_sql(),
       [&](Statement& s) -> Status {
-        TimelineRow r;
+        TimelineEntry r;
         TRY_ASSIGN(r.date_from, read_instant_column(s, 0));
         TRY_ASSIGN(r.date_to, read_instant_column(s, 1));
         TRY_ASSIGN(bool starts_before, s.get_bool(4));
