@@ -51,6 +51,9 @@ if(NPM_EXECUTABLE AND EXISTS ${FRONTEND_DIR}/node_modules)
     DEPENDS ${FRONTEND_STAMP}
     COMMENT "Building the front end as a build with a donation address (for the browser tests)")
   add_custom_target(frontend_donation_build ALL DEPENDS ${FRONTEND_DONATION_STAMP})
+  # A file dependency across targets does not order them: without this the
+  # two builds can run at once and clobber each other's frontend/.svelte-kit.
+  add_dependencies(frontend_donation_build frontend_build)
 
   add_test(NAME frontend_unit COMMAND ${NPX_EXECUTABLE} vitest run --reporter=dot
            WORKING_DIRECTORY ${FRONTEND_DIR})
