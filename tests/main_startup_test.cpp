@@ -137,6 +137,35 @@ TEST(StartWithHostileFiles, AGoodSettingsFileIsReadWithoutAWord) {
   EXPECT_EQ(s.stderr_text, "");
 }
 
+// A named pipe left where the store writes before its rename would block
+// the save (and the store's lock with it): it is taken away first.
+TEST(StartWithHostileFiles, APipeBesideTheSettingsFileDoesNotHoldASave) {
+  testing::TempDir dir;
+  const fs::path data = dir.path() / "data";
+  fs::create_directories(data);
+  ASSERT_EQ(::mkfifo((data / ".settings.tmp").c_str(), 0600), 0);
+  testing::FakeShell shell;
+  App app(data);
+  app.shell = &shell;
+  app.state = std::move(AppState::create()).value();
+  auto list = db::build_migration_list(db::embedded_migrations());
+  ASSERT_TRUE(list.ok());
+  ASSERT_TRUE(setup_database(app, *list).ok());
+  auto saved = std::async(std::launch::async, [&] {
+    return commands::set_is_data_collection_enabled(
+        app, commands::Args("set_is_data_collection_enabled", Json{{"isEnabled", true}}));
+  });
+  if (saved.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+    ADD_FAILURE() << "the save did not end within 60 s";
+    std::_Exit(1);
+  }
+  auto r = saved.get();
+  ASSERT_TRUE(r.ok()) << r.error_text();
+  std::ifstream in(data / ".settings");
+  EXPECT_EQ(Json::parse(in, nullptr, false).value("is_data_collection_enabled", false), true);
+  EXPECT_FALSE(fs::exists(data / ".settings.tmp"));
+}
+
 // What stands at the database's own names must be a file: a pipe there
 // would hold SQLite's first read forever.
 TEST(StartWithHostileFiles, ADatabaseNameThatIsNoFileStopsTheStartWithItsReason) {

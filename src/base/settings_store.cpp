@@ -77,6 +77,8 @@ Status SettingsStore::save() const {
   // Write beside the file and rename, so a crash never leaves half a store.
   fs::path tmp = file_;
   tmp += ".tmp";
+  // Whatever stands there (a named pipe would block the open) goes first.
+  fs::remove(tmp, ec);
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
     if (!out) return make_error("failed to write " + file_.string());
