@@ -1534,7 +1534,7 @@ TEST_F(SelectTest, MiddleAndLateKeywordPagesOverIdsWithGapsMatchThePlainStatemen
   // id), then one ending before most (now it is not).
   const std::string link_zed = "INSERT INTO trigger_keywords(trigger_id, keyword_id) VALUES ("
                                "last_insert_rowid(), 10);";
-  for (const std::string change :
+  for (const std::string& change :
        {std::string(),
         "INSERT INTO triggers(id, title, date_from, date_to) VALUES (300007, 'w', "
         "'2025-06-01 00:00:00+00:00', '2025-06-01 00:00:30+00:00');" + link_zed,

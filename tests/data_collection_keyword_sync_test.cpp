@@ -448,7 +448,9 @@ TEST_F(KeywordSyncTest, UnsubmittedKeywordsAreReadInPagesWithTheirCategories) {
       auto read = read_unsubmitted_keywords(conn(), after, page);
       ASSERT_TRUE(read.ok()) << read.error_text();
       if (read->empty()) break;
-      if (page > 0) EXPECT_LE(read->size(), static_cast<size_t>(page));
+      if (page > 0) {
+        EXPECT_LE(read->size(), static_cast<size_t>(page));
+      }
       after = read->back().id;
       for (auto& k : *read) all.push_back(std::move(k));
       if (page < 0) break;
