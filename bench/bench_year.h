@@ -1,6 +1,6 @@
-// The synthetic year of activity the import benchmark works on, the same
-// year bench/queries_bench.cpp describes and generates: 1,000,000 spans of
-// 31.536 s each, back to back from `start` (epoch seconds) over 365 days, on
+// The synthetic year of activity the query and import benchmarks work on:
+// 1,000,000 spans of 31.536 s each, back to back from `start` (epoch
+// seconds) over 365 days, on
 // the seeded catalogue; 70% linked to a keyword (every tenth of those to a
 // second one, every tenth span also to one busy keyword), 30% uncategorized,
 // 5% focused, and the day tables with the matching totals. Bulk SQL in one
