@@ -231,6 +231,11 @@ InstanceProbe probe_instance(const fs::path& dir, InstanceRequest request,
     probe.detail = "the running instance does not answer (" + std::string(addr.sun_path) + ")";
     return probe;
   };
+  auto unreachable = [&] {
+    probe.detail = "the running instance at " + std::string(addr.sun_path) +
+                   " could not be reached";
+    return probe;
+  };
   if (!lock_until(lock.get(), Clock::now() + timeout)) {
     if (errno == EWOULDBLOCK) return no_answer();
     probe.detail = errno_text("flock");
@@ -252,9 +257,7 @@ InstanceProbe probe_instance(const fs::path& dir, InstanceRequest request,
       case Connect::kNoAnswer:
         return no_answer();
       case Connect::kFailed:
-        probe.detail = "the running instance at " + std::string(addr.sun_path) +
-                       " could not be reached";
-        return probe;
+        return unreachable();
     }
   }
 
@@ -276,9 +279,7 @@ InstanceProbe probe_instance(const fs::path& dir, InstanceRequest request,
       case Connect::kNoAnswer:
         return no_answer();
       case Connect::kFailed:
-        probe.detail = "the running instance at " + std::string(addr.sun_path) +
-                       " could not be reached";
-        return probe;
+        return unreachable();
       case Connect::kNoListener: {
         // Left behind by an instance that is gone (a socket), or anything
         // else in its place (a file, a link): nobody listens, the folder is
