@@ -21,6 +21,7 @@ import shutil
 import sqlite3
 import struct
 import subprocess
+import time
 import sys
 import tempfile
 
@@ -209,6 +210,11 @@ def run_screen(program, screen, expected_inner, first):
               f"{screen}: the window's title is Home's document title ({window_name(wid)!r})")
         # The user works in the window meanwhile: input keeps the idle rule off.
         subprocess.run(["xdotool", "mousemove", str(width // 2), str(height // 2)], check=False)
+        # A span shorter than one whole second is replaced, never stored: Home
+        # stays in front until the sampler (once a second) has seen it and a
+        # whole second has passed after that; a quick move on to Settings would
+        # leave nothing to find, whatever the program does.
+        time.sleep(2.5)
         visit(driver, "/settings")
         title = wait_for(lambda: (lambda t: t if t == "Settings – Tamolu" else None)(window_name(wid)), 20)
         check(title == "Settings – Tamolu", f"{screen}: the title follows the page ({window_name(wid)!r})")
