@@ -287,14 +287,15 @@ struct Changes {
   size_t rows() const { return values.size() / arity; }
 };
 
-// Rows a statement writes at a time. One statement per row costs most of a
-// re-match when every link changes (after the links were wiped, or a
-// keyword that matched much was edited): each execution opens its cursors
-// and seeks every b-tree from the root again. One statement over many rows
-// keeps them open and walks on from where the last row went, as an
-// INSERT ... SELECT does; the rows come in trigger order, so the span-keyed
-// index and the table are appended to. The parameters stay well below
-// SQLite's limit on bound values.
+// Rows a statement writes at a time. When every link changes (after the
+// links were wiped, or a keyword that matched much was edited), one
+// statement per row cost most of a re-match: each execution starts afresh,
+// opening its cursors and seeking every b-tree from the root. One statement
+// over many rows keeps its cursors for all of them, like an INSERT ...
+// SELECT, and took half the time at a year of data; the rows come in
+// trigger order, so the table and the span-keyed index grow at their ends.
+// Past a few hundred rows a statement nothing more is gained, and the bound
+// values stay far below SQLite's limit.
 constexpr size_t kRowsPerStatement = 500;
 
 // Runs `head` + `row` × n (joined by commas) + `tail` over the changes,
@@ -422,8 +423,8 @@ Status run_locked(App& app, db::Connection& conn, const RematchOptions& options,
   const size_t chunk_rows = static_cast<size_t>(std::max<int64_t>(options.chunk_rows, 1));
   // Foreign keys are not enforced while the re-match writes. Enforced, each
   // new link and mark looks its span up in the table of spans, which walks
-  // through every page of that table once more (a third of a wiped
-  // re-match at a year of data). The references hold without it: the spans
+  // through every page of that table once more (about a quarter of a
+  // wiped re-match at a year of data). The references hold without it: the spans
   // are read in the same transaction that writes, so every link and mark
   // names a span that exists, and the keywords and categories booked onto
   // are checked before anything is written. The guard comes first, as the
