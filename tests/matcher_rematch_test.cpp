@@ -207,6 +207,8 @@ class RematchTest : public ::testing::Test {
   // the linked triggers.
   void expect_consistent() {
     EXPECT_FALSE(conn().in_transaction());
+    // The re-match writes with foreign keys paused; they are enforced again.
+    EXPECT_EQ(query_int(conn(), "PRAGMA foreign_keys"), 1);
     EXPECT_EQ(query_int(conn(),
                         "SELECT COUNT(*) FROM triggers t WHERE "
                         "EXISTS (SELECT 1 FROM trigger_keywords k WHERE k.trigger_id = t.id) = "
@@ -419,6 +421,61 @@ TEST_F(RematchTest, PagesAndWorkersDoNotChangeTheResult) {
   expect_consistent();
 }
 
+// Links and marks that differ from what the matcher says, for more rows
+// than one statement writes: every kind of change comes back to the result
+// of a clean re-match, exactly.
+TEST_F(RematchTest, LinksAndMarksComeBackAsAReMatchLeftThem) {
+  ScopedTimeZone zone("Europe/Berlin");
+  const std::vector<Text> titles = {"qqcode", "qqchat", "nothing", "qqzero", "qqnews", "other"};
+  db::Instant at = local("2024-05-01 08:00:00");
+  exec_or_fail(conn(), "BEGIN");
+  for (int i = 0; i < 2000; ++i) {
+    add_trigger(at, at + std::chrono::seconds(40), titles[i % titles.size()], {}, "/usr/bin/x");
+    at += std::chrono::seconds(40);
+  }
+  exec_or_fail(conn(), "INSERT INTO focused_triggers(trigger_id) SELECT id FROM triggers WHERE id % 4 = 0;"
+                       "COMMIT;");
+  auto snapshot = [&] {
+    std::string all;
+    for (const char* q : {kLinks, kMarks, kKeywordTotals, kCategoryTotals}) all += rows(conn(), q) + "\n";
+    return all;
+  };
+  ASSERT_TRUE(match_past_triggers(*t.app).ok());
+  const std::string clean = snapshot();
+  ASSERT_GT(query_int(conn(), "SELECT COUNT(*) FROM trigger_keywords"), 600);
+  ASSERT_GT(query_int(conn(), "SELECT COUNT(*) FROM uncategorized_triggers"), 600);
+  struct Case {
+    const char* what;
+    const char* sql;
+  };
+  const Case cases[] = {
+      {"links wiped", "DELETE FROM trigger_keywords;"},
+      {"marks wiped", "DELETE FROM uncategorized_triggers;"},
+      {"both wiped", "DELETE FROM trigger_keywords; DELETE FROM uncategorized_triggers;"},
+      {"links to another keyword, marked spans linked too",
+       "UPDATE trigger_keywords SET keyword_id = 9103;"
+       "INSERT INTO trigger_keywords(keyword_id, trigger_id) SELECT 9102, trigger_id FROM uncategorized_triggers;"},
+      {"linked spans marked too", "INSERT INTO uncategorized_triggers(trigger_id) SELECT trigger_id FROM trigger_keywords;"},
+      {"a second link for every linked span",
+       "INSERT INTO trigger_keywords(keyword_id, trigger_id) SELECT 9104, trigger_id FROM trigger_keywords "
+       "WHERE keyword_id <> 9104;"},
+      {"links of spans that are gone",
+       "PRAGMA foreign_keys = OFF;"
+       "WITH RECURSIVE n(i) AS (SELECT 5000 UNION ALL SELECT i + 1 FROM n WHERE i < 5700) "
+       "INSERT INTO trigger_keywords(keyword_id, trigger_id) SELECT 9101, i FROM n;"
+       "PRAGMA foreign_keys = ON;"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    exec_or_fail(conn(), c.sql);
+    ASSERT_NE(snapshot(), clean);
+    auto s = match_past_triggers(*t.app);
+    ASSERT_TRUE(s.ok()) << s.error_text();
+    EXPECT_EQ(snapshot(), clean);
+    expect_consistent();
+  }
+}
+
 TEST_F(RematchTest, CommandAnswersNullAndEmitsNullOnEmptyDatabase) {
   exec_or_fail(conn(), "DELETE FROM triggers; DELETE FROM daily_category_reports;");
   Json args = Json::object();
@@ -474,6 +531,7 @@ TEST_F(RematchFailureTest, AWorkerThatThrowsFailsTheCommandAndChangesNothing) {
   EXPECT_NE(s.error_text().find("matcher exploded"), std::string::npos) << s.error_text();
   EXPECT_EQ(query_int(conn(), "SELECT COUNT(*) FROM panics"), panics_before + 1);
   EXPECT_FALSE(conn().in_transaction());
+  EXPECT_EQ(query_int(conn(), "PRAGMA foreign_keys"), 1);
   EXPECT_EQ(snapshot(), before);
 
   // The command keeps working afterwards.
@@ -482,14 +540,24 @@ TEST_F(RematchFailureTest, AWorkerThatThrowsFailsTheCommandAndChangesNothing) {
   expect_consistent();
 }
 
-TEST_F(RematchFailureTest, AStaleMatcherFailsOnTheForeignKeyAndChangesNothing) {
-  // The category goes without a rebuild: the matcher still books onto it.
-  exec_or_fail(conn(), "DELETE FROM categories WHERE id = 913;");
+// A category or a keyword goes without a rebuild: the matcher still books
+// onto it.
+struct StaleCase {
+  const char* what;
+  const char* sql;
+  int64_t links_after_rebuild;
+};
+class RematchStaleMatcherTest : public RematchFailureTest,
+                                public ::testing::WithParamInterface<StaleCase> {};
+
+TEST_P(RematchStaleMatcherTest, FailsOnTheForeignKeyAndChangesNothing) {
+  exec_or_fail(conn(), GetParam().sql);
   const std::string before = snapshot();
   auto s = match_past_triggers(*t.app);
   ASSERT_FALSE(s.ok());
   EXPECT_EQ(s.error_text(), "FOREIGN KEY constraint failed");
   EXPECT_FALSE(conn().in_transaction());
+  EXPECT_EQ(query_int(conn(), "PRAGMA foreign_keys"), 1);
   EXPECT_EQ(snapshot(), before);
 
   auto answer = commands::match_past_triggers(*t.app, commands::Args("match_past_triggers", Json::object()));
@@ -498,9 +566,14 @@ TEST_F(RematchFailureTest, AStaleMatcherFailsOnTheForeignKeyAndChangesNothing) {
 
   rebuild();
   ASSERT_TRUE(match_past_triggers(*t.app).ok());
-  EXPECT_EQ(query_int(conn(), "SELECT COUNT(*) FROM trigger_keywords"), 20);
+  EXPECT_EQ(query_int(conn(), "SELECT COUNT(*) FROM trigger_keywords"), GetParam().links_after_rebuild);
   expect_consistent();
 }
+
+INSTANTIATE_TEST_SUITE_P(Gone, RematchStaleMatcherTest,
+                         ::testing::Values(StaleCase{"Category", "DELETE FROM categories WHERE id = 913;", 20},
+                                           StaleCase{"Keyword", "DELETE FROM keywords WHERE id = 9102;", 10}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace
 }  // namespace tamolu::matcher

@@ -1,7 +1,6 @@
 // Taking keywords out of use, deleting catalogue rows, and deleting recorded
 // activity while the catalogue stays.
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 #include "app/app.h"
@@ -69,29 +68,6 @@ constexpr const char* kAllDataDeletes[] = {
     "DELETE FROM daily_keyword_reports;",  "DELETE FROM daily_category_reports;",
 };
 
-// Pauses foreign-key enforcement for the guard's life and then restores the
-// connection's previous setting. SQLite ignores the pragma inside a
-// transaction, so the guard must be made before BEGIN and end after it.
-class ForeignKeysPaused {
- public:
-  static Result<ForeignKeysPaused> begin(db::Connection& conn) {
-    TRY_ASSIGN(int64_t was, conn.pragma_int("foreign_keys"));
-    TRY(conn.set_pragma_text("foreign_keys", "OFF"));
-    return ForeignKeysPaused(&conn, was != 0);
-  }
-  ForeignKeysPaused(ForeignKeysPaused&& other) noexcept
-      : conn_(std::exchange(other.conn_, nullptr)), was_on_(other.was_on_) {}
-  ForeignKeysPaused(const ForeignKeysPaused&) = delete;
-  ~ForeignKeysPaused() {
-    if (conn_ && was_on_) (void)conn_->set_pragma_text("foreign_keys", "ON");
-  }
-
- private:
-  ForeignKeysPaused(db::Connection* conn, bool was_on) : conn_(conn), was_on_(was_on) {}
-  db::Connection* conn_;
-  bool was_on_;
-};
-
 constexpr const char* kFixedCategoryText =
     "The categories Uncategorized and Focus cannot be deleted";
 
@@ -128,7 +104,7 @@ Result<Json> delete_category(App& app, const Args& args) {
 
 Result<Json> delete_all_data(App& app, const Args&) {
   auto conn = app.state->connection.lock();
-  TRY_ASSIGN(ForeignKeysPaused paused, ForeignKeysPaused::begin(*conn));
+  TRY_ASSIGN(db::ForeignKeysPaused paused, db::ForeignKeysPaused::begin(*conn));
   TRY_ASSIGN(db::Transaction tx, db::Transaction::begin(*conn));
   for (const char* sql : kAllDataDeletes) TRY(conn->execute(sql));
   TRY(tx.commit());
@@ -152,7 +128,7 @@ Result<Json> delete_all_trigger_keywords_by_keyword_id(App& app, const Args& arg
 // seconds the spans added to the per-day totals stay booked.
 Result<Json> delete_all_uncategorized_triggers(App& app, const Args&) {
   auto conn = app.state->connection.lock();
-  TRY_ASSIGN(ForeignKeysPaused paused, ForeignKeysPaused::begin(*conn));
+  TRY_ASSIGN(db::ForeignKeysPaused paused, db::ForeignKeysPaused::begin(*conn));
   TRY_ASSIGN(db::Transaction tx, db::Transaction::begin(*conn));
   for (const char* sql : kUncategorizedChildrenDeletes) TRY(conn->execute(sql));
   std::vector<int64_t> ids;

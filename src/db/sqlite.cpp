@@ -244,4 +244,14 @@ void Transaction::rollback() {
   conn_ = nullptr;
 }
 
+Result<ForeignKeysPaused> ForeignKeysPaused::begin(Connection& conn) {
+  TRY_ASSIGN(int64_t was, conn.pragma_int("foreign_keys"));
+  TRY(conn.set_pragma_text("foreign_keys", "OFF"));
+  return ForeignKeysPaused(&conn, was != 0);
+}
+
+ForeignKeysPaused::~ForeignKeysPaused() {
+  if (conn_ && was_on_) (void)conn_->set_pragma_text("foreign_keys", "ON");
+}
+
 }  // namespace tamolu::db

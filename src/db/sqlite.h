@@ -156,6 +156,26 @@ class Transaction {
   Connection* conn_;
 };
 
+// Pauses foreign-key enforcement for the guard's life and then restores the
+// connection's previous setting. SQLite ignores the pragma inside a
+// transaction, so the guard must be made before BEGIN and end after it.
+// Whoever pauses it writes only rows whose references it knows to hold, or
+// deletes a whole family of rows at once.
+class ForeignKeysPaused {
+ public:
+  static Result<ForeignKeysPaused> begin(Connection& conn);
+  ForeignKeysPaused(ForeignKeysPaused&& other) noexcept
+      : conn_(std::exchange(other.conn_, nullptr)), was_on_(other.was_on_) {}
+  ForeignKeysPaused& operator=(ForeignKeysPaused&&) = delete;
+  ForeignKeysPaused(const ForeignKeysPaused&) = delete;
+  ~ForeignKeysPaused();
+
+ private:
+  ForeignKeysPaused(Connection* conn, bool was_on) : conn_(conn), was_on_(was_on) {}
+  Connection* conn_;
+  bool was_on_;
+};
+
 // Runs a query expected to give at least one row and hands the statement,
 // positioned on the first row, to `read`. No row gives kNoRows.
 template <class F, class... Args>

@@ -8,8 +8,10 @@
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <source_location>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
@@ -18,6 +20,7 @@
 
 #include "app/app.h"
 #include "app/run_guarded.h"
+#include "db/sqlite.h"
 #include "db/time_format.h"
 #include "matcher/matcher.h"
 #include "db/day_split.h"
@@ -212,9 +215,13 @@ Status run(db::Statement& stmt, const Args&... args) {
   return {};
 }
 
+// Read in place: a copy of the text would cost an allocation for each of
+// the two instants of every trigger, a good part of reading them all.
 Result<db::Instant> read_instant(const db::Statement& row, int col) {
-  TRY_ASSIGN(std::string text, row.get_text(col));
-  return db::parse_stored_instant(text);
+  if (row.column_type(col) != SQLITE_TEXT) return row.get_text(col).error();
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row.raw(), col));
+  const auto bytes = static_cast<size_t>(sqlite3_column_bytes(row.raw(), col));
+  return db::parse_stored_instant(text ? std::string_view(text, bytes) : std::string_view());
 }
 
 Result<std::vector<int64_t>> read_ids(db::Connection& conn, std::string_view sql) {
@@ -273,38 +280,77 @@ Status read_triggers(db::Connection& conn, ChunkQueue& queue, size_t chunk_rows)
   return {};
 }
 
-struct Statements {
-  db::Statement unmark, mark, link, unlink;
+// Rows of one kind of change, flattened: `arity` values a row.
+struct Changes {
+  size_t arity = 1;
+  std::vector<int64_t> values;
+  size_t rows() const { return values.size() / arity; }
 };
 
-Result<Statements> prepare_statements(db::Connection& conn) {
-  Statements s;
-  TRY_ASSIGN(s.unmark, conn.prepare("DELETE FROM uncategorized_triggers WHERE trigger_id = ?1;"));
-  TRY_ASSIGN(s.mark, conn.prepare("INSERT INTO uncategorized_triggers(trigger_id) VALUES(?1);"));
-  TRY_ASSIGN(s.link, conn.prepare("INSERT OR IGNORE INTO trigger_keywords(trigger_id, keyword_id) "
-                                  "VALUES(?1, ?2);"));
-  TRY_ASSIGN(s.unlink, conn.prepare("DELETE FROM trigger_keywords WHERE trigger_id = ?1;"));
-  return s;
+// Rows a statement writes at a time. When every link changes (after the
+// links were wiped, or a keyword that matched much was edited), one
+// statement per row cost most of a re-match: each execution starts afresh,
+// opening its cursors and seeking every b-tree from the root. One statement
+// over many rows keeps its cursors for all of them, like an INSERT ...
+// SELECT, and took half the time at a year of data; the rows come in
+// trigger order, so the table and the span-keyed index grow at their ends.
+// Past a few hundred rows a statement nothing more is gained, and the bound
+// values stay far below SQLite's limit.
+constexpr size_t kRowsPerStatement = 500;
+
+// Runs `head` + `row` × n (joined by commas) + `tail` over the changes,
+// kRowsPerStatement rows at a time; the one shorter statement at the end
+// is prepared for what is left.
+Status write_changes(db::Connection& conn, const Changes& changes, std::string_view head,
+                     std::string_view row, std::string_view tail) {
+  auto text = [&](size_t rows) {
+    std::string sql(head);
+    for (size_t i = 0; i < rows; ++i) {
+      if (i) sql += ',';
+      sql += row;
+    }
+    sql += tail;
+    return sql;
+  };
+  const size_t total = changes.rows();
+  db::Statement full;
+  for (size_t done = 0; done < total;) {
+    const size_t rows = std::min(kRowsPerStatement, total - done);
+    db::Statement last;
+    if (rows == kRowsPerStatement && !full.raw()) {
+      TRY_ASSIGN(full, conn.prepare(text(rows)));
+    } else if (rows < kRowsPerStatement) {
+      TRY_ASSIGN(last, conn.prepare(text(rows)));
+    }
+    db::Statement& stmt = rows == kRowsPerStatement ? full : last;
+    TRY(stmt.reset());
+    const size_t values = rows * changes.arity;
+    for (size_t v = 0; v < values; ++v)
+      TRY(stmt.bind(static_cast<int>(v + 1), changes.values[done * changes.arity + v]));
+    TRY(stmt.step());
+    done += rows;
+  }
+  return {};
 }
 
 // Brings links and marks to the outcomes (in trigger id order), touching
 // only the rows that change. `links` and `marks` are what is stored now,
-// sorted; links of triggers that no longer exist go too.
+// sorted; links of triggers that no longer exist go too. All links of a
+// trigger whose links change go before its new link is written.
 Status write_links_and_marks(db::Connection& conn, const std::deque<std::vector<Outcome>>& outcomes,
                              const std::vector<Link>& links, const std::vector<int64_t>& marks) {
-  TRY_ASSIGN(Statements st, prepare_statements(conn));
+  Changes unlink, unmark, mark, link{2, {}};
   size_t l = 0, m = 0;
-  auto drop_links_before = [&](int64_t id) -> Status {
+  auto drop_links_before = [&](int64_t id) {
     while (l < links.size() && links[l].first < id) {
       const int64_t orphan = links[l].first;
-      TRY(run(st.unlink, orphan));
+      unlink.values.push_back(orphan);
       while (l < links.size() && links[l].first == orphan) ++l;
     }
-    return {};
   };
   for (const auto& chunk : outcomes) {
     for (const Outcome& o : chunk) {
-      TRY(drop_links_before(o.trigger_id));
+      drop_links_before(o.trigger_id);
       size_t own = l;
       while (own < links.size() && links[own].first == o.trigger_id) ++own;
       const bool has_links = own > l;
@@ -313,16 +359,20 @@ Status write_links_and_marks(db::Connection& conn, const std::deque<std::vector<
       l = own;
       while (m < marks.size() && marks[m] < o.trigger_id) ++m;
       const bool marked = m < marks.size() && marks[m] == o.trigger_id;
-      if (!linked_as_matched && has_links) TRY(run(st.unlink, o.trigger_id));
+      if (!linked_as_matched && has_links) unlink.values.push_back(o.trigger_id);
       if (o.keyword_id) {
-        if (!linked_as_matched) TRY(run(st.link, o.trigger_id, *o.keyword_id));
-        if (marked) TRY(run(st.unmark, o.trigger_id));
+        if (!linked_as_matched) link.values.insert(link.values.end(), {o.trigger_id, *o.keyword_id});
+        if (marked) unmark.values.push_back(o.trigger_id);
       } else if (!marked) {
-        TRY(run(st.mark, o.trigger_id));
+        mark.values.push_back(o.trigger_id);
       }
     }
   }
-  return drop_links_before(INT64_MAX);
+  drop_links_before(INT64_MAX);
+  TRY(write_changes(conn, unlink, "DELETE FROM trigger_keywords WHERE trigger_id IN (", "?", ");"));
+  TRY(write_changes(conn, unmark, "DELETE FROM uncategorized_triggers WHERE trigger_id IN (", "?", ");"));
+  TRY(write_changes(conn, link, "INSERT INTO trigger_keywords(trigger_id, keyword_id) VALUES ", "(?,?)", ";"));
+  return write_changes(conn, mark, "INSERT INTO uncategorized_triggers(trigger_id) VALUES ", "(?)", ";");
 }
 
 Status write_totals(db::Connection& conn, const Totals& totals) {
@@ -340,6 +390,25 @@ Status write_totals(db::Connection& conn, const Totals& totals) {
   return {};
 }
 
+// What enforced foreign keys would refuse: a total (and so a link: every
+// matched trigger books its keyword at least once) for a keyword or a
+// category that is gone, possible only while the last rebuild of the
+// matcher has failed. Answers SQLite's own text for it.
+Status check_owners_exist(db::Connection& conn, const Totals& totals) {
+  std::set<std::pair<bool, int64_t>> owners;
+  for (const auto& entry : totals) owners.emplace(entry.first.keyword, entry.first.owner);
+  TRY_ASSIGN(db::Statement keyword, conn.prepare("SELECT 1 FROM keywords WHERE id = ?1;"));
+  TRY_ASSIGN(db::Statement category, conn.prepare("SELECT 1 FROM categories WHERE id = ?1;"));
+  for (const auto& [is_keyword, id] : owners) {
+    db::Statement& lookup = is_keyword ? keyword : category;
+    TRY(lookup.reset());
+    TRY(lookup.bind_all(id));
+    TRY_ASSIGN(db::StepResult found, lookup.step());
+    if (found != db::StepResult::kRow) return make_error("FOREIGN KEY constraint failed");
+  }
+  return {};
+}
+
 unsigned default_workers() {
   cpu_set_t set;
   CPU_ZERO(&set);
@@ -352,6 +421,16 @@ Status run_locked(App& app, db::Connection& conn, const RematchOptions& options,
                   std::string& panic_text) {
   const unsigned workers = options.workers ? options.workers : default_workers();
   const size_t chunk_rows = static_cast<size_t>(std::max<int64_t>(options.chunk_rows, 1));
+  // Foreign keys are not enforced while the re-match writes. Enforced, each
+  // new link and mark looks its span up in the table of spans, which walks
+  // through every page of that table once more (about a quarter of a
+  // wiped re-match at a year of data). The references hold without it: the spans
+  // are read in the same transaction that writes, so every link and mark
+  // names a span that exists, and the keywords and categories booked onto
+  // are checked before anything is written. The guard comes first, as the
+  // setting cannot change inside a transaction.
+  TRY_ASSIGN(db::ForeignKeysPaused paused, db::ForeignKeysPaused::begin(conn));
+  TRY_ASSIGN(db::Transaction transaction, db::Transaction::begin(conn));
   TRY_ASSIGN(std::vector<int64_t> focused,
              read_ids(conn, "SELECT trigger_id FROM focused_triggers;"));
 
@@ -408,7 +487,7 @@ Status run_locked(App& app, db::Connection& conn, const RematchOptions& options,
   for (size_t w = 1; w < totals.size(); ++w)
     for (auto& [key, seconds] : totals[w]) all[key] += seconds;
 
-  TRY_ASSIGN(db::Transaction transaction, db::Transaction::begin(conn));
+  TRY(check_owners_exist(conn, all));
   TRY(write_links_and_marks(conn, queue.outcomes(), links, marks));
   TRY(write_totals(conn, all));
   return transaction.commit();
