@@ -15,7 +15,10 @@ screen) on a laptop's 1366x768 screen and a 1920x1080 one.
 - The window's title is the page's document title and follows the page; the
   time spent in the window is booked under that title.
 - Start with the system points at the installed program.
+- In dark mode the chosen day of both calendars (and a range's ends), drawn
+  dark on light, is as readable as the light-on-dark days around it.
 """
+import datetime
 import os
 import shutil
 import sqlite3
@@ -176,6 +179,103 @@ def visit(driver, href):
     driver.execute("document.querySelector(`nav a[href='${arguments[0]}']`).click()", [href])
 
 
+# The chosen cell (`mark`) of the open calendar and a plain day of the
+# same month made to show the same number: their boxes.
+MARKED_AND_PLAIN_DAY = """
+const chosen = document.querySelector(`[data-bits-day][${arguments[0]}]:not([data-outside-month])`);
+const plain = chosen && [...document.querySelectorAll('[data-bits-day]:not([data-outside-month])')].find((d) =>
+  !d.closest('[data-selected]') && !d.hasAttribute('data-today') &&
+  d.textContent.trim().length === chosen.textContent.trim().length);
+if (!plain) return null;
+plain.firstChild.textContent = chosen.textContent.trim();
+const box = (e) => { const r = e.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; };
+return [box(chosen), box(plain), chosen.textContent.trim()];
+"""
+
+
+def check_dark_calendars(driver, screen):
+    """The chosen day of Home's day picker and the ends of the Reports
+    page's range, in dark mode, drawn with at least three quarters of the
+    weight of the same number in a plain day. The web view draws dark
+    glyphs on light much thinner than light ones on dark, so a normal
+    weight came out at three fifths: light grey on white."""
+    driver.execute("localStorage.setItem('mode-watcher-mode', 'dark'); location.reload()")
+    check(driver.ready(60) and wait_for(lambda: driver.execute(
+        "return document.documentElement.classList.contains('dark')"), 10), f"{screen}: dark mode is on")
+    for address, button, marks in [("/", "day-picker", ["data-selected"]),
+                                   ("/reports", "range-button", ["data-selection-start", "data-selection-end"])]:
+        if address != "/":
+            visit(driver, address)
+        opened = wait_for(lambda: driver.execute(
+            "const b = document.querySelector(`[data-testid='${arguments[0]}']`); b?.click(); return !!b", [button]), 20)
+        for mark in marks:
+            # Drawn once the calendar is up and nothing on the page moves.
+            boxes = wait_for(lambda: driver.execute(
+                "return document.querySelector(`[data-bits-day][${arguments[0]}]`) && "
+                "document.getAnimations().length === 0", [mark]) and driver.execute(MARKED_AND_PLAIN_DAY, [mark]), 20)
+            still = wait_for(lambda: driver.execute("return document.getAnimations().length === 0"), 10)
+            picture = driver.screenshot() if boxes and still else None
+            if not check(bool(opened and picture), f"{screen}: the calendar behind {button} shows its {mark} day"):
+                continue
+            chosen, plain = picture.ink(boxes[0]), picture.ink(boxes[1])
+            check(chosen >= 0.75 * plain, f"{screen}: dark mode, the {mark} day {boxes[2]} is drawn as heavily as "
+                  f"the same number in a plain day (ink {chosen:.1f} against {plain:.1f})")
+        driver.execute("document.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape', bubbles: true}))")
+        wait_for(lambda: driver.execute("return !document.querySelector('[data-bits-day]')"), 10)
+    driver.execute("localStorage.setItem('mode-watcher-mode', 'light')")
+
+
+def stored_spans(desktop, where="", args=()):
+    """(title, executable, end as seconds since the epoch) of the spans
+    stored so far, read from the data file."""
+    try:
+        with sqlite3.connect(f"file:{e2e.data_path(desktop, '.sqlite3')}?mode=ro", uri=True) as db:
+            rows = db.execute("SELECT title, executable_name, date_to FROM triggers " + where, args).fetchall()
+    except sqlite3.Error:
+        return []
+    return [(title, exe, instant_seconds(end)) for title, exe, end in rows]
+
+
+def instant_seconds(text):
+    """A stored instant ("2024-09-10 12:00:01.5+00:00", UTC) as seconds."""
+    day_time, fraction = text.removesuffix("+00:00"), 0.0
+    if "." in day_time:
+        day_time, digits = day_time.split(".")
+        fraction = int(digits) / 10 ** len(digits)
+    stamp = datetime.datetime.strptime(day_time, "%Y-%m-%d %H:%M:%S").replace(tzinfo=datetime.timezone.utc)
+    return stamp.timestamp() + fraction
+
+
+def book_home(driver, wid, desktop, screen):
+    """Has the time on Home booked and answers its stored spans.
+
+    A span closes at the sample of the next title and is stored only when
+    it lasted a whole second; one that did not leaves no trace. So the pages
+    take turns, each shown until the span of the page before it is stored:
+    that span's end is the start of the page's own span, which then stays in
+    front until the clock has passed that start by a whole second. The page
+    shown first (Home, since the page loaded) has no known start; when its
+    span was too short to be stored, the turns go on from Settings."""
+    pages = [("/", "Home – Tamolu"), ("/settings", "Settings – Tamolu")]
+    turn, deadline = 1, time.monotonic() + 120
+    while not stored_spans(desktop, "WHERE title = ?", (pages[0][1],)) and time.monotonic() < deadline:
+        href, title = pages[turn]
+        left_at = time.time()
+        visit(driver, href)
+        shown = wait_for(lambda: window_name(wid) == title, 20)
+        if not check(shown, f"{screen}: the title follows the page to {title!r} ({window_name(wid)!r})"):
+            return []
+        # The span closed by this page's first sample ends after the click.
+        ends = wait_for(lambda: [end for _, _, end in stored_spans(desktop) if end >= left_at], 10, step=0.1)
+        if ends:
+            start = min(ends)
+            while time.time() < start + 1.0:
+                subprocess.run(["xdotool", "mousemove_relative", "--", "1", "1"], check=False)
+                time.sleep(max(0.0, min(0.2, start + 1.0 - time.time())))
+        turn = 1 - turn
+    return [(title, exe) for title, exe, _ in stored_spans(desktop, "WHERE title = ?", (pages[0][1],))]
+
+
 def run_screen(program, screen, expected_inner, first):
     width, height = (int(v) for v in screen.split("x"))
     desktop = e2e.start_desktop("tamolu-desktop-", screen=f"{screen}x24")
@@ -210,24 +310,7 @@ def run_screen(program, screen, expected_inner, first):
               f"{screen}: the window's title is Home's document title ({window_name(wid)!r})")
         # The user works in the window meanwhile: input keeps the idle rule off.
         subprocess.run(["xdotool", "mousemove", str(width // 2), str(height // 2)], check=False)
-        # A span shorter than one whole second is replaced, never stored: Home
-        # stays in front until the sampler (once a second) has seen it and a
-        # whole second has passed after that; a quick move on to Settings would
-        # leave nothing to find, whatever the program does.
-        time.sleep(2.5)
-        visit(driver, "/settings")
-        title = wait_for(lambda: (lambda t: t if t == "Settings – Tamolu" else None)(window_name(wid)), 20)
-        check(title == "Settings – Tamolu", f"{screen}: the title follows the page ({window_name(wid)!r})")
-
-        def booked():
-            subprocess.run(["xdotool", "mousemove_relative", "--", "1", "1"], check=False)
-            try:
-                with sqlite3.connect(e2e.data_path(desktop, ".sqlite3")) as db:
-                    return db.execute("SELECT title, executable_name FROM triggers WHERE title = ?",
-                                      ("Home – Tamolu",)).fetchall()
-            except sqlite3.Error:
-                return []
-        rows = wait_for(booked, 30, step=0.5)
+        rows = book_home(driver, wid, desktop, screen)
         check(bool(rows) and all(os.path.realpath(r[1] or "") == os.path.realpath(program) for r in rows),
               f"{screen}: the time on Home is booked as a span of the program titled 'Home – Tamolu' ({rows})")
 
@@ -253,6 +336,7 @@ def run_screen(program, screen, expected_inner, first):
               f"{full} ({driver.execute('return [window.innerWidth, window.innerHeight]')})")
 
         if first:
+            check_dark_calendars(driver, screen)
             # Start with the system: the entry names the installed program.
             answer = driver.invoke("plugin:autostart|enable", {})
             entry = os.path.join(desktop.env["XDG_CONFIG_HOME"], "autostart", IDENTIFIER + ".desktop")
