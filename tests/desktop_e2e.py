@@ -195,10 +195,11 @@ return [box(chosen), box(plain), chosen.textContent.trim()];
 
 def check_dark_calendars(driver, screen):
     """The chosen day of Home's day picker and the ends of the Reports
-    page's range, in dark mode, drawn with at least three quarters of the
+    page's range, in dark mode, drawn with at least four fifths of the
     weight of the same number in a plain day. The web view draws dark
-    glyphs on light much thinner than light ones on dark, so a normal
-    weight came out at three fifths: light grey on white."""
+    glyphs on light much thinner than light ones on dark: at the normal
+    weight they came out at three fifths to seven tenths, light grey on
+    white."""
     driver.execute("localStorage.setItem('mode-watcher-mode', 'dark'); location.reload()")
     check(driver.ready(60) and wait_for(lambda: driver.execute(
         "return document.documentElement.classList.contains('dark')"), 10), f"{screen}: dark mode is on")
@@ -206,19 +207,30 @@ def check_dark_calendars(driver, screen):
                                    ("/reports", "range-button", ["data-selection-start", "data-selection-end"])]:
         if address != "/":
             visit(driver, address)
+        # Clicked again until the calendar is up: a click before the page
+        # has taken over its buttons does nothing.
         opened = wait_for(lambda: driver.execute(
-            "const b = document.querySelector(`[data-testid='${arguments[0]}']`); b?.click(); return !!b", [button]), 20)
+            "if (document.querySelector('[data-bits-day]')) return true;"
+            "document.querySelector(`[data-testid='${arguments[0]}']`)?.click(); return false;", [button]), 20, step=1)
         for mark in marks:
             # Drawn once the calendar is up and nothing on the page moves.
             boxes = wait_for(lambda: driver.execute(
                 "return document.querySelector(`[data-bits-day][${arguments[0]}]`) && "
                 "document.getAnimations().length === 0", [mark]) and driver.execute(MARKED_AND_PLAIN_DAY, [mark]), 20)
-            still = wait_for(lambda: driver.execute("return document.getAnimations().length === 0"), 10)
-            picture = driver.screenshot() if boxes and still else None
-            if not check(bool(opened and picture), f"{screen}: the calendar behind {button} shows its {mark} day"):
+            # The picture is taken once two in a row agree: the plain day's
+            # new number may reach the screen a frame later.
+            inks = []
+
+            def settled():
+                picture = driver.screenshot()
+                if picture:
+                    inks.append((picture.ink(boxes[0]), picture.ink(boxes[1])))
+                return len(inks) > 1 and inks[-1] == inks[-2]
+            drawn = bool(opened and boxes) and wait_for(settled, 20)
+            if not check(drawn, f"{screen}: the calendar behind {button} shows its {mark} day"):
                 continue
-            chosen, plain = picture.ink(boxes[0]), picture.ink(boxes[1])
-            check(chosen >= 0.75 * plain, f"{screen}: dark mode, the {mark} day {boxes[2]} is drawn as heavily as "
+            chosen, plain = inks[-1]
+            check(chosen >= 0.8 * plain, f"{screen}: dark mode, the {mark} day {boxes[2]} is drawn as heavily as "
                   f"the same number in a plain day (ink {chosen:.1f} against {plain:.1f})")
         driver.execute("document.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape', bubbles: true}))")
         wait_for(lambda: driver.execute("return !document.querySelector('[data-bits-day]')"), 10)
