@@ -267,7 +267,8 @@ def book_home(driver, wid, desktop, screen):
     that span's end is the start of the page's own span, which then stays in
     front until the clock has passed that start by a whole second. The page
     shown first (Home, since the page loaded) has no known start; when its
-    span was too short to be stored, the turns go on from Settings."""
+    span was too short to be stored, the turns go on from Settings. The
+    page shown at the end may be either."""
     pages = [("/", "Home – Tamolu"), ("/settings", "Settings – Tamolu")]
     turn, deadline = 1, time.monotonic() + 120
     while not stored_spans(desktop, "WHERE title = ?", (pages[0][1],)) and time.monotonic() < deadline:
@@ -325,6 +326,9 @@ def run_screen(program, screen, expected_inner, first):
         rows = book_home(driver, wid, desktop, screen)
         check(bool(rows) and all(os.path.realpath(r[1] or "") == os.path.realpath(program) for r in rows),
               f"{screen}: the time on Home is booked as a span of the program titled 'Home – Tamolu' ({rows})")
+        visit(driver, "/settings")
+        title = wait_for(lambda: (lambda t: t if t == "Settings – Tamolu" else None)(window_name(wid)), 20)
+        check(title == "Settings – Tamolu", f"{screen}: the title follows the page ({window_name(wid)!r})")
 
         # The last setting can be reached: the page scrolls, the window does not.
         reach = driver.execute(
