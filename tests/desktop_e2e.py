@@ -278,8 +278,12 @@ def book_home(driver, wid, desktop, screen):
         shown = wait_for(lambda: window_name(wid) == title, 20)
         if not check(shown, f"{screen}: the title follows the page to {title!r} ({window_name(wid)!r})"):
             return []
-        # The span closed by this page's first sample ends after the click.
-        ends = wait_for(lambda: [end for _, _, end in stored_spans(desktop) if end >= left_at], 10, step=0.1)
+        # The span closed by this page's first sample: the page before's,
+        # ending after the click (the sampler may see a title a second late,
+        # so a span ending then can still be of an earlier page).
+        before = pages[1 - turn][1]
+        ends = wait_for(lambda: [end for shown_title, _, end in stored_spans(desktop)
+                                 if shown_title == before and end >= left_at], 10, step=0.1)
         if ends:
             start = min(ends)
             while time.time() < start + 1.0:
