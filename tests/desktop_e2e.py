@@ -205,8 +205,7 @@ def check_dark_calendars(driver, screen):
         "return document.documentElement.classList.contains('dark')"), 10), f"{screen}: dark mode is on")
     for address, button, marks in [("/", "day-picker", ["data-selected"]),
                                    ("/reports", "range-button", ["data-selection-start", "data-selection-end"])]:
-        if address != "/":
-            visit(driver, address)
+        visit(driver, address)
         # Clicked again until the calendar is up: a click before the page
         # has taken over its buttons does nothing.
         opened = wait_for(lambda: driver.execute(
