@@ -15,6 +15,8 @@ screen) on a laptop's 1366x768 screen and a 1920x1080 one.
 - The window's title is the page's document title and follows the page; the
   time spent in the window is booked under that title.
 - Start with the system points at the installed program.
+- From the keyboard, Enter in the category picker's list picks and closes
+  the list, and Escape in the open list closes the list alone.
 - In dark mode the chosen day of both calendars (and a range's ends), drawn
   dark on light, is as readable as the light-on-dark days around it.
 """
@@ -292,6 +294,43 @@ def book_home(driver, wid, desktop, screen):
     return [(title, exe) for title, exe, _ in stored_spans(desktop, "WHERE title = ?", (pages[0][1],))]
 
 
+ENTER, ESCAPE = "\ue007", "\ue00c"
+PICKER_STATE = """
+return {list: document.querySelector('[data-command-list]') !== null,
+        dialog: document.querySelector('[data-testid="add-keyword-dialog"]') !== null,
+        picked: document.querySelector('[data-testid="category-picker"]')?.textContent.trim(),
+        typing: document.activeElement?.hasAttribute('data-command-input') === true};
+"""
+
+
+def check_picker_keys(driver, screen):
+    """Add Keyword's category picker by keyboard. What the page shows right
+    after each key: a list that stays drawn after it closed takes the next
+    Escape for the dialog around it, which then closes with the choice."""
+    visit(driver, "/")
+    opened = wait_for(lambda: driver.execute(
+        "if (document.querySelector('[data-testid=\"add-keyword-dialog\"]')) return true;"
+        "[...document.querySelectorAll('main button')].find((b) => b.textContent.includes('Add Keyword'))?.click();"
+        "return false;"), 20, step=1)
+    if not check(opened, f"{screen}: Add Keyword opens"):
+        return
+    for key, what in [(ENTER, "Enter picks the category and closes the list"),
+                      (ESCAPE, "Escape closes the open list and leaves the dialog")]:
+        driver.execute("document.querySelector('[data-testid=\"category-picker\"]').focus()")
+        driver.press(ENTER)
+        typing = wait_for(lambda: driver.execute(PICKER_STATE)["typing"], 20)
+        if key == ENTER:
+            driver.press("Des")
+            wait_for(lambda: driver.execute(
+                "return document.querySelector('[data-command-item][data-selected]')?.textContent.trim() === 'Design'"), 10)
+        driver.press(key)
+        state = driver.execute(PICKER_STATE)
+        check(typing and state == {"list": False, "dialog": True, "picked": "Design", "typing": False},
+              f"{screen}: {what} ({state})")
+    driver.press(ESCAPE)
+    wait_for(lambda: not driver.execute(PICKER_STATE)["dialog"], 10)
+
+
 def run_screen(program, screen, expected_inner, first):
     width, height = (int(v) for v in screen.split("x"))
     desktop = e2e.start_desktop("tamolu-desktop-", screen=f"{screen}x24")
@@ -355,6 +394,7 @@ def run_screen(program, screen, expected_inner, first):
               f"{full} ({driver.execute('return [window.innerWidth, window.innerHeight]')})")
 
         if first:
+            check_picker_keys(driver, screen)
             check_dark_calendars(driver, screen)
             # Start with the system: the entry names the installed program.
             answer = driver.invoke("plugin:autostart|enable", {})

@@ -267,6 +267,16 @@ class Driver:
             "return document.readyState === 'complete' && typeof window.__TAMOLU__ === 'object'"),
             timeout)
 
+    def press(self, text):
+        """Types `text` on the keyboard, key by key, into whatever has the
+        focus ("\ue007" is Enter, "\ue00c" Escape); returns once the page has
+        handled the keys."""
+        keys = []
+        for key in text:
+            keys += [{"type": "keyDown", "value": key}, {"type": "keyUp", "value": key}]
+        return self.request("POST", f"/session/{self.session}/actions",
+                            {"actions": [{"type": "key", "id": "keyboard", "actions": keys}]})
+
     def screenshot(self):
         """The page as WebKit draws it: a Picture, or None."""
         answer = self.request("GET", f"/session/{self.session}/screenshot")
