@@ -15,7 +15,12 @@ screen) on a laptop's 1366x768 screen and a 1920x1080 one.
 - The window's title is the page's document title and follows the page; the
   time spent in the window is booked under that title.
 - Start with the system points at the installed program.
+- From the keyboard, Enter in the category picker's list picks and closes
+  the list, and Escape in the open list closes the list alone.
+- In dark mode the chosen day of both calendars (and a range's ends), drawn
+  dark on light, is as readable as the light-on-dark days around it.
 """
+import datetime
 import os
 import shutil
 import sqlite3
@@ -176,6 +181,156 @@ def visit(driver, href):
     driver.execute("document.querySelector(`nav a[href='${arguments[0]}']`).click()", [href])
 
 
+# The chosen cell (`mark`) of the open calendar and a plain day of the
+# same month made to show the same number: their boxes.
+MARKED_AND_PLAIN_DAY = """
+const chosen = document.querySelector(`[data-bits-day][${arguments[0]}]:not([data-outside-month])`);
+const plain = chosen && [...document.querySelectorAll('[data-bits-day]:not([data-outside-month])')].find((d) =>
+  !d.closest('[data-selected]') && !d.hasAttribute('data-today') &&
+  d.textContent.trim().length === chosen.textContent.trim().length);
+if (!plain) return null;
+plain.firstChild.textContent = chosen.textContent.trim();
+const box = (e) => { const r = e.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; };
+return [box(chosen), box(plain), chosen.textContent.trim()];
+"""
+
+
+def check_dark_calendars(driver, screen):
+    """The chosen day of Home's day picker and the ends of the Reports
+    page's range, in dark mode, drawn with at least four fifths of the
+    weight of the same number in a plain day. The web view draws dark
+    glyphs on light much thinner than light ones on dark: at the normal
+    weight they came out at three fifths to seven tenths, light grey on
+    white."""
+    driver.execute("localStorage.setItem('mode-watcher-mode', 'dark'); location.reload()")
+    check(driver.ready(60) and wait_for(lambda: driver.execute(
+        "return document.documentElement.classList.contains('dark')"), 10), f"{screen}: dark mode is on")
+    for address, button, marks in [("/", "day-picker", ["data-selected"]),
+                                   ("/reports", "range-button", ["data-selection-start", "data-selection-end"])]:
+        visit(driver, address)
+        # Clicked again until the calendar is up: a click before the page
+        # has taken over its buttons does nothing.
+        opened = wait_for(lambda: driver.execute(
+            "if (document.querySelector('[data-bits-day]')) return true;"
+            "document.querySelector(`[data-testid='${arguments[0]}']`)?.click(); return false;", [button]), 20, step=1)
+        for mark in marks:
+            # Drawn once the calendar is up and nothing on the page moves.
+            boxes = wait_for(lambda: driver.execute(
+                "return document.querySelector(`[data-bits-day][${arguments[0]}]`) && "
+                "document.getAnimations().length === 0", [mark]) and driver.execute(MARKED_AND_PLAIN_DAY, [mark]), 20)
+            # The picture is taken once two in a row agree: the plain day's
+            # new number may reach the screen a frame later.
+            inks = []
+
+            def settled():
+                picture = driver.screenshot()
+                if picture:
+                    inks.append((picture.ink(boxes[0]), picture.ink(boxes[1])))
+                return len(inks) > 1 and inks[-1] == inks[-2]
+            drawn = bool(opened and boxes) and wait_for(settled, 20)
+            if not check(drawn, f"{screen}: the calendar behind {button} shows its {mark} day"):
+                continue
+            chosen, plain = inks[-1]
+            check(chosen >= 0.8 * plain, f"{screen}: dark mode, the {mark} day {boxes[2]} is drawn as heavily as "
+                  f"the same number in a plain day (ink {chosen:.1f} against {plain:.1f})")
+        driver.execute("document.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape', bubbles: true}))")
+        wait_for(lambda: driver.execute("return !document.querySelector('[data-bits-day]')"), 10)
+    driver.execute("localStorage.setItem('mode-watcher-mode', 'light')")
+
+
+def stored_spans(desktop, where="", args=()):
+    """(title, executable, end as seconds since the epoch) of the spans
+    stored so far, read from the data file."""
+    try:
+        with sqlite3.connect(f"file:{e2e.data_path(desktop, '.sqlite3')}?mode=ro", uri=True) as db:
+            rows = db.execute("SELECT title, executable_name, date_to FROM triggers " + where, args).fetchall()
+    except sqlite3.Error:
+        return []
+    return [(title, exe, instant_seconds(end)) for title, exe, end in rows]
+
+
+def instant_seconds(text):
+    """A stored instant ("2024-09-10 12:00:01.5+00:00", UTC) as seconds."""
+    day_time, fraction = text.removesuffix("+00:00"), 0.0
+    if "." in day_time:
+        day_time, digits = day_time.split(".")
+        fraction = int(digits) / 10 ** len(digits)
+    stamp = datetime.datetime.strptime(day_time, "%Y-%m-%d %H:%M:%S").replace(tzinfo=datetime.timezone.utc)
+    return stamp.timestamp() + fraction
+
+
+def book_home(driver, wid, desktop, screen):
+    """Has the time on Home booked and answers its stored spans.
+
+    A span closes at the sample of the next title and is stored only when
+    it lasted a whole second; one that did not leaves no trace. So the pages
+    take turns, each shown until the span of the page before it is stored:
+    that span's end is the start of the page's own span, which then stays in
+    front until the clock has passed that start by a whole second. The page
+    shown first (Home, since the page loaded) has no known start; when its
+    span was too short to be stored, the turns go on from Settings. The
+    page shown at the end may be either."""
+    pages = [("/", "Home – Tamolu"), ("/settings", "Settings – Tamolu")]
+    turn, deadline = 1, time.monotonic() + 120
+    while not stored_spans(desktop, "WHERE title = ?", (pages[0][1],)) and time.monotonic() < deadline:
+        href, title = pages[turn]
+        left_at = time.time()
+        visit(driver, href)
+        shown = wait_for(lambda: window_name(wid) == title, 20)
+        if not check(shown, f"{screen}: the title follows the page to {title!r} ({window_name(wid)!r})"):
+            return []
+        # The span closed by this page's first sample: the page before's,
+        # ending after the click (the sampler may see a title a second late,
+        # so a span ending then can still be of an earlier page).
+        before = pages[1 - turn][1]
+        ends = wait_for(lambda: [end for shown_title, _, end in stored_spans(desktop)
+                                 if shown_title == before and end >= left_at], 10, step=0.1)
+        if ends:
+            start = min(ends)
+            while time.time() < start + 1.0:
+                subprocess.run(["xdotool", "mousemove_relative", "--", "1", "1"], check=False)
+                time.sleep(max(0.0, min(0.2, start + 1.0 - time.time())))
+        turn = 1 - turn
+    return [(title, exe) for title, exe, _ in stored_spans(desktop, "WHERE title = ?", (pages[0][1],))]
+
+
+ENTER, ESCAPE = "\ue007", "\ue00c"
+PICKER_STATE = """
+return {list: document.querySelector('[data-command-list]') !== null,
+        dialog: document.querySelector('[data-testid="add-keyword-dialog"]') !== null,
+        picked: document.querySelector('[data-testid="category-picker"]')?.textContent.trim(),
+        typing: document.activeElement?.hasAttribute('data-command-input') === true};
+"""
+
+
+def check_picker_keys(driver, screen):
+    """Add Keyword's category picker by keyboard. What the page shows right
+    after each key: a list that stays drawn after it closed takes the next
+    Escape for the dialog around it, which then closes with the choice."""
+    visit(driver, "/")
+    opened = wait_for(lambda: driver.execute(
+        "if (document.querySelector('[data-testid=\"add-keyword-dialog\"]')) return true;"
+        "[...document.querySelectorAll('main button')].find((b) => b.textContent.includes('Add Keyword'))?.click();"
+        "return false;"), 20, step=1)
+    if not check(opened, f"{screen}: Add Keyword opens"):
+        return
+    for key, what in [(ENTER, "Enter picks the category and closes the list"),
+                      (ESCAPE, "Escape closes the open list and leaves the dialog")]:
+        driver.execute("document.querySelector('[data-testid=\"category-picker\"]').focus()")
+        driver.press(ENTER)
+        typing = wait_for(lambda: driver.execute(PICKER_STATE)["typing"], 20)
+        if key == ENTER:
+            driver.press("Des")
+            wait_for(lambda: driver.execute(
+                "return document.querySelector('[data-command-item][data-selected]')?.textContent.trim() === 'Design'"), 10)
+        driver.press(key)
+        state = driver.execute(PICKER_STATE)
+        check(typing and state == {"list": False, "dialog": True, "picked": "Design", "typing": False},
+              f"{screen}: {what} ({state})")
+    driver.press(ESCAPE)
+    wait_for(lambda: not driver.execute(PICKER_STATE)["dialog"], 10)
+
+
 def run_screen(program, screen, expected_inner, first):
     width, height = (int(v) for v in screen.split("x"))
     desktop = e2e.start_desktop("tamolu-desktop-", screen=f"{screen}x24")
@@ -210,26 +365,12 @@ def run_screen(program, screen, expected_inner, first):
               f"{screen}: the window's title is Home's document title ({window_name(wid)!r})")
         # The user works in the window meanwhile: input keeps the idle rule off.
         subprocess.run(["xdotool", "mousemove", str(width // 2), str(height // 2)], check=False)
-        # A span shorter than one whole second is replaced, never stored: Home
-        # stays in front until the sampler (once a second) has seen it and a
-        # whole second has passed after that; a quick move on to Settings would
-        # leave nothing to find, whatever the program does.
-        time.sleep(2.5)
+        rows = book_home(driver, wid, desktop, screen)
+        check(bool(rows) and all(os.path.realpath(r[1] or "") == os.path.realpath(program) for r in rows),
+              f"{screen}: the time on Home is booked as a span of the program titled 'Home – Tamolu' ({rows})")
         visit(driver, "/settings")
         title = wait_for(lambda: (lambda t: t if t == "Settings – Tamolu" else None)(window_name(wid)), 20)
         check(title == "Settings – Tamolu", f"{screen}: the title follows the page ({window_name(wid)!r})")
-
-        def booked():
-            subprocess.run(["xdotool", "mousemove_relative", "--", "1", "1"], check=False)
-            try:
-                with sqlite3.connect(e2e.data_path(desktop, ".sqlite3")) as db:
-                    return db.execute("SELECT title, executable_name FROM triggers WHERE title = ?",
-                                      ("Home – Tamolu",)).fetchall()
-            except sqlite3.Error:
-                return []
-        rows = wait_for(booked, 30, step=0.5)
-        check(bool(rows) and all(os.path.realpath(r[1] or "") == os.path.realpath(program) for r in rows),
-              f"{screen}: the time on Home is booked as a span of the program titled 'Home – Tamolu' ({rows})")
 
         # The last setting can be reached: the page scrolls, the window does not.
         reach = driver.execute(
@@ -253,6 +394,8 @@ def run_screen(program, screen, expected_inner, first):
               f"{full} ({driver.execute('return [window.innerWidth, window.innerHeight]')})")
 
         if first:
+            check_picker_keys(driver, screen)
+            check_dark_calendars(driver, screen)
             # Start with the system: the entry names the installed program.
             answer = driver.invoke("plugin:autostart|enable", {})
             entry = os.path.join(desktop.env["XDG_CONFIG_HOME"], "autostart", IDENTIFIER + ".desktop")

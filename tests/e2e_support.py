@@ -20,17 +20,20 @@ and every process started later use the private desktop. Every wait here
 is for a state (a display number written, a bus address printed, a driver
 that answers), never for a fixed time.
 """
+import base64
 import json
 import os
 import shutil
 import signal
 import socket
+import struct
 import subprocess
 import tempfile
 import threading
 import time
 import urllib.error
 import urllib.request
+import zlib
 
 IDENTIFIER = "net.quorvenix.Tamolu"
 failures = []
@@ -264,6 +267,22 @@ class Driver:
             "return document.readyState === 'complete' && typeof window.__TAMOLU__ === 'object'"),
             timeout)
 
+    def press(self, text):
+        """Types `text` on the keyboard, key by key, into whatever has the
+        focus ("\ue007" is Enter, "\ue00c" Escape); returns once the page has
+        handled the keys."""
+        keys = []
+        for key in text:
+            keys += [{"type": "keyDown", "value": key}, {"type": "keyUp", "value": key}]
+        return self.request("POST", f"/session/{self.session}/actions",
+                            {"actions": [{"type": "key", "id": "keyboard", "actions": keys}]})
+
+    def screenshot(self):
+        """The page as WebKit draws it: a Picture, or None."""
+        answer = self.request("GET", f"/session/{self.session}/screenshot")
+        value = (answer or {}).get("value")
+        return Picture(base64.b64decode(value)) if isinstance(value, str) else None
+
     def stop_session(self):
         if self.session:
             self.request("DELETE", f"/session/{self.session}", timeout=10)
@@ -307,6 +326,65 @@ def driver_log_tail(desktop, size=4000):
     desktop.log.flush()
     with open(desktop.log.name, errors="replace") as f:
         return f.read()[-size:]
+
+
+# --- pictures ------------------------------------------------------------------
+
+class Picture:
+    """A PNG (8-bit RGB or RGBA, as WebDriver's screenshots are) read into
+    rows of pixels, for checks of what the window shows."""
+
+    def __init__(self, data):
+        if data[:8] != b"\x89PNG\r\n\x1a\n":
+            raise ValueError("not a PNG")
+        pos, packed = 8, b""
+        while pos < len(data):
+            size, kind = struct.unpack(">I4s", data[pos:pos + 8])
+            body = data[pos + 8:pos + 8 + size]
+            pos += 12 + size
+            if kind == b"IHDR":
+                self.width, self.height, depth, colour = struct.unpack(">IIBB", body[:10])
+                if depth != 8 or colour not in (2, 6) or body[12] != 0:
+                    raise ValueError("not an 8-bit RGB(A) PNG without interlace")
+                self.bpp = 3 if colour == 2 else 4
+            elif kind == b"IDAT":
+                packed += body
+        raw, stride = zlib.decompress(packed), self.width * self.bpp
+        self.rows, prev, at = [], bytearray(stride), 0
+        for _ in range(self.height):
+            kind, line = raw[at], bytearray(raw[at + 1:at + 1 + stride])
+            at += 1 + stride
+            for x in range(stride):
+                a = line[x - self.bpp] if x >= self.bpp else 0
+                b = prev[x]
+                c = prev[x - self.bpp] if x >= self.bpp else 0
+                if kind == 1:
+                    line[x] = (line[x] + a) & 255
+                elif kind == 2:
+                    line[x] = (line[x] + b) & 255
+                elif kind == 3:
+                    line[x] = (line[x] + (a + b) // 2) & 255
+                elif kind == 4:
+                    p = a + b - c
+                    pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                    line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+            self.rows.append(bytes(line))
+            prev = line
+
+    def pixel(self, x, y):
+        at = x * self.bpp
+        return tuple(self.rows[y][at:at + 3])
+
+    def ink(self, box, inset=3):
+        """How much is drawn in `box` (x, y, width, height) against the
+        colour at its inner corner: the sum of each pixel's distance from it,
+        in units of the farthest pixel's distance, so a glyph's weight can be
+        compared between two colour pairs."""
+        x0, y0 = int(box[0]) + inset, int(box[1]) + inset
+        x1, y1 = int(box[0] + box[2]) - inset, int(box[1] + box[3]) - inset
+        ground = sum(self.pixel(x0, y0))
+        distances = [abs(sum(self.pixel(x, y)) - ground) for x in range(x0, x1) for y in range(y0, y1)]
+        return sum(distances) / (max(distances) or 1)
 
 
 # --- services on the session bus ---------------------------------------------

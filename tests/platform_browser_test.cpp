@@ -7,7 +7,6 @@
 // the mouse has no address in any span. The sampler switches it on before
 // its first pass, so a browser started after the program is read from its
 // first sample.
-#include <gio/gio.h>
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
@@ -16,9 +15,9 @@
 #include <fstream>
 #include <thread>
 
-#include "fixtures/sessions.h"
 #include "fixtures/x_desktop.h"
 #include "platforms/sensors.h"
+#include "support/accessible_desktop.h"
 #include "support/test_support.h"
 
 namespace tamolu::platform {
@@ -28,29 +27,6 @@ using namespace std::chrono_literals;
 
 constexpr const char* kChromium = "/usr/bin/chromium";
 constexpr const char* kPageTitle = "Tamolu Probe Page";
-
-std::optional<bool> accessibility_enabled(const std::string& session_address) {
-  GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
-      session_address.c_str(),
-      static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                        G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-      nullptr, nullptr, nullptr);
-  if (!bus) return std::nullopt;
-  GVariant* reply = g_dbus_connection_call_sync(
-      bus, "org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Get",
-      g_variant_new("(ss)", "org.a11y.Status", "IsEnabled"), G_VARIANT_TYPE("(v)"),
-      G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
-  std::optional<bool> enabled;
-  if (reply) {
-    GVariant* value = nullptr;
-    g_variant_get(reply, "(v)", &value);
-    if (g_variant_is_of_type(value, G_VARIANT_TYPE_BOOLEAN)) enabled = g_variant_get_boolean(value);
-    g_variant_unref(value);
-    g_variant_unref(reply);
-  }
-  g_object_unref(bus);
-  return enabled;
-}
 
 // The top-level window whose _NET_WM_NAME is `title`, if there is one;
 // `seen` gets the titles there are.
@@ -85,19 +61,14 @@ std::optional<xcb_window_t> window_titled(testing::XDesktop& desktop, const std:
 }
 
 TEST(BrowserAddress, ChromiumStartedAfterTheSamplerHasItsAddressFromTheFirstSample) {
-  for (const char* program :
-       {"Xvfb", "dbus-daemon", "/usr/libexec/at-spi-bus-launcher", "/usr/bin/python3", kChromium})
+  for (const char* program : testing::kAccessibleDesktopPrograms)
     if (!testing::have_program(program)) GTEST_SKIP() << program << " is not installed";
-  auto server = testing::XServer::start();
-  ASSERT_TRUE(server) << "Xvfb did not start";
-  auto bus = testing::DbusDaemon::start({{"DISPLAY", server->display()},
-                                         {"GSETTINGS_BACKEND", "memory"},
-                                         {"AT_SPI_BUS_ADDRESS", std::nullopt}});
-  ASSERT_TRUE(bus) << "dbus-daemon did not start";
-  setenv("DBUS_SESSION_BUS_ADDRESS", bus->address().c_str(), 1);
-  unsetenv("AT_SPI_BUS_ADDRESS");
+  for (const char* program : {"/usr/bin/python3", kChromium})
+    if (!testing::have_program(program)) GTEST_SKIP() << program << " is not installed";
+  auto session = testing::AccessibleDesktop::start();
+  ASSERT_TRUE(session) << "Xvfb or dbus-daemon did not start";
   // A fresh session: accessibility is off until someone switches it on.
-  ASSERT_EQ(accessibility_enabled(bus->address()), false);
+  ASSERT_EQ(testing::accessibility_enabled(session->bus_address()), false);
 
   // The page, served on 127.0.0.1 by a server that takes many connections
   // at once (a browser opens spare ones before it asks).
@@ -125,32 +96,28 @@ TEST(BrowserAddress, ChromiumStartedAfterTheSamplerHasItsAddressFromTheFirstSamp
   // with the session; no window is active yet, so it sends nothing.
   App app(dir.path());
   SamplerOptions options;
-  options.display = server->display();
+  options.display = session->display();
   options.period = 50ms;
   std::jthread sampler([&](std::stop_token stop) { poll_foreground_window(app, options, stop); });
-  ASSERT_TRUE(testing::eventually([&] { return accessibility_enabled(bus->address()) == true; }, 10s))
+  ASSERT_TRUE(testing::eventually([&] { return testing::accessibility_enabled(session->bus_address()) == true; }, 10s))
       << "the sampler switches accessibility on before it has seen any browser";
 
   auto profile = dir.path() / "chromium";
   std::filesystem::create_directories(profile);
+  testing::EnvChanges browser_env = session->program_env();
+  browser_env.insert(browser_env.end(), {{"HOME", dir.path().string()},
+                                         {"XDG_CONFIG_HOME", (dir.path() / "config").string()},
+                                         {"XDG_CACHE_HOME", (dir.path() / "cache").string()},
+                                         {"ACCESSIBILITY_ENABLED", std::nullopt}});
   testing::Child chromium(
       {kChromium, "--no-sandbox", "--no-first-run", "--disable-gpu", "--disable-sync",
        "--disable-background-networking", "--disable-component-update", "--password-store=basic",
        "--force-renderer-accessibility", "--user-data-dir=" + profile.string(), address},
-      testing::EnvChanges{{"DISPLAY", server->display()},
-                          {"DBUS_SESSION_BUS_ADDRESS", bus->address()},
-                          {"HOME", dir.path().string()},
-                          {"XDG_CONFIG_HOME", (dir.path() / "config").string()},
-                          {"XDG_CACHE_HOME", (dir.path() / "cache").string()},
-                          {"GSETTINGS_BACKEND", "memory"},
-                          {"NO_AT_BRIDGE", std::nullopt},
-                          {"ACCESSIBILITY_ENABLED", std::nullopt},
-                          {"AT_SPI_BUS_ADDRESS", std::nullopt}},
-      3);
+      browser_env, 3);
 
   // The user turns to the browser once its page has loaded, with the mouse:
   // no key is pressed anywhere.
-  testing::XDesktop desktop(server->display());
+  testing::XDesktop desktop(session->display());
   ASSERT_TRUE(desktop.ok());
   const std::string window_title = std::string(kPageTitle) + " - Chromium";
   std::optional<xcb_window_t> window;

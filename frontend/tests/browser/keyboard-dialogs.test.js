@@ -85,4 +85,39 @@ describe('dialogs by keyboard', () => {
       'the categorized span to leave the list',
     );
   });
+
+  // The list is gone with the key press that closes it, not after a closing
+  // animation: the desktop's web view reports an animation's end late at
+  // times, and until then the closed list stayed on screen, so the Escape the
+  // user then pressed for it closed the dialog and the choice with it.
+  it('the picker\'s list leaves the page with the Enter that picks and the Escape that closes it', async () => {
+    app = await startApp({ store: answered });
+    const { page } = app;
+    await app.goto('/');
+    await page.click('button:has-text("Add Keyword")');
+    const dialog = '[data-testid="add-keyword-dialog"]';
+    await page.waitForSelector(dialog);
+    // Presses `key` in the list's search field; whether the list and the
+    // dialog are still in the page once the press has been handled.
+    const pressInList = (key) =>
+      page.evaluate(async (key) => {
+        const input = document.querySelector('[data-command-input]');
+        input.dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true }));
+        await new Promise((resolve) => setTimeout(resolve));
+        return {
+          list: document.querySelector('[data-command-list]') !== null,
+          dialog: document.querySelector('[data-testid="add-keyword-dialog"]') !== null,
+        };
+      }, key);
+    for (const [key, picked] of [['Enter', 'Reading'], ['Escape', 'Reading']]) {
+      await page.click(`${dialog} [data-testid="category-picker"]`);
+      await page.waitForSelector('[data-command-input]');
+      if (key === 'Enter') {
+        await page.fill('[data-command-input]', picked);
+        await page.waitForSelector(`[data-command-item][data-selected]:has-text("${picked}")`);
+      }
+      assert.deepEqual(await pressInList(key), { list: false, dialog: true }, key);
+      await page.waitForSelector(`${dialog} [data-testid="category-picker"]:has-text("${picked}")`);
+    }
+  });
 });
