@@ -10,8 +10,9 @@
 // - All links are walked in span order on trigger_keywords_by_trigger from
 //   the nearer end (a page past the middle reads lowest id first and is
 //   turned round), each tested for the category, as long as the walk passes
-//   over no more than kWalkedPerSorted links per link of the category:
-//   every page of a busy category.
+//   over no more than kWalkedPerSorted links per span of the category
+//   (first as far as kWalkedPerListed links per row up to the page): every
+//   page of a busy category.
 // - Otherwise (a category with few links among many) the category's links
 //   are read on their key and sorted, as the plain statements do.
 // Everything is read in one snapshot.
@@ -153,11 +154,6 @@ Result<Json> select_category_triggers_with_pagination(App& app, const Args& args
   {
     auto conn = app.state->connection.lock();
     TRY_ASSIGN(ReadSnapshot snapshot, ReadSnapshot::begin(*conn));
-    TRY_ASSIGN(int64_t links,
-               count_query(*conn,
-                           std::string("SELECT COUNT(*) FROM trigger_keywords WHERE ") +
-                               kInCategory + ";",
-                           category_id));
     int64_t count = -1;
     TRY_ASSIGN(std::optional<int64_t> merged, count_merged_runs(*conn, category_id, false));
     if (merged) {
@@ -191,8 +187,19 @@ Result<Json> select_category_triggers_with_pagination(App& app, const Args& args
     }
     std::vector<int64_t> ids;
     if (at.limit > 0) {
-      TRY_ASSIGN(std::optional<std::vector<int64_t>> walked,
-                 walked_ids(*conn, category_id, at, walk_budget(links)));
+      // A short walk first, as far as kWalkedPerListed links per row up to
+      // the page: finding where the whole budget ends is itself a walk over
+      // that many links, most of the links there are for a busy category.
+      const int64_t budget = walk_budget(count);
+      std::optional<std::vector<int64_t>> walked;
+      int64_t near = 0;
+      if (!__builtin_mul_overflow(at.offset + at.limit, kWalkedPerListed, &near) &&
+          near < budget) {
+        TRY_ASSIGN(walked, walked_ids(*conn, category_id, at, near));
+      }
+      if (!walked) {
+        TRY_ASSIGN(walked, walked_ids(*conn, category_id, at, budget));
+      }
       if (walked) {
         ids = std::move(*walked);
       } else {
