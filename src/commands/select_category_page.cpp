@@ -5,7 +5,9 @@
 // holds those that join a span.
 //
 // How its rows are found: the count merges the category's keywords' links,
-// each read in span order on their key (count_merged_runs). The page, by
+// each read in span order on their key (merged_span_ids); a page past the
+// middle is placed by those of the ids that name a span, told by reading the
+// span ids in order beside them (count_naming_a_span). The page, by
 // one of two index walks:
 // - All links are walked in span order on trigger_keywords_by_trigger from
 //   the nearer end (a page past the middle reads lowest id first and is
@@ -86,26 +88,20 @@ Result<std::optional<std::vector<int64_t>>> walked_ids(Connection& conn,
   return std::optional<std::vector<int64_t>>(std::move(ids));
 }
 
-// The number of distinct span ids a busy category's links name, as the
-// plain COUNT(DISTINCT) counts them (with `joined`, only those that name a
-// span): each keyword's links are read in span
-// order on their key, and the runs merged here, each id counted once. SQLite
-// would gather the ids in a temporary b-tree, which over a third of a year's
-// links costs several times the reading. None when a value is neither an
-// integer nor NULL (DISTINCT then compares across types, which the plain
-// statement does).
-Result<std::optional<int64_t>> count_merged_runs(Connection& conn,
-                                                 const std::optional<int64_t>& category_id,
-                                                 bool joined) {
+// The distinct span ids a busy category's links name, in increasing order,
+// as the plain COUNT(DISTINCT) counts them: each keyword's links are read in
+// span order on their key, and the runs merged here, each id kept once.
+// SQLite would gather the ids in a temporary b-tree, which over a third of
+// a year's links costs several times the reading. None when a value is
+// neither an integer nor NULL (DISTINCT then compares across types, which
+// the plain statement does).
+Result<std::optional<std::vector<int64_t>>> merged_span_ids(
+    Connection& conn, const std::optional<int64_t>& category_id) {
   std::vector<std::vector<int64_t>> runs;
   bool integers = true;
-  TRY_ASSIGN(Statement run,
-             conn.prepare(joined ? "SELECT trigger_keywords.trigger_id FROM trigger_keywords INNER "
-                                   "JOIN triggers ON triggers.id = trigger_keywords.trigger_id WHERE "
-                                   "trigger_keywords.keyword_id = ?1 ORDER BY "
-                                   "trigger_keywords.trigger_id;"
-                                 : "SELECT trigger_id FROM trigger_keywords WHERE keyword_id = ?1 "
-                                   "AND trigger_id IS NOT NULL ORDER BY trigger_id;"));
+  TRY_ASSIGN(Statement run, conn.prepare("SELECT trigger_id FROM trigger_keywords WHERE "
+                                         "keyword_id = ?1 AND trigger_id IS NOT NULL ORDER BY "
+                                         "trigger_id;"));
   TRY(db::query_each(
       conn, "SELECT keyword_id FROM category_keywords WHERE category_id = ?1;",
       [&](Statement& keyword) -> Status {
@@ -126,22 +122,53 @@ Result<std::optional<int64_t>> count_merged_runs(Connection& conn,
         return {};
       },
       category_id));
-  if (!integers) return std::optional<int64_t>();
+  if (!integers) return std::optional<std::vector<int64_t>>();
   // The smallest head of the runs first.
   using Head = std::pair<int64_t, size_t>;  // id, run
   std::priority_queue<Head, std::vector<Head>, std::greater<>> heads;
   std::vector<size_t> at(runs.size(), 0);
   for (size_t r = 0; r < runs.size(); ++r) heads.push({runs[r][0], r});
-  int64_t distinct = 0;
-  std::optional<int64_t> last;
+  std::vector<int64_t> distinct;
   while (!heads.empty()) {
     const auto [id, r] = heads.top();
     heads.pop();
-    if (!last || *last != id) ++distinct;
-    last = id;
+    if (distinct.empty() || distinct.back() != id) distinct.push_back(id);
     if (++at[r] < runs[r].size()) heads.push({runs[r][at[r]], r});
   }
-  return std::optional<int64_t>(distinct);
+  return std::optional<std::vector<int64_t>>(std::move(distinct));
+}
+
+// How many of `ids` (increasing) name a span. The span ids are read in
+// order on triggers_by_id beside them, and the read sought afresh only
+// across a stretch of more than kReseekAfter ids without one of `ids`. A
+// seek per id costs several times a step here, as a busy category's ids
+// lie all over the year and each seek lands on another leaf of the index;
+// stepping over a stretch of ids that holds no spans costs nothing.
+constexpr int64_t kReseekAfter = 64;
+
+Result<int64_t> count_naming_a_span(Connection& conn, const std::vector<int64_t>& ids) {
+  TRY_ASSIGN(Statement spans, conn.prepare("SELECT id FROM triggers INDEXED BY triggers_by_id "
+                                           "WHERE id >= ?1 ORDER BY id;"));
+  int64_t named = 0;
+  size_t at = 0;
+  while (at < ids.size()) {
+    TRY(spans.reset());
+    TRY(spans.bind(1, ids[at]));
+    for (;;) {
+      TRY_ASSIGN(StepResult step, spans.step());
+      if (step == StepResult::kDone) return named;
+      const int64_t id = sqlite3_column_int64(spans.raw(), 0);
+      while (at < ids.size() && ids[at] < id) ++at;
+      if (at == ids.size()) return named;
+      if (ids[at] == id) {
+        ++named;
+        if (++at == ids.size()) return named;
+      }
+      int64_t ahead = 0;
+      if (__builtin_sub_overflow(ids[at], id, &ahead) || ahead > kReseekAfter) break;
+    }
+  }
+  return named;
 }
 
 }  // namespace
@@ -155,9 +182,9 @@ Result<Json> select_category_triggers_with_pagination(App& app, const Args& args
     auto conn = app.state->connection.lock();
     TRY_ASSIGN(ReadSnapshot snapshot, ReadSnapshot::begin(*conn));
     int64_t count = -1;
-    TRY_ASSIGN(std::optional<int64_t> merged, count_merged_runs(*conn, category_id, false));
+    TRY_ASSIGN(std::optional<std::vector<int64_t>> merged, merged_span_ids(*conn, category_id));
     if (merged) {
-      count = *merged;
+      count = static_cast<int64_t>(merged->size());
     } else {
       TRY_ASSIGN(count, count_query(*conn,
                                     "SELECT COUNT(DISTINCT trigger_keywords.trigger_id) FROM "
@@ -173,8 +200,10 @@ Result<Json> select_category_triggers_with_pagination(App& app, const Args& args
       // The page lists the ids that join a span; one whose span is gone
       // (left by a write with foreign keys off) is counted but not listed,
       // so the oldest end is placed by the joined ids.
-      TRY_ASSIGN(std::optional<int64_t> joined, count_merged_runs(*conn, category_id, true));
-      if (!joined) {
+      int64_t joined = 0;
+      if (merged) {
+        TRY_ASSIGN(joined, count_naming_a_span(*conn, *merged));
+      } else {
         TRY_ASSIGN(joined, count_query(*conn,
                                        std::string("SELECT COUNT(DISTINCT trigger_id) FROM "
                                                    "trigger_keywords WHERE ") +
@@ -183,7 +212,7 @@ Result<Json> select_category_triggers_with_pagination(App& app, const Args& args
                                            "triggers.id = trigger_keywords.trigger_id);",
                                        category_id));
       }
-      at = nearer_end(*joined, offset, page.limit);
+      at = nearer_end(joined, offset, page.limit);
     }
     std::vector<int64_t> ids;
     if (at.limit > 0) {
