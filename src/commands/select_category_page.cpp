@@ -6,8 +6,8 @@
 //
 // How its rows are found: the count merges the category's keywords' links,
 // each read in span order on their key (merged_span_ids); a page past the
-// middle is placed by those of the ids that name a span, told by reading the
-// span ids in order beside them (count_naming_a_span). The page, by
+// middle is placed by those of the ids that name a span, counted stretch by
+// stretch of ids (count_naming_a_span). The page, by
 // one of two index walks:
 // - All links are walked in span order on trigger_keywords_by_trigger from
 //   the nearer end (a page past the middle reads lowest id first and is
@@ -138,37 +138,36 @@ Result<std::optional<std::vector<int64_t>>> merged_span_ids(
   return std::optional<std::vector<int64_t>>(std::move(distinct));
 }
 
-// How many of `ids` (increasing) name a span. The span ids are read in
-// order on triggers_by_id beside them, and the read sought afresh only
-// across a stretch of more than kReseekAfter ids without one of `ids`. A
-// seek per id costs several times a step here, as a busy category's ids
-// lie all over the year and each seek lands on another leaf of the index;
-// stepping over a stretch of ids that holds no spans costs nothing.
-constexpr int64_t kReseekAfter = 64;
-
+// How many of `ids` (increasing, distinct) name a span, by stretches of ids
+// (count_naming_spans); in a stretch with a gap, the span ids there are read
+// in order beside them.
 Result<int64_t> count_naming_a_span(Connection& conn, const std::vector<int64_t>& ids) {
   TRY_ASSIGN(Statement spans, conn.prepare("SELECT id FROM triggers INDEXED BY triggers_by_id "
-                                           "WHERE id >= ?1 ORDER BY id;"));
-  int64_t named = 0;
-  size_t at = 0;
-  while (at < ids.size()) {
-    TRY(spans.reset());
-    TRY(spans.bind(1, ids[at]));
-    for (;;) {
-      TRY_ASSIGN(StepResult step, spans.step());
-      if (step == StepResult::kDone) return named;
-      const int64_t id = sqlite3_column_int64(spans.raw(), 0);
-      while (at < ids.size() && ids[at] < id) ++at;
-      if (at == ids.size()) return named;
-      if (ids[at] == id) {
-        ++named;
-        if (++at == ids.size()) return named;
-      }
-      int64_t ahead = 0;
-      if (__builtin_sub_overflow(ids[at], id, &ahead) || ahead > kReseekAfter) break;
-    }
-  }
-  return named;
+                                           "WHERE id BETWEEN ?1 AND ?2 ORDER BY id;"));
+  auto first_at = [&](int64_t v) { return std::lower_bound(ids.begin(), ids.end(), v); };
+  auto past = [&](int64_t v) { return std::upper_bound(ids.begin(), ids.end(), v); };
+  return count_naming_spans(
+      conn,
+      [&](int64_t from) -> Result<std::optional<int64_t>> {
+        const auto at = first_at(from);
+        return at == ids.end() ? std::optional<int64_t>() : std::optional<int64_t>(*at);
+      },
+      [&](int64_t lo, int64_t hi) -> Result<int64_t> { return past(hi) - first_at(lo); },
+      [&](int64_t lo, int64_t hi) -> Result<int64_t> {
+        TRY(spans.reset());
+        TRY(spans.bind_all(lo, hi));
+        int64_t named = 0;
+        auto at = first_at(lo);
+        const auto end = past(hi);
+        for (;;) {
+          TRY_ASSIGN(StepResult step, spans.step());
+          if (step == StepResult::kDone) return named;
+          const int64_t id = sqlite3_column_int64(spans.raw(), 0);
+          while (at != end && *at < id) ++at;
+          if (at == end) return named;
+          if (*at == id) ++named;
+        }
+      });
 }
 
 }  // namespace

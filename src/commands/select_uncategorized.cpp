@@ -3,7 +3,9 @@
 // - select_all_uncategorized_triggers_with_pagination (the dashboard's
 //   panel): a page of all of them and the number of marks. The marks' own
 //   b-tree is keyed by span id, so the page walks it from the nearer end,
-//   joining each mark to its span; the number is its row count.
+//   joining each mark to its span; the number is its row count. A page
+//   past the middle is placed by the marks that name a span, counted
+//   stretch by stretch of ids (count_rows_naming_spans).
 // - select_all_uncategorized_triggers_with_limit: the newest, at most a
 //   limit of them, from the same walk.
 // - select_uncategorized_triggers_with_pagination: a page of those that lie
@@ -58,10 +60,9 @@ Result<Json> select_all_uncategorized_triggers_with_pagination(App& app, const A
       // The page lists the marks that join a span; one whose span is gone
       // (left by a write with foreign keys off) is counted but not listed,
       // so the oldest end is placed by the joined marks.
-      TRY_ASSIGN(int64_t joined, count_query(*conn,
-                                             "SELECT COUNT(*) FROM uncategorized_triggers INNER "
-                                             "JOIN triggers ON uncategorized_triggers.trigger_id = "
-                                             "triggers.id;"));
+      TRY_ASSIGN(int64_t joined,
+                 count_rows_naming_spans(*conn, "uncategorized_triggers",
+                                         "uncategorized_triggers.trigger_id", ""));
       at = nearer_end(joined, offset, limit);
     }
     if (limit <= 0) {
