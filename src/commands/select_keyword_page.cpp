@@ -102,7 +102,8 @@ Result<Json> select_keyword_triggers_with_pagination(App& app, const Args& args)
       // gone (left by a write with foreign keys off) is counted but not
       // listed, so the oldest end is placed by the joined links.
       TRY_ASSIGN(int64_t joined,
-                 count_rows_naming_spans(*conn, "trigger_keywords", "trigger_keywords.trigger_id",
+                 count_rows_naming_spans(*conn, "trigger_keywords",
+                                         "trigger_keywords.trigger_id", false,
                                          "trigger_keywords.keyword_id = ?3 AND ", keyword_id));
       at = nearer_end(joined, offset, page.limit);
     }

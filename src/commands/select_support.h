@@ -316,13 +316,15 @@ Result<int64_t> count_naming_spans(Connection& conn, Next&& next, Listed&& liste
 }
 
 // count_naming_spans over the rows of one table whose span id is `column`,
-// those that meet `where` (bound to `args` from ?3 on).
+// those that meet `where` (bound to `args` from ?3 on). A column that is the
+// table's integer key holds nothing but integers, and is not tested for
+// them on every row.
 template <class... Args>
 Result<int64_t> count_rows_naming_spans(Connection& conn, std::string_view table,
-                                        std::string_view column, std::string_view where,
-                                        const Args&... args) {
+                                        std::string_view column, bool integer_key,
+                                        std::string_view where, const Args&... args) {
   const std::string col(column), tab(table), cond(where);
-  const std::string integer = " AND typeof(" + col + ") = 'integer'";
+  const std::string integer = integer_key ? "" : " AND typeof(" + col + ") = 'integer'";
   TRY_ASSIGN(Statement next, conn.prepare("SELECT " + col + " FROM " + tab + " WHERE " + cond +
                                           col + " >= ?1" + integer + " ORDER BY " + col +
                                           " LIMIT 1;"));

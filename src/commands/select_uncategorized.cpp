@@ -62,7 +62,7 @@ Result<Json> select_all_uncategorized_triggers_with_pagination(App& app, const A
       // so the oldest end is placed by the joined marks.
       TRY_ASSIGN(int64_t joined,
                  count_rows_naming_spans(*conn, "uncategorized_triggers",
-                                         "uncategorized_triggers.trigger_id", ""));
+                                         "uncategorized_triggers.trigger_id", true, ""));
       at = nearer_end(joined, offset, limit);
     }
     if (limit <= 0) {
