@@ -13,8 +13,6 @@
 // - Otherwise the keyword's links are read on their key and sorted by the
 //   ends they join: every page of a keyword with few links among many
 //   spans, the deeper pages of a busy one.
-// A page past the middle is placed by the links that join a span, counted
-// stretch by stretch of span ids (count_rows_naming_spans).
 // Everything is read in one snapshot.
 #include <algorithm>
 
@@ -101,10 +99,15 @@ Result<Json> select_keyword_triggers_with_pagination(App& app, const Args& args)
       // The page lists the links that join a span; a link whose span is
       // gone (left by a write with foreign keys off) is counted but not
       // listed, so the oldest end is placed by the joined links.
+      // One seek of the span-id index per link, in span order: a busy
+      // keyword's links lie close together there, so the seeks stay on few
+      // leaves, which costs no more than counting by stretches of ids.
       TRY_ASSIGN(int64_t joined,
-                 count_rows_naming_spans(*conn, "trigger_keywords",
-                                         "trigger_keywords.trigger_id", false,
-                                         "trigger_keywords.keyword_id = ?3 AND ", keyword_id));
+                 count_query(*conn,
+                             "SELECT COUNT(*) FROM trigger_keywords INNER JOIN triggers ON "
+                             "triggers.id = trigger_keywords.trigger_id WHERE "
+                             "trigger_keywords.keyword_id = ?1;",
+                             keyword_id));
       at = nearer_end(joined, offset, page.limit);
     }
     if (at.limit > 0) {

@@ -315,50 +315,6 @@ Result<int64_t> count_naming_spans(Connection& conn, Next&& next, Listed&& liste
   }
 }
 
-// count_naming_spans over the rows of one table whose span id is `column`,
-// those that meet `where` (bound to `args` from ?3 on). A column that is the
-// table's integer key holds nothing but integers, and is not tested for
-// them on every row.
-template <class... Args>
-Result<int64_t> count_rows_naming_spans(Connection& conn, std::string_view table,
-                                        std::string_view column, bool integer_key,
-                                        std::string_view where, const Args&... args) {
-  const std::string col(column), tab(table), cond(where);
-  const std::string integer = integer_key ? "" : " AND typeof(" + col + ") = 'integer'";
-  TRY_ASSIGN(Statement next, conn.prepare("SELECT " + col + " FROM " + tab + " WHERE " + cond +
-                                          col + " >= ?1" + integer + " ORDER BY " + col +
-                                          " LIMIT 1;"));
-  TRY_ASSIGN(Statement listed, conn.prepare("SELECT COUNT(*) FROM " + tab + " WHERE " + cond +
-                                            col + " BETWEEN ?1 AND ?2" + integer + ";"));
-  TRY_ASSIGN(Statement joined,
-             conn.prepare("SELECT COUNT(*) FROM " + tab + " INNER JOIN triggers ON triggers.id = " +
-                          col + " WHERE " + cond + col + " BETWEEN ?1 AND ?2;"));
-  auto bind_args = [&](Statement& s) -> Status {
-    int index = 3;
-    Status bound;
-    ((bound = bound ? s.bind(index++, args) : bound), ...);
-    return bound;
-  };
-  auto count_in = [&](Statement& s, int64_t lo, int64_t hi) -> Result<int64_t> {
-    TRY(s.reset());
-    TRY(s.bind_all(lo, hi));
-    TRY(bind_args(s));
-    return count_rows(s);
-  };
-  return count_naming_spans(
-      conn,
-      [&](int64_t from) -> Result<std::optional<int64_t>> {
-        TRY(next.reset());
-        TRY(next.bind(1, from));
-        TRY(bind_args(next));
-        TRY_ASSIGN(StepResult step, next.step());
-        if (step == StepResult::kDone) return std::optional<int64_t>();
-        return std::optional<int64_t>(sqlite3_column_int64(next.raw(), 0));
-      },
-      [&](int64_t lo, int64_t hi) { return count_in(listed, lo, hi); },
-      [&](int64_t lo, int64_t hi) { return count_in(joined, lo, hi); });
-}
-
 // Columns first..first+5: title, url, bundle_identifier, executable_name,
 // date_from, date_to.
 inline Status read_trigger_columns(const Statement& s, int first, TriggerRow& r) {
