@@ -9,11 +9,12 @@ constexpr int64_t kMmapSize = 50000000;
 
 // The most the connection's page cache may hold, in KiB (SQLite takes a
 // negative cache_size as KiB). A year of activity is some 300 MB, most of it
-// beyond the memory map, and the lists' counts and joins seek in the span
-// and link indexes (tens of MB) once per row: with SQLite's default of
-// 2 MB their pages were read from the file again on nearly every seek. The
-// cache only grows as pages are read.
-constexpr int64_t kCacheKib = 65536;
+// beyond the memory map, and the lists' counts seek the span-id and link
+// indexes once per row: with SQLite's default of 2 MB their pages were read
+// from the file again on nearly every seek. 16 MB held what a year's lists
+// read again (64 MB was no faster for them, and slowed a walk of the whole
+// table a little); the cache only grows as pages are read.
+constexpr int64_t kCacheKib = 16384;
 
 }  // namespace
 
