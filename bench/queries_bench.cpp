@@ -406,13 +406,16 @@ void BM_page_with_a_gap(benchmark::State& s) {
 void add_far_span() {
   static bool added = false;
   if (added) return;
+  // Looked up before the lock is taken: the lookup takes it too, and a run
+  // of the far benchmarks alone would otherwise wait on itself.
+  const int64_t keyword = busy_keyword();
   auto conn = g_year->app->state->connection.lock();
   const std::string id = std::to_string(g_far_id);
   check(conn->exec_batch("INSERT INTO triggers(id, title, executable_name, date_from, date_to) "
                          "VALUES (" + id + ", 'far', '/usr/bin/far', '2025-07-01 12:00:00+00:00', "
                          "'2025-07-01 12:00:10+00:00');"
                          "INSERT INTO trigger_keywords(keyword_id, trigger_id) VALUES (" +
-                         std::to_string(busy_keyword()) + ", " + id + ");"
+                         std::to_string(keyword) + ", " + id + ");"
                          "INSERT INTO focused_triggers(trigger_id) VALUES (" + id + ");"),
         "adding a far span");
   added = true;

@@ -1431,6 +1431,15 @@ TEST_F(DeepPageTest, EveryListMatchesThePlainStatementsAsIdsLoseDensity) {
     SCOPED_TRACE("a clean gap");
     check_every_list();
   }
+  // Links whose span id is not an integer, among ids that all name spans:
+  // counted by the plain counts, joined to nothing.
+  without_foreign_keys(
+      "INSERT INTO trigger_keywords(trigger_id, keyword_id) VALUES (40000.5, 10), ('40002x', 10),"
+      " (x'00', 12), (20001.5, 12);");
+  {
+    SCOPED_TRACE("span ids that are not integers");
+    check_every_list();
+  }
 }
 
 // Spans at the far ends of the id range, as an imported file can hold them:

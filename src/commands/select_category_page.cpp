@@ -5,13 +5,16 @@
 // holds those that join a span.
 //
 // How its rows are found: the count merges the category's keywords' links,
-// each read in span order on their key (count_merged_runs). The page, by
+// each read in span order on their key (merged_span_ids); a page past the
+// middle is placed by those of the ids that name a span, counted stretch by
+// stretch of ids (count_naming_a_span). The page, by
 // one of two index walks:
 // - All links are walked in span order on trigger_keywords_by_trigger from
 //   the nearer end (a page past the middle reads lowest id first and is
 //   turned round), each tested for the category, as long as the walk passes
-//   over no more than kWalkedPerSorted links per link of the category:
-//   every page of a busy category.
+//   over no more than kWalkedPerSorted links per span of the category
+//   (first as far as kWalkedPerListed links per row up to the page): every
+//   page of a busy category.
 // - Otherwise (a category with few links among many) the category's links
 //   are read on their key and sorted, as the plain statements do.
 // Everything is read in one snapshot.
@@ -85,26 +88,20 @@ Result<std::optional<std::vector<int64_t>>> walked_ids(Connection& conn,
   return std::optional<std::vector<int64_t>>(std::move(ids));
 }
 
-// The number of distinct span ids a busy category's links name, as the
-// plain COUNT(DISTINCT) counts them (with `joined`, only those that name a
-// span): each keyword's links are read in span
-// order on their key, and the runs merged here, each id counted once. SQLite
-// would gather the ids in a temporary b-tree, which over a third of a year's
-// links costs several times the reading. None when a value is neither an
-// integer nor NULL (DISTINCT then compares across types, which the plain
-// statement does).
-Result<std::optional<int64_t>> count_merged_runs(Connection& conn,
-                                                 const std::optional<int64_t>& category_id,
-                                                 bool joined) {
+// The distinct span ids a busy category's links name, in increasing order,
+// as the plain COUNT(DISTINCT) counts them: each keyword's links are read in
+// span order on their key, and the runs merged here, each id kept once.
+// SQLite would gather the ids in a temporary b-tree, which over a third of
+// a year's links costs several times the reading. None when a value is
+// neither an integer nor NULL (DISTINCT then compares across types, which
+// the plain statement does).
+Result<std::optional<std::vector<int64_t>>> merged_span_ids(
+    Connection& conn, const std::optional<int64_t>& category_id) {
   std::vector<std::vector<int64_t>> runs;
   bool integers = true;
-  TRY_ASSIGN(Statement run,
-             conn.prepare(joined ? "SELECT trigger_keywords.trigger_id FROM trigger_keywords INNER "
-                                   "JOIN triggers ON triggers.id = trigger_keywords.trigger_id WHERE "
-                                   "trigger_keywords.keyword_id = ?1 ORDER BY "
-                                   "trigger_keywords.trigger_id;"
-                                 : "SELECT trigger_id FROM trigger_keywords WHERE keyword_id = ?1 "
-                                   "AND trigger_id IS NOT NULL ORDER BY trigger_id;"));
+  TRY_ASSIGN(Statement run, conn.prepare("SELECT trigger_id FROM trigger_keywords WHERE "
+                                         "keyword_id = ?1 AND trigger_id IS NOT NULL ORDER BY "
+                                         "trigger_id;"));
   TRY(db::query_each(
       conn, "SELECT keyword_id FROM category_keywords WHERE category_id = ?1;",
       [&](Statement& keyword) -> Status {
@@ -125,22 +122,52 @@ Result<std::optional<int64_t>> count_merged_runs(Connection& conn,
         return {};
       },
       category_id));
-  if (!integers) return std::optional<int64_t>();
+  if (!integers) return std::optional<std::vector<int64_t>>();
   // The smallest head of the runs first.
   using Head = std::pair<int64_t, size_t>;  // id, run
   std::priority_queue<Head, std::vector<Head>, std::greater<>> heads;
   std::vector<size_t> at(runs.size(), 0);
   for (size_t r = 0; r < runs.size(); ++r) heads.push({runs[r][0], r});
-  int64_t distinct = 0;
-  std::optional<int64_t> last;
+  std::vector<int64_t> distinct;
   while (!heads.empty()) {
     const auto [id, r] = heads.top();
     heads.pop();
-    if (!last || *last != id) ++distinct;
-    last = id;
+    if (distinct.empty() || distinct.back() != id) distinct.push_back(id);
     if (++at[r] < runs[r].size()) heads.push({runs[r][at[r]], r});
   }
-  return std::optional<int64_t>(distinct);
+  return std::optional<std::vector<int64_t>>(std::move(distinct));
+}
+
+// How many of `ids` (increasing, distinct) name a span, by stretches of ids
+// (count_naming_spans); in a stretch with a gap, the span ids there are read
+// in order beside them.
+Result<int64_t> count_naming_a_span(Connection& conn, const std::vector<int64_t>& ids) {
+  TRY_ASSIGN(Statement spans, conn.prepare("SELECT id FROM triggers INDEXED BY triggers_by_id "
+                                           "WHERE id BETWEEN ?1 AND ?2 ORDER BY id;"));
+  auto first_at = [&](int64_t v) { return std::lower_bound(ids.begin(), ids.end(), v); };
+  auto past = [&](int64_t v) { return std::upper_bound(ids.begin(), ids.end(), v); };
+  return count_naming_spans(
+      conn,
+      [&](int64_t from) -> Result<std::optional<int64_t>> {
+        const auto at = first_at(from);
+        return at == ids.end() ? std::optional<int64_t>() : std::optional<int64_t>(*at);
+      },
+      [&](int64_t lo, int64_t hi) -> Result<int64_t> { return past(hi) - first_at(lo); },
+      [&](int64_t lo, int64_t hi) -> Result<int64_t> {
+        TRY(spans.reset());
+        TRY(spans.bind_all(lo, hi));
+        int64_t named = 0;
+        auto at = first_at(lo);
+        const auto end = past(hi);
+        for (;;) {
+          TRY_ASSIGN(StepResult step, spans.step());
+          if (step == StepResult::kDone) return named;
+          const int64_t id = sqlite3_column_int64(spans.raw(), 0);
+          while (at != end && *at < id) ++at;
+          if (at == end) return named;
+          if (*at == id) ++named;
+        }
+      });
 }
 
 }  // namespace
@@ -153,15 +180,10 @@ Result<Json> select_category_triggers_with_pagination(App& app, const Args& args
   {
     auto conn = app.state->connection.lock();
     TRY_ASSIGN(ReadSnapshot snapshot, ReadSnapshot::begin(*conn));
-    TRY_ASSIGN(int64_t links,
-               count_query(*conn,
-                           std::string("SELECT COUNT(*) FROM trigger_keywords WHERE ") +
-                               kInCategory + ";",
-                           category_id));
     int64_t count = -1;
-    TRY_ASSIGN(std::optional<int64_t> merged, count_merged_runs(*conn, category_id, false));
+    TRY_ASSIGN(std::optional<std::vector<int64_t>> merged, merged_span_ids(*conn, category_id));
     if (merged) {
-      count = *merged;
+      count = static_cast<int64_t>(merged->size());
     } else {
       TRY_ASSIGN(count, count_query(*conn,
                                     "SELECT COUNT(DISTINCT trigger_keywords.trigger_id) FROM "
@@ -177,8 +199,10 @@ Result<Json> select_category_triggers_with_pagination(App& app, const Args& args
       // The page lists the ids that join a span; one whose span is gone
       // (left by a write with foreign keys off) is counted but not listed,
       // so the oldest end is placed by the joined ids.
-      TRY_ASSIGN(std::optional<int64_t> joined, count_merged_runs(*conn, category_id, true));
-      if (!joined) {
+      int64_t joined = 0;
+      if (merged) {
+        TRY_ASSIGN(joined, count_naming_a_span(*conn, *merged));
+      } else {
         TRY_ASSIGN(joined, count_query(*conn,
                                        std::string("SELECT COUNT(DISTINCT trigger_id) FROM "
                                                    "trigger_keywords WHERE ") +
@@ -187,12 +211,23 @@ Result<Json> select_category_triggers_with_pagination(App& app, const Args& args
                                            "triggers.id = trigger_keywords.trigger_id);",
                                        category_id));
       }
-      at = nearer_end(*joined, offset, page.limit);
+      at = nearer_end(joined, offset, page.limit);
     }
     std::vector<int64_t> ids;
     if (at.limit > 0) {
-      TRY_ASSIGN(std::optional<std::vector<int64_t>> walked,
-                 walked_ids(*conn, category_id, at, walk_budget(links)));
+      // A short walk first, as far as kWalkedPerListed links per row up to
+      // the page: finding where the whole budget ends is itself a walk over
+      // that many links, most of the links there are for a busy category.
+      const int64_t budget = walk_budget(count);
+      std::optional<std::vector<int64_t>> walked;
+      int64_t near = 0;
+      if (!__builtin_mul_overflow(at.offset + at.limit, kWalkedPerListed, &near) &&
+          near < budget) {
+        TRY_ASSIGN(walked, walked_ids(*conn, category_id, at, near));
+      }
+      if (!walked) {
+        TRY_ASSIGN(walked, walked_ids(*conn, category_id, at, budget));
+      }
       if (walked) {
         ids = std::move(*walked);
       } else {

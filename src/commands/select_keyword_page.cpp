@@ -7,11 +7,12 @@
 // - The spans are walked in end order on triggers_by_end from the nearer
 //   end (a page past the middle reads oldest first and is turned round),
 //   each tested for the link on the links' key (keyword, span), as long as
-//   the walk passes over no more than kWalkedPerSorted spans per link: the
-//   pages of a busy keyword's list but those around its middle.
+//   the walk passes over no more than kWalkedPerListed spans per row up to
+//   the page, and fewer than kWalkedPerSorted spans per link in all: the
+//   first and last pages of a busy keyword's list and their neighbours.
 // - Otherwise the keyword's links are read on their key and sorted by the
 //   ends they join: every page of a keyword with few links among many
-//   spans, the middle pages of a busy one.
+//   spans, the deeper pages of a busy one.
 // Everything is read in one snapshot.
 #include <algorithm>
 
@@ -98,6 +99,9 @@ Result<Json> select_keyword_triggers_with_pagination(App& app, const Args& args)
       // The page lists the links that join a span; a link whose span is
       // gone (left by a write with foreign keys off) is counted but not
       // listed, so the oldest end is placed by the joined links.
+      // One seek of the span-id index per link, in span order: a busy
+      // keyword's links lie close together there, so the seeks stay on few
+      // leaves, which costs no more than counting by stretches of ids.
       TRY_ASSIGN(int64_t joined,
                  count_query(*conn,
                              "SELECT COUNT(*) FROM trigger_keywords INNER JOIN triggers ON "
@@ -107,15 +111,18 @@ Result<Json> select_keyword_triggers_with_pagination(App& app, const Args& args)
       at = nearer_end(joined, offset, page.limit);
     }
     if (at.limit > 0) {
-      // A short walk first: finding where the whole budget ends is itself a
-      // walk of the end index over that many spans.
-      const int64_t budget = walk_budget(links);
+      // The walk is tried only where the page lies within kWalkedPerListed
+      // spans per row from its end and that reach is shorter than the
+      // budget; a page it misses then wasted less than sorting costs. A
+      // deeper page (the middle of a busy keyword's list) is sorted at once:
+      // a walk of the whole budget that misses it cost as much again as the
+      // sort (finding where the budget ends is itself a walk of the end
+      // index over that many spans).
+      std::optional<std::vector<TriggerRow>> walked;
       int64_t near = 0;
-      if (__builtin_mul_overflow(at.offset + at.limit, kWalkedPerListed, &near)) near = budget;
-      TRY_ASSIGN(std::optional<std::vector<TriggerRow>> walked,
-                 walked_page(*conn, keywords, keyword_id, at, std::min(near, budget)));
-      if (!walked && near < budget) {
-        TRY_ASSIGN(walked, walked_page(*conn, keywords, keyword_id, at, budget));
+      if (!__builtin_mul_overflow(at.offset + at.limit, kWalkedPerListed, &near) &&
+          near < walk_budget(links)) {
+        TRY_ASSIGN(walked, walked_page(*conn, keywords, keyword_id, at, near));
       }
       if (walked) {
         rows = std::move(*walked);

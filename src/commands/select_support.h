@@ -273,6 +273,48 @@ inline Result<int64_t> span_count(Connection& conn) {
   return count_query(conn, "SELECT COUNT(*) FROM triggers;");
 }
 
+// How many of a list's span ids name a span, which a page past the middle
+// needs to place itself from the oldest end (the plain counts also count
+// ids whose span is gone). A join seeks the span-id index once per id; here
+// the ids are taken a stretch of kIdStretch at a time instead: where the
+// span-id index holds every id of the stretch (it counts its entries there
+// without returning them), each integer id of the list in it names a span;
+// only in the other stretches (a gap, ids past the last span) is the list
+// joined. A value that is not an integer never names a span.
+//
+// The list answers three questions about its integer ids: next(from), the
+// smallest one at or above `from` (none when there is none); listed(lo, hi)
+// and joined(lo, hi), how many lie in [lo, hi] and how many of those name a
+// span.
+inline constexpr int64_t kIdStretch = 4096;
+
+template <class Next, class Listed, class Joined>
+Result<int64_t> count_naming_spans(Connection& conn, Next&& next, Listed&& listed,
+                                   Joined&& joined) {
+  TRY_ASSIGN(Statement spans, conn.prepare("SELECT COUNT(*) FROM triggers INDEXED BY "
+                                           "triggers_by_id WHERE id BETWEEN ?1 AND ?2;"));
+  int64_t named = 0;
+  for (int64_t from = INT64_MIN;;) {
+    TRY_ASSIGN(std::optional<int64_t> id, next(from));
+    if (!id) return named;
+    // The stretch's first id, rounded down (two's complement keeps it
+    // exact for negative ids and INT64_MIN); its last cannot overflow.
+    const int64_t lo = *id - (*id & (kIdStretch - 1)), hi = lo + (kIdStretch - 1);
+    TRY(spans.reset());
+    TRY(spans.bind_all(lo, hi));
+    TRY_ASSIGN(int64_t present, count_rows(spans));
+    if (present == kIdStretch) {
+      TRY_ASSIGN(int64_t n, listed(lo, hi));
+      named += n;
+    } else if (present > 0) {
+      TRY_ASSIGN(int64_t n, joined(lo, hi));
+      named += n;
+    }
+    if (hi == INT64_MAX) return named;
+    from = hi + 1;
+  }
+}
+
 // Columns first..first+5: title, url, bundle_identifier, executable_name,
 // date_from, date_to.
 inline Status read_trigger_columns(const Statement& s, int first, TriggerRow& r) {

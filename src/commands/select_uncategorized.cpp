@@ -3,7 +3,9 @@
 // - select_all_uncategorized_triggers_with_pagination (the dashboard's
 //   panel): a page of all of them and the number of marks. The marks' own
 //   b-tree is keyed by span id, so the page walks it from the nearer end,
-//   joining each mark to its span; the number is its row count.
+//   joining each mark to its span; the number is its row count. A page
+//   past the middle is placed by the marks that name a span, counted
+//   stretch by stretch of ids (marks_naming_a_span).
 // - select_all_uncategorized_triggers_with_limit: the newest, at most a
 //   limit of them, from the same walk.
 // - select_uncategorized_triggers_with_pagination: a page of those that lie
@@ -36,6 +38,35 @@ constexpr std::string_view kOldestFirst =
     "uncategorized_triggers.trigger_id = triggers.id ORDER BY uncategorized_triggers.trigger_id "
     "ASC LIMIT ?1";
 
+// How many marks name a span (count_naming_spans). A mark's span id is
+// the table's integer key, so it is never anything but an integer.
+Result<int64_t> marks_naming_a_span(Connection& conn) {
+  TRY_ASSIGN(Statement next, conn.prepare("SELECT trigger_id FROM uncategorized_triggers WHERE "
+                                          "trigger_id >= ?1 ORDER BY trigger_id LIMIT 1;"));
+  TRY_ASSIGN(Statement listed, conn.prepare("SELECT COUNT(*) FROM uncategorized_triggers WHERE "
+                                            "trigger_id BETWEEN ?1 AND ?2;"));
+  TRY_ASSIGN(Statement joined,
+             conn.prepare("SELECT COUNT(*) FROM uncategorized_triggers INNER JOIN triggers ON "
+                          "triggers.id = uncategorized_triggers.trigger_id WHERE "
+                          "uncategorized_triggers.trigger_id BETWEEN ?1 AND ?2;"));
+  auto count_in = [](Statement& s, int64_t lo, int64_t hi) -> Result<int64_t> {
+    TRY(s.reset());
+    TRY(s.bind_all(lo, hi));
+    return count_rows(s);
+  };
+  return count_naming_spans(
+      conn,
+      [&](int64_t from) -> Result<std::optional<int64_t>> {
+        TRY(next.reset());
+        TRY(next.bind(1, from));
+        TRY_ASSIGN(StepResult step, next.step());
+        if (step == StepResult::kDone) return std::optional<int64_t>();
+        return std::optional<int64_t>(sqlite3_column_int64(next.raw(), 0));
+      },
+      [&](int64_t lo, int64_t hi) { return count_in(listed, lo, hi); },
+      [&](int64_t lo, int64_t hi) { return count_in(joined, lo, hi); });
+}
+
 }  // namespace
 
 Result<Json> select_all_uncategorized_triggers_with_pagination(App& app, const Args& args) {
@@ -58,10 +89,7 @@ Result<Json> select_all_uncategorized_triggers_with_pagination(App& app, const A
       // The page lists the marks that join a span; one whose span is gone
       // (left by a write with foreign keys off) is counted but not listed,
       // so the oldest end is placed by the joined marks.
-      TRY_ASSIGN(int64_t joined, count_query(*conn,
-                                             "SELECT COUNT(*) FROM uncategorized_triggers INNER "
-                                             "JOIN triggers ON uncategorized_triggers.trigger_id = "
-                                             "triggers.id;"));
+      TRY_ASSIGN(int64_t joined, marks_naming_a_span(*conn));
       at = nearer_end(joined, offset, limit);
     }
     if (limit <= 0) {

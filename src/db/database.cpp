@@ -7,6 +7,15 @@ namespace {
 // The reach of the memory map every connection reads the file through.
 constexpr int64_t kMmapSize = 50000000;
 
+// The most the connection's page cache may hold, in KiB (SQLite takes a
+// negative cache_size as KiB). A year of activity is some 300 MB, most of it
+// beyond the memory map, and the lists' counts seek the span-id and link
+// indexes once per row: with SQLite's default of 2 MB their pages were read
+// from the file again on nearly every seek. 16 MB held what a year's lists
+// read again (64 MB was no faster for them, and slowed a walk of the whole
+// table a little); the cache only grows as pages are read.
+constexpr int64_t kCacheKib = 16384;
+
 }  // namespace
 
 Result<Connection> open_database(const std::string& path) { return Connection::open(path); }
@@ -20,6 +29,7 @@ Status prepare_database(Connection& conn, const std::vector<Migration>& list) {
   TRY(conn.set_pragma_text("wal_checkpoint", "truncate"));
   TRY(run_migrations(conn, list));
   TRY(conn.set_pragma_text("foreign_keys", "ON"));
+  TRY(conn.set_pragma_int("cache_size", -kCacheKib));
   TRY(ensure_support_indexes(conn));
   // Once the schema and its indexes are final: SQLite gathers fresh query
   // planner statistics where its own rules say they are missing or stale,
