@@ -162,6 +162,16 @@ describe('Home after new data', () => {
     await page.click('[data-testid="uncategorized-button"]');
     await page.waitForSelector(`${rows}:has-text("Draft 7")`);
     await tag(page, `${rows}:has-text("Draft 7")`);
+    // The rows' buttons wear their shadow as a picture: none is left for the
+    // web view to blur whenever it paints the dialog.
+    const shadows = await page.$$eval(`${rows} *`, (all) =>
+      all.map((e) => ({
+        blurred: getComputedStyle(e).boxShadow.split(/,(?![^(]*\))/).some((layer) => !/rgba\(0, 0, 0, 0\)|^\s*none/.test(layer)),
+        drawn: getComputedStyle(e, '::before').borderImageSource !== 'none',
+      })),
+    );
+    assert.equal(shadows.filter((e) => e.blurred).length, 0);
+    assert.equal(shadows.filter((e) => e.drawn).length, 2);
     await feed(app.host, newSpan);
     await app.emit('newWindowData', 0);
     await page.waitForSelector(`${rows}:has-text("Another obscure page")`);
