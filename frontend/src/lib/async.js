@@ -51,17 +51,19 @@ export function latestOnly() {
 // week's keywords run to hundreds of rows, and making, laying out and
 // painting them in one go held the window for most of a tenth of a second;
 // a slice a frame keeps it answering while the rows out of view are added.
+// `shown` is how many are on screen already: a list that is refreshed keeps
+// them, so rows already drawn are not taken away and drawn again.
 // Answers a function that stops the steps not yet taken.
-export function revealInSteps(total, step, show, frame = requestAnimationFrame, cancel = cancelAnimationFrame) {
-  let shown = Math.min(total, step);
+export function revealInSteps(total, step, show, frame = requestAnimationFrame, cancel = cancelAnimationFrame, shown = 0) {
+  let count = Math.min(total, Math.max(step, shown));
   let pending = null;
   const next = () => {
-    shown = Math.min(total, shown + step);
-    show(shown);
-    pending = shown < total ? frame(next) : null;
+    count = Math.min(total, count + step);
+    show(count);
+    pending = count < total ? frame(next) : null;
   };
-  show(shown);
-  if (shown < total) pending = frame(next);
+  show(count);
+  if (count < total) pending = frame(next);
   return () => {
     if (pending !== null) cancel(pending);
     pending = null;

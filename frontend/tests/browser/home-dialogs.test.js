@@ -181,7 +181,8 @@ describe('Home: uncategorized activities', () => {
       await page.$$eval(`${control} [data-page]`, (all) => all.map((b) => b.textContent.trim())),
       ['1', '2', '3'],
     );
-    assert.equal((await dialogRows(page)).length, 100);
+    // The rows are drawn a slice a frame.
+    await waitFor(async () => (await dialogRows(page)).length === 100, 'the first page drawn');
     await page.click(`${control} [data-page="3"]`);
     await waitFor(async () => (await dialogRows(page)).length === 50, 'the last page');
   });

@@ -141,3 +141,73 @@ describe('Home at rest', () => {
     assert.equal(await page.locator('[data-testid="categorize-form"]').count(), 1);
   });
 });
+
+// New data redraws what changed and leaves the rest of what is drawn in
+// place: the rows on screen stay the same elements.
+describe('Home after new data', () => {
+  let app;
+  afterEach(() => app.close());
+
+  const tag = (page, selector) => page.$eval(selector, (element) => (element.dataset.kept = 'yes'));
+  const kept = (page, selector) => page.$eval(selector, (element) => element.dataset.kept === 'yes');
+  const newSpan = [
+    { at: [11, 0], title: 'Another obscure page', url: 'https://elsewhere.example/x', executable_name: '/usr/bin/firefox' },
+    { at: [11, 5], title: 'end of the day', url: null, executable_name: '/usr/bin/xterm' },
+  ];
+
+  it('keeps the dialog rows drawn when the open list loads again, and the page under it untouched', async () => {
+    ({ app } = await homeWithUncategorized());
+    const { page } = app;
+    const rows = '[data-testid="uncategorized-dialog"] tr[data-trigger]';
+    await page.click('[data-testid="uncategorized-button"]');
+    await page.waitForSelector(`${rows}:has-text("Draft 7")`);
+    await tag(page, `${rows}:has-text("Draft 7")`);
+    // The rows' buttons wear their shadow as a picture: none is left for the
+    // web view to blur whenever it paints the dialog.
+    const shadows = await page.$$eval(`${rows} *`, (all) =>
+      all.map((e) => ({
+        blurred: getComputedStyle(e).boxShadow.split(/,(?![^(]*\))/).some((layer) => !/rgba\(0, 0, 0, 0\)|^\s*none/.test(layer)),
+        drawn: getComputedStyle(e, '::before').borderImageSource !== 'none',
+      })),
+    );
+    assert.equal(shadows.filter((e) => e.blurred).length, 0);
+    assert.equal(shadows.filter((e) => e.drawn).length, 2);
+    await feed(app.host, newSpan);
+    await app.emit('newWindowData', 0);
+    await page.waitForSelector(`${rows}:has-text("Another obscure page")`);
+    assert.equal(await kept(page, `${rows}:has-text("Draft 7")`), true);
+    // Opening blocks nothing that every element of the page inherits; the
+    // overlay alone takes a click beside the dialog, which closes it.
+    assert.equal(await page.evaluate(() => getComputedStyle(document.body).pointerEvents), 'auto');
+    await page.mouse.click(5, 400);
+    await page.waitForSelector('[data-testid="uncategorized-dialog"]', { state: 'detached' });
+  });
+
+  it('updates the report rows in place: none is taken away and drawn again, and no bar runs a transition', async () => {
+    // More keywords than the list draws in one slice.
+    let asked = 0;
+    const keywords = (extra) =>
+      Array.from({ length: 150 }, (_, i) => ({ id: 1000 + i, keyword: `kw${i}`, seconds: 300 - i + (i === 120 ? extra : 0) }));
+    app = await startApp({
+      store: { donationPopupCompleted: true },
+      answers: { select_daily_keyword_reports: () => keywords(asked++ === 0 ? 0 : 3600) },
+    });
+    const { page } = app;
+    await feed(app.host, fixtureSamples);
+    await app.goto('/');
+    const row = '[data-testid="keyword-reports"] [data-row]:nth-child(121)';
+    await page.waitForSelector(`${row}:has-text("kw120")`);
+    await waitFor(async () => (await page.$$('[data-testid="keyword-reports"] [data-row]')).length === 150, 'every row drawn');
+    await tag(page, row);
+    await page.evaluate(() => {
+      window.transitionsRun = 0;
+      document.addEventListener('transitionrun', () => window.transitionsRun++);
+    });
+    // A new span changes the day's total, so every bar moves.
+    await feed(app.host, newSpan);
+    await app.emit('newWindowData', 0);
+    await page.waitForSelector(`${row} [data-part="duration"]:has-text("1h 3m")`);
+    assert.equal(await kept(page, row), true);
+    assert.equal(await page.evaluate(() => window.transitionsRun), 0);
+  });
+});

@@ -122,6 +122,19 @@ describe('revealInSteps', () => {
     expect(seen).toEqual(expected);
   });
 
+  test.each([
+    ['more already shown than a step', 45, 10, 32, [[32], [32, 42], [32, 42, 45]]],
+    ['all of a shorter list already shown', 20, 10, 35, [[20]]],
+    ['fewer shown than a step', 25, 10, 4, [[10], [10, 20], [10, 20, 25]]],
+  ])('%s: the items on screen stay, the rest follow a step a frame', (_, total, step, already, expected) => {
+    const clock = frames();
+    const shown = [];
+    revealInSteps(total, step, (count) => shown.push(count), clock.frame, clock.cancel, already);
+    const seen = [[...shown]];
+    while (clock.run() > 0) seen.push([...shown]);
+    expect(seen).toEqual(expected);
+  });
+
   test('stopping leaves the steps not yet taken', () => {
     const clock = frames();
     const shown = [];
