@@ -172,6 +172,12 @@ describe('Home after new data', () => {
     );
     assert.equal(shadows.filter((e) => e.blurred).length, 0);
     assert.equal(shadows.filter((e) => e.drawn).length, 2);
+    // Nor is the window behind the dialog blurred, which the web view does
+    // again for every frame drawn while the dialog is open.
+    assert.deepEqual(
+      await page.$$eval('[data-dialog-overlay]', (all) => all.map((e) => getComputedStyle(e).backdropFilter || 'none')),
+      ['none'],
+    );
     await feed(app.host, newSpan);
     await app.emit('newWindowData', 0);
     await page.waitForSelector(`${rows}:has-text("Another obscure page")`);
