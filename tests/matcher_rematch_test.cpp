@@ -68,6 +68,13 @@ const char* kCategoryTotals =
     "SELECT category_id || ' ' || date_created || ' ' || seconds FROM daily_category_reports "
     "ORDER BY category_id, date_created";
 
+// Everything a re-match writes: links, marks and both kinds of day totals.
+std::string rematch_outcome(db::Connection& conn) {
+  std::string all;
+  for (const char* q : {kLinks, kMarks, kKeywordTotals, kCategoryTotals}) all += rows(conn, q) + "\n";
+  return all;
+}
+
 using db::DayCache;
 using db::DayPart;
 
@@ -400,11 +407,7 @@ TEST_F(RematchTest, PagesAndWorkersDoNotChangeTheResult) {
     at = to;
   }
   exec_or_fail(conn(), "DELETE FROM triggers WHERE id % 7 = 0;");  // gaps in the ids
-  auto snapshot = [&] {
-    std::string all;
-    for (const char* q : {kLinks, kMarks, kKeywordTotals, kCategoryTotals}) all += rows(conn(), q) + "\n";
-    return all;
-  };
+  auto snapshot = [&] { return rematch_outcome(conn()); };
   ASSERT_TRUE(match_past_triggers(*t.app).ok());
   const std::string one_page = snapshot();
   for (unsigned workers : {1u, 3u, 8u}) {
@@ -435,11 +438,7 @@ TEST_F(RematchTest, LinksAndMarksComeBackAsAReMatchLeftThem) {
   }
   exec_or_fail(conn(), "INSERT INTO focused_triggers(trigger_id) SELECT id FROM triggers WHERE id % 4 = 0;"
                        "COMMIT;");
-  auto snapshot = [&] {
-    std::string all;
-    for (const char* q : {kLinks, kMarks, kKeywordTotals, kCategoryTotals}) all += rows(conn(), q) + "\n";
-    return all;
-  };
+  auto snapshot = [&] { return rematch_outcome(conn()); };
   ASSERT_TRUE(match_past_triggers(*t.app).ok());
   const std::string clean = snapshot();
   ASSERT_GT(query_int(conn(), "SELECT COUNT(*) FROM trigger_keywords"), 600);
@@ -505,11 +504,7 @@ class RematchFailureTest : public RematchTest {
     // A first successful re-match: every trigger linked or marked.
     ASSERT_TRUE(match_past_triggers(*t.app).ok());
   }
-  std::string snapshot() {
-    std::string all;
-    for (const char* q : {kLinks, kMarks, kKeywordTotals, kCategoryTotals}) all += rows(conn(), q) + "\n";
-    return all;
-  }
+  std::string snapshot() { return rematch_outcome(conn()); }
   std::vector<int64_t> ids;
 };
 

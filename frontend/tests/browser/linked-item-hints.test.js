@@ -11,16 +11,22 @@ describe('linked item tiles', () => {
   let app;
   afterEach(() => app.close());
 
-  it('name each button in the one tooltip the tiles share', async () => {
+  // A category's page with the tooltip of its keyword tile's open button shown.
+  async function openButtonHinted() {
     app = await startApp({ store: answered });
     const ids = await seedAll(app.host);
     await app.goto(`/categories/${ids[WORK.category]}`);
     const { page } = app;
     const tile = page.locator('[data-testid="keyword-tile"]', { hasText: WORK.keyword });
     await tile.hover();
-    const tooltip = page.locator('[data-tooltip-content]');
     await tile.locator('a[aria-label="Open Keyword Details"]').hover();
-    await tooltip.filter({ hasText: 'Open Keyword Details' }).waitFor();
+    await page.locator('[data-tooltip-content]', { hasText: 'Open Keyword Details' }).waitFor();
+    return { page, tile };
+  }
+
+  it('name each button in the one tooltip the tiles share', async () => {
+    const { page, tile } = await openButtonHinted();
+    const tooltip = page.locator('[data-tooltip-content]');
     await tile.locator('button[aria-label="Remove Keyword"]').hover();
     await tooltip.filter({ hasText: 'Remove Keyword' }).waitFor();
     assert.equal(await tooltip.count(), 1);
@@ -30,14 +36,7 @@ describe('linked item tiles', () => {
   // kept it on screen, and the desktop's web view reports that end late at
   // times, so it stayed over the page after it.
   it('lose the tooltip as soon as it closes', async () => {
-    app = await startApp({ store: answered });
-    const ids = await seedAll(app.host);
-    await app.goto(`/categories/${ids[WORK.category]}`);
-    const { page } = app;
-    const tile = page.locator('[data-testid="keyword-tile"]', { hasText: WORK.keyword });
-    await tile.hover();
-    await tile.locator('a[aria-label="Open Keyword Details"]').hover();
-    await page.locator('[data-tooltip-content]', { hasText: 'Open Keyword Details' }).waitFor();
+    const { page } = await openButtonHinted();
     const shownAfterEscape = await page.evaluate(async () => {
       document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }));
       await new Promise((resolve) => setTimeout(resolve));
