@@ -39,6 +39,16 @@ struct Started {
   std::string settings;  // the store's values as JSON text, after the start
 };
 
+// The program's database setup on `app` (whose folder is its data), with
+// `shell` as its shell.
+Status set_up(App& app, testing::FakeShell& shell) {
+  app.shell = &shell;
+  app.state = std::move(AppState::create()).value();
+  auto list = db::build_migration_list(db::embedded_migrations());
+  if (!list) return list.error();
+  return setup_database(app, *list);
+}
+
 // One start on `data`, as the program's setup runs it, on a thread of its
 // own so that a start that hangs fails the test instead of holding it.
 Started start_on(const fs::path& data) {
@@ -46,15 +56,8 @@ Started start_on(const fs::path& data) {
     Started out;
     testing::FakeShell shell;
     App app(data);
-    app.shell = &shell;
-    app.state = std::move(AppState::create()).value();
-    auto list = db::build_migration_list(db::embedded_migrations());
-    if (!list) {
-      out.status = list.error();
-      return out;
-    }
     ::testing::internal::CaptureStderr();
-    out.status = setup_database(app, *list);
+    out.status = set_up(app, shell);
     out.stderr_text = ::testing::internal::GetCapturedStderr();
     out.data_collection = app.state->data_collection_flag.load();
     (void)app.stores.with_store(kSettingsStoreName, [&](SettingsStore& store) -> Status {
@@ -146,11 +149,7 @@ TEST(StartWithHostileFiles, APipeBesideTheSettingsFileDoesNotHoldASave) {
   ASSERT_EQ(::mkfifo((data / ".settings.tmp").c_str(), 0600), 0);
   testing::FakeShell shell;
   App app(data);
-  app.shell = &shell;
-  app.state = std::move(AppState::create()).value();
-  auto list = db::build_migration_list(db::embedded_migrations());
-  ASSERT_TRUE(list.ok());
-  ASSERT_TRUE(setup_database(app, *list).ok());
+  ASSERT_TRUE(set_up(app, shell).ok());
   auto saved = std::async(std::launch::async, [&] {
     return commands::set_is_data_collection_enabled(
         app, commands::Args("set_is_data_collection_enabled", Json{{"isEnabled", true}}));
@@ -202,11 +201,7 @@ TEST(StartWithHostileFiles, StaleStagingCopiesOfAnImportAreRemoved) {
   testing::FakeShell shell;
   {
     App app(data);
-    app.shell = &shell;
-    app.state = std::move(AppState::create()).value();
-    auto list = db::build_migration_list(db::embedded_migrations());
-    ASSERT_TRUE(list.ok());
-    ASSERT_TRUE(setup_database(app, *list).ok());
+    ASSERT_TRUE(set_up(app, shell).ok());
   }
   std::vector<std::string> left;
   for (const auto& e : fs::directory_iterator(data)) {
