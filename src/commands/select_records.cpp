@@ -227,16 +227,6 @@ Result<Timeline> build_timeline(const std::vector<TimelineEntry>& rows) {
   return grouper.finish();
 }
 
-std::optional<std::string_view> text_in_place(const db::Statement& s, int col) {
-  return text_in_place(sqlite3_column_value(s.raw(), col));
-}
-
-std::optional<std::string_view> text_in_place(sqlite3_value* v) {
-  if (sqlite3_value_type(v) != SQLITE_TEXT) return std::nullopt;
-  const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(v));
-  return std::string_view(bytes, static_cast<size_t>(sqlite3_value_bytes(v)));
-}
-
 Result<db::Instant> parse_instant_column(std::string_view text, int col) {
   auto t = db::parse_stored_instant(text);
   if (!t)
@@ -247,7 +237,7 @@ Result<db::Instant> parse_instant_column(std::string_view text, int col) {
 
 Result<db::Instant> read_instant_column(const db::Statement& s, int col) {
   // Read in place: a whole-year timeline reads two million of these.
-  if (std::optional<std::string_view> text = text_in_place(s, col))
+  if (std::optional<std::string_view> text = s.text_in_place(col))
     return parse_instant_column(*text, col);
   TRY_ASSIGN(std::string copy, s.get_text(col));
   return parse_instant_column(copy, col);

@@ -117,19 +117,6 @@ class TimelineGrouper {
   bool overflowed_ = false;
 };
 
-// A column's text, read in place (valid until the statement moves on);
-// nothing when the column holds no text.
-//
-// A column read through sqlite3_column_value takes one call into SQLite
-// with its per-call bookkeeping instead of one for its type, one for its
-// text and one for its length; at a million rows that is a good part of
-// reading them. SQLite's documentation reserves the sqlite3_value_*
-// readers for "protected" values, those read while the connection's mutex
-// is held; connections here are opened without that mutex (multi-thread
-// mode), where it draws no such line.
-std::optional<std::string_view> text_in_place(const db::Statement& s, int col);
-std::optional<std::string_view> text_in_place(sqlite3_value* v);
-
 // A stored instant column's text, parsed; a text in neither stored form is
 // a conversion error naming the column's index.
 Result<db::Instant> parse_instant_column(std::string_view text, int col);

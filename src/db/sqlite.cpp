@@ -212,6 +212,13 @@ Result<std::optional<std::string>> Statement::get_opt_text(int col) const {
   return std::optional<std::string>(std::string(p ? p : "", static_cast<size_t>(n)));
 }
 
+std::optional<std::string_view> Statement::text_in_place(int col) const {
+  sqlite3_value* v = sqlite3_column_value(stmt_, col);
+  if (sqlite3_value_type(v) != SQLITE_TEXT) return std::nullopt;
+  const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(v));
+  return std::string_view(bytes, static_cast<size_t>(sqlite3_value_bytes(v)));
+}
+
 Result<double> Statement::get_double(int col) const {
   int t = column_type(col);
   if (t != SQLITE_INTEGER && t != SQLITE_FLOAT) return type_error(col);

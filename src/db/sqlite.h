@@ -119,6 +119,18 @@ class Statement {
   Result<std::optional<std::string>> get_opt_text(int col) const;
   Result<double> get_double(int col) const;  // integers and reals
 
+  // A column's text, read in place (valid until the statement moves on);
+  // nothing when the column holds no text.
+  //
+  // It reads through sqlite3_column_value: one call into SQLite with its
+  // per-call bookkeeping instead of one for the type, one for the text and
+  // one for the length; at a million rows that is a good part of reading
+  // them. SQLite's documentation reserves the sqlite3_value_* readers for
+  // "protected" values, those read while the connection's mutex is held;
+  // connections here are opened without that mutex (multi-thread mode),
+  // where it draws no such line.
+  std::optional<std::string_view> text_in_place(int col) const;
+
   sqlite3_stmt* raw() const { return stmt_; }
 
  private:

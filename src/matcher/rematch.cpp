@@ -218,10 +218,9 @@ Status run(db::Statement& stmt, const Args&... args) {
 // Read in place: a copy of the text would cost an allocation for each of
 // the two instants of every trigger, a good part of reading them all.
 Result<db::Instant> read_instant(const db::Statement& row, int col) {
-  if (row.column_type(col) != SQLITE_TEXT) return row.get_text(col).error();
-  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row.raw(), col));
-  const auto bytes = static_cast<size_t>(sqlite3_column_bytes(row.raw(), col));
-  return db::parse_stored_instant(text ? std::string_view(text, bytes) : std::string_view());
+  std::optional<std::string_view> text = row.text_in_place(col);
+  if (!text) return row.get_text(col).error();
+  return db::parse_stored_instant(*text);
 }
 
 Result<std::vector<int64_t>> read_ids(db::Connection& conn, std::string_view sql) {
