@@ -23,6 +23,7 @@ that answers), never for a fixed time.
 import base64
 import json
 import os
+import random
 import shutil
 import signal
 import socket
@@ -36,6 +37,8 @@ import urllib.request
 import zlib
 
 IDENTIFIER = "net.quorvenix.Tamolu"
+# How long a session request may take, a browser start under load included.
+SESSION_TIMEOUT = 120
 failures = []
 
 
@@ -59,7 +62,31 @@ def wait_for(predicate, timeout, step=0.2):
     return predicate()
 
 
+def _ephemeral_ports():
+    try:
+        with open("/proc/sys/net/ipv4/ip_local_port_range") as f:
+            low, high = (int(v) for v in f.read().split())
+            return low, high
+    except (OSError, ValueError):
+        return 32768, 60999
+
+
 def free_port():
+    """A port nobody listens on, taken from below the range the kernel
+    hands out for a bind to port 0. WebKitWebDriver picks its browser's
+    inspector port in that range by binding and releasing it, and the
+    browser binds it only once it has started; a port of ours picked the
+    same way could be the same one."""
+    low, _ = _ephemeral_ports()
+    first = max(1024, low - 12000)
+    for _ in range(200):
+        port = random.randrange(first, low)
+        with socket.socket() as s:
+            try:
+                s.bind(("127.0.0.1", port))
+            except OSError:
+                continue
+            return port
     with socket.socket() as s:
         s.bind(("127.0.0.1", 0))
         return s.getsockname()[1]
@@ -234,7 +261,9 @@ class Driver:
                 return json.loads(r.read() or b"null")
         except urllib.error.HTTPError as e:
             return json.loads(e.read() or b"null")
-        except (urllib.error.URLError, ConnectionError):
+        except (urllib.error.URLError, ConnectionError, TimeoutError):
+            # A request that gets no answer in time is a failed check,
+            # reported with the driver's log, not a traceback without it.
             return None
 
     def start(self, binary):
@@ -242,7 +271,7 @@ class Driver:
         the session is up."""
         caps = {"capabilities": {"alwaysMatch": {"webkitgtk:browserOptions": {
             "binary": binary, "args": ["--automation"]}}}}
-        self.answer = self.request("POST", "/session", caps, timeout=120)
+        self.answer = self.request("POST", "/session", caps, timeout=SESSION_TIMEOUT)
         self.session = ((self.answer or {}).get("value") or {}).get("sessionId")
         return self.session is not None
 
@@ -300,11 +329,42 @@ def start_driver(desktop):
     return driver
 
 
-def start_session(desktop, binary):
+# What the browser says when its inspector port was taken before it could
+# listen on it.
+INSPECTOR_REFUSED = "Failed to start remote inspector server"
+
+
+def _log_since(desktop, offset):
+    desktop.log.flush()
+    with open(desktop.log.name, "rb") as f:
+        f.seek(offset)
+        return f.read().decode(errors="replace")
+
+
+def start_session(desktop, binary, attempts=3):
     """A driver with a session on `binary --automation`; driver.session is
-    None (and driver.answer says why) when the session did not start."""
-    driver = start_driver(desktop)
-    driver.start(binary)
+    None (and driver.answer says why) when the session did not start.
+
+    WebKitWebDriver picks the port of its browser's inspector by binding
+    and releasing it, and the browser binds it only once it has started: any
+    process on the machine can take the port in between. The browser then
+    runs without an inspector and the driver waits on it for ever, so a
+    browser that says so is ended and the session is asked for again."""
+    for _ in range(attempts):
+        driver = start_driver(desktop)
+        desktop.log.flush()
+        offset = os.path.getsize(desktop.log.name)
+        asking = threading.Thread(target=driver.start, args=(binary,), daemon=True)
+        asking.start()
+        wait_for(lambda: not asking.is_alive() or INSPECTOR_REFUSED in _log_since(desktop, offset),
+                 SESSION_TIMEOUT + 10, step=0.1)
+        if not asking.is_alive():
+            return driver
+        # The browser is the driver's child; it holds the instance socket,
+        # so the next start would only hand over to it.
+        end_processes(children(driver.process.pid), signal.SIGKILL, 15)
+        stop_driver(driver)
+        asking.join()
     return driver
 
 
