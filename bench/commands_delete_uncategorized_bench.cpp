@@ -6,9 +6,14 @@
 // smaller count shows the cost per span of a deletion that grows with the
 // focus marks, whose whole run would take far too long to wait for.
 //
+// next_write_ms is the tracker's next write (one uncategorized span) made at
+// once after the command, on the shared connection: work the command only
+// put off, such as copying its log into the file, would show there.
+//
 //   build/bench/commands_delete_uncategorized_bench [--benchmark_filter=/2000]
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
 
 #include "bench_app.h"
@@ -50,6 +55,14 @@ DROP TABLE kw;
 COMMIT;
 )sql";
 
+constexpr const char* kNextSpan = R"sql(
+BEGIN IMMEDIATE;
+INSERT INTO triggers(title, executable_name, date_from, date_to)
+VALUES ('Next window', '/usr/bin/app', '2026-01-01 00:00:00+00:00', '2026-01-01 00:00:05+00:00');
+INSERT INTO uncategorized_triggers(trigger_id) VALUES (last_insert_rowid());
+COMMIT;
+)sql";
+
 void BM_DeleteAllUncategorized(benchmark::State& state) {
   bench::BenchApp fixture;
   if (!fixture.setup) {
@@ -60,6 +73,7 @@ void BM_DeleteAllUncategorized(benchmark::State& state) {
   std::string fill = kFill;
   const std::string count = std::to_string(state.range(0));
   for (size_t at; (at = fill.find("@COUNT@")) != std::string::npos;) fill.replace(at, 7, count);
+  std::chrono::steady_clock::duration next_write{};
   for (auto _ : state) {
     state.PauseTiming();
     {
@@ -72,8 +86,24 @@ void BM_DeleteAllUncategorized(benchmark::State& state) {
     state.ResumeTiming();
     auto r = commands::delete_all_uncategorized_triggers(
         app, commands::Args("delete_all_uncategorized_triggers", Json::object()));
-    if (!r) state.SkipWithError(r.error_text().c_str());
+    state.PauseTiming();
+    if (!r) {
+      state.SkipWithError(r.error_text().c_str());
+      break;
+    }
+    const auto before = std::chrono::steady_clock::now();
+    {
+      auto conn = app.state->connection.lock();
+      if (auto s = conn->exec_batch(kNextSpan); !s) {
+        state.SkipWithError(s.error_text().c_str());
+        break;
+      }
+    }
+    next_write += std::chrono::steady_clock::now() - before;
+    state.ResumeTiming();
   }
+  state.counters["next_write_ms"] = benchmark::Counter(
+      std::chrono::duration<double, std::milli>(next_write).count(), benchmark::Counter::kAvgIterations);
   state.counters["per_span"] = benchmark::Counter(
       static_cast<double>(state.range(0)),
       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);

@@ -1,11 +1,14 @@
 // Taking keywords out of use, deleting catalogue rows, and deleting recorded
 // activity while the catalogue stays.
 #include <cstdint>
-#include <vector>
+#include <memory>
+#include <string>
 
 #include "app/app.h"
 #include "commands/commands.h"
 #include "commands/edit_support.h"
+#include "commands/task_pool.h"
+#include "db/checkpoint.h"
 #include "db/sqlite.h"
 
 namespace tamolu::commands {
@@ -30,14 +33,11 @@ constexpr const char* kCategoryDelete = "DELETE FROM categories WHERE id = ?1;";
 // looked up by its index: each span scanned that whole table, about 18 ms a
 // span at a year of data (hours for all of them, with the connection held).
 // Run with enforcement paused instead, the child tables lose their rows of
-// those spans in one pass each, the spans go one by one in id order by
-// their key, and the marks go last because they are what finds the rest.
-// The end state is the cascade's.
-//
-// The spans go by a statement per id rather than by one DELETE over the
-// list: a DELETE of many rows first collects them and then deletes them in
-// a second pass, about twice the work with the span indexes of a year.
-constexpr const char* kUncategorizedChildrenDeletes[] = {
+// those spans in one pass each, then the spans go in one pass over the marks
+// in id order, so the table and each of its indexes are walked front to
+// back, and the marks go last because they are what finds the rest. The end
+// state is the cascade's.
+constexpr const char* kUncategorizedDeletes[] = {
     "DELETE FROM trigger_keywords\n"
     "WHERE trigger_id IN (\n"
     "SELECT trigger_id FROM uncategorized_triggers\n"
@@ -46,11 +46,12 @@ constexpr const char* kUncategorizedChildrenDeletes[] = {
     "WHERE trigger_id IN (\n"
     "SELECT trigger_id FROM uncategorized_triggers\n"
     ");",
+    "DELETE FROM triggers\n"
+    "WHERE id IN (\n"
+    "SELECT trigger_id FROM uncategorized_triggers\n"
+    ");",
+    "DELETE FROM uncategorized_triggers;",
 };
-constexpr const char* kUncategorizedIds =
-    "SELECT trigger_id FROM uncategorized_triggers ORDER BY trigger_id;";
-constexpr const char* kTriggerDelete = "DELETE FROM triggers WHERE id = ?1;";
-constexpr const char* kUncategorizedMarksDelete = "DELETE FROM uncategorized_triggers;";
 
 constexpr const char* kKeywordShareDeletes[] = {
     "DELETE FROM trigger_keywords WHERE keyword_id = ?1;",
@@ -126,25 +127,31 @@ Result<Json> delete_all_trigger_keywords_by_keyword_id(App& app, const Args& arg
 
 // The marks, links and focus marks go with their spans, all or none; the
 // seconds the spans added to the per-day totals stay booked.
+//
+// At a year of data the deletion rewrites most pages of the spans' table
+// and its indexes, some 200 MB of write-ahead log. Copying that into the
+// database file at the commit (the automatic checkpoint) took about as long
+// again as the deletion, with the connection lock held: the dialog waited
+// for it, and so did the tracker. So the commit leaves the log alone, and a
+// connection of its own copies it on a pool thread while the shared one
+// serves the next calls. Should that copy fail, the shared connection's
+// automatic checkpoint still makes it at a later commit.
 Result<Json> delete_all_uncategorized_triggers(App& app, const Args&) {
-  auto conn = app.state->connection.lock();
-  TRY_ASSIGN(db::ForeignKeysPaused paused, db::ForeignKeysPaused::begin(*conn));
-  TRY_ASSIGN(db::Transaction tx, db::Transaction::begin(*conn));
-  for (const char* sql : kUncategorizedChildrenDeletes) TRY(conn->execute(sql));
-  std::vector<int64_t> ids;
-  TRY(db::query_each(*conn, kUncategorizedIds, [&](db::Statement& row) -> Status {
-    TRY_ASSIGN(int64_t id, row.get_int64(0));
-    ids.push_back(id);
-    return {};
-  }));
-  TRY_ASSIGN(db::Statement span_delete, conn->prepare(kTriggerDelete));
-  for (int64_t id : ids) {
-    TRY(span_delete.reset());
-    TRY(span_delete.bind_all(id));
-    TRY(span_delete.step());
+  auto coming = std::make_shared<db::CheckpointComing>();
+  std::string file;
+  {
+    auto conn = app.state->connection.lock();
+    TRY_ASSIGN(db::ForeignKeysPaused paused, db::ForeignKeysPaused::begin(*conn));
+    TRY_ASSIGN(db::Transaction tx, db::Transaction::begin(*conn));
+    for (const char* sql : kUncategorizedDeletes) TRY(conn->execute(sql));
+    TRY(tx.commit());
+    file = conn->file_name();
   }
-  TRY(conn->execute(kUncategorizedMarksDelete));
-  TRY(tx.commit());
+  if (!file.empty())
+    TaskPool::commands().post([file, coming]() mutable {
+      (void)db::checkpoint_wal(file);
+      coming.reset();
+    });
   return Json(nullptr);
 }
 

@@ -1,5 +1,7 @@
 #include "db/database.h"
 
+#include "db/checkpoint.h"
+
 namespace tamolu::db {
 
 namespace {
@@ -24,6 +26,7 @@ Status prepare_database(Connection& conn, const std::vector<Migration>& list) {
   TRY(conn.set_pragma_text("journal_mode", "WAL"));
   TRY(conn.set_pragma_text("foreign_keys", "OFF"));
   TRY(conn.set_pragma_text("synchronous", "NORMAL"));
+  TRY(install_auto_checkpoint(conn));
   TRY(conn.set_pragma_text("temp_store", "MEMORY"));
   TRY(conn.set_pragma_int("mmap_size", kMmapSize));
   TRY(conn.set_pragma_text("wal_checkpoint", "truncate"));

@@ -46,6 +46,10 @@ Result<Connection> Connection::open_read_only(const std::string& path) {
   return open_with(path, SQLITE_OPEN_READONLY);
 }
 
+Result<Connection> Connection::open_existing(const std::string& path) {
+  return open_with(path, SQLITE_OPEN_READWRITE);
+}
+
 Result<Connection> Connection::open_with(const std::string& path, int flags) {
   sqlite3* db = nullptr;
   flags |= SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
@@ -58,6 +62,11 @@ Result<Connection> Connection::open_with(const std::string& path, int flags) {
   sqlite3_extended_result_codes(db, 1);
   sqlite3_busy_timeout(db, 5000);
   return Connection(db);
+}
+
+std::string Connection::file_name() const {
+  const char* name = db_ ? sqlite3_db_filename(db_, "main") : nullptr;
+  return name ? name : "";
 }
 
 std::string Connection::last_error() const {

@@ -40,6 +40,9 @@ class Connection {
   static Result<Connection> open(const std::string& path);
   // Opens an existing file read only, otherwise as open() does.
   static Result<Connection> open_read_only(const std::string& path);
+  // Opens an existing file read-write, never creating one, otherwise as
+  // open() does.
+  static Result<Connection> open_existing(const std::string& path);
 
   // Runs a batch of statements (no parameters, rows discarded).
   Status exec_batch(std::string_view sql);
@@ -60,6 +63,8 @@ class Connection {
   std::string last_error() const;
   sqlite3* raw() const { return db_; }
   bool is_open() const { return db_ != nullptr; }
+  // The main database's file; empty for an in-memory or temporary one.
+  std::string file_name() const;
 
  private:
   explicit Connection(sqlite3* db) : db_(db) {}
