@@ -273,46 +273,87 @@ inline Result<int64_t> span_count(Connection& conn) {
   return count_query(conn, "SELECT COUNT(*) FROM triggers;");
 }
 
-// How many of a list's span ids name a span, which a page past the middle
-// needs to place itself from the oldest end (the plain counts also count
-// ids whose span is gone). A join seeks the span-id index once per id; here
-// the ids are taken a stretch of kIdStretch at a time instead: where the
-// span-id index holds every id of the stretch (it counts its entries there
-// without returning them), each integer id of the list in it names a span;
-// only in the other stretches (a gap, ids past the last span) is the list
-// joined. A value that is not an integer never names a span.
+// Keeps of `ids` (increasing, distinct span ids a list names) those that
+// name a span, in order. A list paged by its ids needs them: the plain counts
+// also count ids whose span is gone (left by a write with foreign keys off),
+// which the plain pages join to nothing.
 //
-// The list answers three questions about its integer ids: next(from), the
-// smallest one at or above `from` (none when there is none); listed(lo, hi)
-// and joined(lo, hi), how many lie in [lo, hi] and how many of those name a
-// span.
+// Where the span ids run without a gap from the least to the greatest, as
+// the tracker writes them until spans are deleted, the table's COUNT(*)
+// (which SQLite takes from the pages of its smallest b-tree, without
+// stepping its entries) is the width of that range, and the ids that name a
+// span are those inside it. Otherwise the ids are taken a stretch of
+// kIdStretch ids at a time: a few are looked up one by one; for more, the
+// entry kIdStretch - 1 places on from the stretch's first id in the span-id
+// index (stepped to without reading the entries between) tells whether the
+// index holds every id of the stretch, and only in a stretch with a gap are
+// the spans read beside the ids. A stretch without ids is never visited, so
+// ids far apart cost no more than ids close together.
 inline constexpr int64_t kIdStretch = 4096;
+// Below this many ids in a stretch, looking each up costs less than the step
+// over the stretch (about 80 look-ups, measured at a year of data).
+inline constexpr size_t kLookedUpPerStretch = 64;
 
-template <class Next, class Listed, class Joined>
-Result<int64_t> count_naming_spans(Connection& conn, Next&& next, Listed&& listed,
-                                   Joined&& joined) {
-  TRY_ASSIGN(Statement spans, conn.prepare("SELECT COUNT(*) FROM triggers INDEXED BY "
-                                           "triggers_by_id WHERE id BETWEEN ?1 AND ?2;"));
-  int64_t named = 0;
-  for (int64_t from = INT64_MIN;;) {
-    TRY_ASSIGN(std::optional<int64_t> id, next(from));
-    if (!id) return named;
-    // The stretch's first id, rounded down (two's complement keeps it
-    // exact for negative ids and INT64_MIN); its last cannot overflow.
-    const int64_t lo = *id - (*id & (kIdStretch - 1)), hi = lo + (kIdStretch - 1);
-    TRY(spans.reset());
-    TRY(spans.bind_all(lo, hi));
-    TRY_ASSIGN(int64_t present, count_rows(spans));
-    if (present == kIdStretch) {
-      TRY_ASSIGN(int64_t n, listed(lo, hi));
-      named += n;
-    } else if (present > 0) {
-      TRY_ASSIGN(int64_t n, joined(lo, hi));
-      named += n;
-    }
-    if (hi == INT64_MAX) return named;
-    from = hi + 1;
+inline Status keep_naming_a_span(Connection& conn, std::vector<int64_t>& ids) {
+  TRY_ASSIGN(Statement whole, conn.prepare("SELECT (SELECT COUNT(*) FROM triggers), (SELECT "
+                                           "MIN(id) FROM triggers), (SELECT MAX(id) FROM "
+                                           "triggers);"));
+  TRY_ASSIGN(int64_t spans, count_rows(whole));
+  if (spans == 0) {
+    ids.clear();
+    return {};
   }
+  TRY_ASSIGN(int64_t least, whole.get_int64(1));
+  TRY_ASSIGN(int64_t greatest, whole.get_int64(2));
+  // The width less one, exact in unsigned arithmetic for any two ids.
+  if (static_cast<uint64_t>(greatest) - static_cast<uint64_t>(least) ==
+      static_cast<uint64_t>(spans - 1)) {
+    ids.erase(std::upper_bound(ids.begin(), ids.end(), greatest), ids.end());
+    ids.erase(ids.begin(), std::lower_bound(ids.begin(), ids.end(), least));
+    return {};
+  }
+  TRY_ASSIGN(Statement one, conn.prepare("SELECT 1 FROM triggers WHERE id = ?1;"));
+  TRY_ASSIGN(Statement last_of_stretch,
+             conn.prepare("SELECT id FROM triggers INDEXED BY triggers_by_id WHERE id >= ?1 "
+                          "ORDER BY id LIMIT 1 OFFSET ?2;"));
+  TRY_ASSIGN(Statement in_stretch,
+             conn.prepare("SELECT id FROM triggers INDEXED BY triggers_by_id WHERE id BETWEEN ?1 "
+                          "AND ?2 ORDER BY id;"));
+  size_t kept = 0;
+  for (size_t at = 0; at < ids.size();) {
+    // The stretch's first id, rounded down (two's complement keeps it exact
+    // for negative ids and INT64_MIN); its last cannot overflow.
+    const int64_t lo = ids[at] - (ids[at] & (kIdStretch - 1)), hi = lo + (kIdStretch - 1);
+    const size_t end = std::upper_bound(ids.begin() + at, ids.end(), hi) - ids.begin();
+    if (end - at < kLookedUpPerStretch) {
+      for (; at < end; ++at) {
+        TRY(one.reset());
+        TRY(one.bind(1, ids[at]));
+        TRY_ASSIGN(StepResult found, one.step());
+        if (found == StepResult::kRow) ids[kept++] = ids[at];
+      }
+      continue;
+    }
+    TRY(last_of_stretch.reset());
+    TRY(last_of_stretch.bind_all(lo, kIdStretch - 1));
+    TRY_ASSIGN(StepResult step, last_of_stretch.step());
+    if (step == StepResult::kRow && sqlite3_column_int64(last_of_stretch.raw(), 0) == hi) {
+      for (; at < end; ++at) ids[kept++] = ids[at];
+      continue;
+    }
+    TRY(in_stretch.reset());
+    TRY(in_stretch.bind_all(lo, hi));
+    while (at < end) {
+      TRY_ASSIGN(StepResult row, in_stretch.step());
+      if (row == StepResult::kDone) break;
+      const int64_t span = sqlite3_column_int64(in_stretch.raw(), 0);
+      while (at < end && ids[at] < span) ++at;
+      if (at < end && ids[at] == span) ids[kept++] = ids[at++];
+    }
+    at = end;
+  }
+  ids.resize(kept);
+  return {};
 }
 
 // Columns first..first+5: title, url, bundle_identifier, executable_name,
