@@ -73,6 +73,31 @@ Result<std::optional<std::vector<int64_t>>> category_span_ids(
   return std::optional<std::vector<int64_t>>(std::move(ids));
 }
 
+// A page near the newest end: the listed ids are looked up from the highest
+// down, at most kLookedUpNearNewest of them, which costs less than keeping
+// those of the whole list that name a span. Whether the page was found
+// within them; `ids` then holds it (fewer than `limit` where the list ends
+// first).
+constexpr int64_t kLookedUpNearNewest = 1024;
+
+Result<bool> newest_naming_a_span(Connection& conn, const std::vector<int64_t>& listed,
+                                  int64_t skipped, int64_t limit, std::vector<int64_t>& ids) {
+  TRY_ASSIGN(Statement one, conn.prepare(kNamesASpanSql));
+  int64_t named = 0;
+  for (size_t i = 0; i < listed.size(); ++i) {
+    if (i == static_cast<size_t>(kLookedUpNearNewest)) {
+      ids.clear();
+      return false;
+    }
+    const int64_t id = listed[listed.size() - 1 - i];
+    TRY_ASSIGN(bool names, names_a_span(one, id));
+    if (!names || named++ < skipped) continue;
+    ids.push_back(id);
+    if (static_cast<int64_t>(ids.size()) == limit) return true;
+  }
+  return true;
+}
+
 }  // namespace
 
 Result<Json> select_category_triggers_with_pagination(App& app, const Args& args) {
@@ -99,11 +124,18 @@ Result<Json> select_category_triggers_with_pagination(App& app, const Args& args
     TRY_ASSIGN(int64_t offset, page_offset(page.limit, page.current_page));
     std::vector<int64_t> ids;  // the page's, highest first
     if (listed) {
-      TRY(keep_naming_a_span(*conn, *listed));
       // A negative offset counts as 0, as the database reads it.
-      for (size_t i = static_cast<size_t>(std::max<int64_t>(offset, 0));
-           i < listed->size() && static_cast<int64_t>(ids.size()) < page.limit; ++i)
-        ids.push_back((*listed)[listed->size() - 1 - i]);
+      const int64_t skipped = std::max<int64_t>(offset, 0);
+      bool found = false;
+      if (page.limit <= kLookedUpNearNewest && skipped <= kLookedUpNearNewest - page.limit) {
+        TRY_ASSIGN(found, newest_naming_a_span(*conn, *listed, skipped, page.limit, ids));
+      }
+      if (!found) {
+        TRY(keep_naming_a_span(*conn, *listed));
+        for (size_t i = static_cast<size_t>(skipped);
+             i < listed->size() && static_cast<int64_t>(ids.size()) < page.limit; ++i)
+          ids.push_back((*listed)[listed->size() - 1 - i]);
+      }
     } else {
       TRY(db::query_each(
           *conn,

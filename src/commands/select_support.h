@@ -273,46 +273,94 @@ inline Result<int64_t> span_count(Connection& conn) {
   return count_query(conn, "SELECT COUNT(*) FROM triggers;");
 }
 
+// The span ids as one run without a gap, `least` to `greatest`, and the few
+// outside it (`strays`, increasing): an id names a span exactly when it lies
+// in the run or is a stray.
+struct SpanIdRun {
+  int64_t least = 0, greatest = -1;
+  std::vector<int64_t> strays;
+
+  bool holds(int64_t id) const {
+    return (least <= id && id <= greatest) ||
+           std::binary_search(strays.begin(), strays.end(), id);
+  }
+};
+
+// The span ids as a run and at most kStrays strays at either end, where they
+// are that: the tracker writes them one after another, and only a deleted
+// span leaves a gap; an imported file can hold a few far from the rest.
+// None where there is a gap. The table's COUNT(*), which SQLite takes from
+// the pages of its smallest b-tree without stepping its entries, tells
+// whether every id between two of them is there.
+inline constexpr int64_t kStrays = 8;
+
+inline Result<std::optional<SpanIdRun>> span_id_run(Connection& conn) {
+  TRY_ASSIGN(int64_t spans, span_count(conn));
+  if (spans == 0) return std::optional<SpanIdRun>(SpanIdRun{});
+  std::vector<int64_t> low, high;  // the lowest ids upwards, the highest downwards
+  for (auto [sql, out] : {std::pair{"SELECT id FROM triggers ORDER BY id ASC LIMIT ?1;", &low},
+                          std::pair{"SELECT id FROM triggers ORDER BY id DESC LIMIT ?1;", &high}}) {
+    TRY(db::query_each(
+        conn, sql,
+        [out = out](Statement& s) -> Status {
+          out->push_back(sqlite3_column_int64(s.raw(), 0));
+          return {};
+        },
+        kStrays + 1));
+  }
+  for (size_t i = 0; i < low.size(); ++i) {
+    for (size_t j = 0; j < high.size(); ++j) {
+      // The run from low[i] to high[j] holds every id between when it is
+      // as wide as the spans left once i below and j above are set aside.
+      const int64_t within = spans - 1 - static_cast<int64_t>(i + j);
+      if (within < 0 || low[i] > high[j] ||
+          static_cast<uint64_t>(high[j]) - static_cast<uint64_t>(low[i]) !=
+              static_cast<uint64_t>(within))
+        continue;
+      SpanIdRun run{low[i], high[j], {low.begin(), low.begin() + i}};
+      run.strays.insert(run.strays.end(), high.rend() - j, high.rend());
+      return std::optional<SpanIdRun>(std::move(run));
+    }
+  }
+  return std::optional<SpanIdRun>();
+}
+
 // Keeps of `ids` (increasing, distinct span ids a list names) those that
 // name a span, in order. A list paged by its ids needs them: the plain counts
 // also count ids whose span is gone (left by a write with foreign keys off),
 // which the plain pages join to nothing.
 //
-// Where the span ids run without a gap from the least to the greatest, as
-// the tracker writes them until spans are deleted, the table's COUNT(*)
-// (which SQLite takes from the pages of its smallest b-tree, without
-// stepping its entries) is the width of that range, and the ids that name a
-// span are those inside it. Otherwise the ids are taken a stretch of
-// kIdStretch ids at a time: a few are looked up one by one; for more, the
-// entry kIdStretch - 1 places on from the stretch's first id in the span-id
-// index (stepped to without reading the entries between) tells whether the
-// index holds every id of the stretch, and only in a stretch with a gap are
-// the spans read beside the ids. A stretch without ids is never visited, so
-// ids far apart cost no more than ids close together.
+// Where the span ids are a run (span_id_run), that tells. Otherwise the ids
+// are taken a stretch of kIdStretch ids at a time: a few are looked up one
+// by one; for more, the entry kIdStretch - 1 places on from the stretch's
+// first id in the span-id index (stepped to without reading the entries
+// between) tells whether the index holds every id of the stretch, and only
+// in a stretch with a gap are the spans read beside the ids. A stretch
+// without ids is never visited, so ids far apart cost no more than ids close
+// together.
 inline constexpr int64_t kIdStretch = 4096;
 // Below this many ids in a stretch, looking each up costs less than the step
 // over the stretch (about 80 look-ups, measured at a year of data).
 inline constexpr size_t kLookedUpPerStretch = 64;
 
+// Whether `id` names a span, by `one`, prepared from kNamesASpanSql.
+inline constexpr const char* kNamesASpanSql = "SELECT 1 FROM triggers WHERE id = ?1;";
+
+inline Result<bool> names_a_span(Statement& one, int64_t id) {
+  TRY(one.reset());
+  TRY(one.bind(1, id));
+  TRY_ASSIGN(StepResult found, one.step());
+  return found == StepResult::kRow;
+}
+
 inline Status keep_naming_a_span(Connection& conn, std::vector<int64_t>& ids) {
-  TRY_ASSIGN(Statement whole, conn.prepare("SELECT (SELECT COUNT(*) FROM triggers), (SELECT "
-                                           "MIN(id) FROM triggers), (SELECT MAX(id) FROM "
-                                           "triggers);"));
-  TRY_ASSIGN(int64_t spans, count_rows(whole));
-  if (spans == 0) {
-    ids.clear();
+  TRY_ASSIGN(std::optional<SpanIdRun> run, span_id_run(conn));
+  if (run) {
+    ids.erase(std::remove_if(ids.begin(), ids.end(), [&](int64_t id) { return !run->holds(id); }),
+              ids.end());
     return {};
   }
-  TRY_ASSIGN(int64_t least, whole.get_int64(1));
-  TRY_ASSIGN(int64_t greatest, whole.get_int64(2));
-  // The width less one, exact in unsigned arithmetic for any two ids.
-  if (static_cast<uint64_t>(greatest) - static_cast<uint64_t>(least) ==
-      static_cast<uint64_t>(spans - 1)) {
-    ids.erase(std::upper_bound(ids.begin(), ids.end(), greatest), ids.end());
-    ids.erase(ids.begin(), std::lower_bound(ids.begin(), ids.end(), least));
-    return {};
-  }
-  TRY_ASSIGN(Statement one, conn.prepare("SELECT 1 FROM triggers WHERE id = ?1;"));
+  TRY_ASSIGN(Statement one, conn.prepare(kNamesASpanSql));
   TRY_ASSIGN(Statement last_of_stretch,
              conn.prepare("SELECT id FROM triggers INDEXED BY triggers_by_id WHERE id >= ?1 "
                           "ORDER BY id LIMIT 1 OFFSET ?2;"));
@@ -327,10 +375,8 @@ inline Status keep_naming_a_span(Connection& conn, std::vector<int64_t>& ids) {
     const size_t end = std::upper_bound(ids.begin() + at, ids.end(), hi) - ids.begin();
     if (end - at < kLookedUpPerStretch) {
       for (; at < end; ++at) {
-        TRY(one.reset());
-        TRY(one.bind(1, ids[at]));
-        TRY_ASSIGN(StepResult found, one.step());
-        if (found == StepResult::kRow) ids[kept++] = ids[at];
+        TRY_ASSIGN(bool named, names_a_span(one, ids[at]));
+        if (named) ids[kept++] = ids[at];
       }
       continue;
     }
