@@ -1460,7 +1460,7 @@ TEST_F(DeepPageTest, SpansWithFarIdsAnswerAsThePlainStatements) {
   check_every_list();
 }
 
-// The lists paged by span id over span ids of every shape: one span, a few
+// The paged lists over span ids of every shape: one span, a few
 // far apart, a run with more far ones around it than are set aside as
 // strays, runs at both ends of the range, a run with a gap; each with links
 // and marks that name no span. The first pages, those around the thousandth
@@ -1522,37 +1522,51 @@ TEST_F(SelectTest, PagesByIdOverSpanIdsOfEveryShape) {
              std::to_string(id) + ", 10); INSERT OR IGNORE INTO uncategorized_triggers(trigger_id) "
              "VALUES (" + std::to_string(id) + ");";
     exec(sql + "COMMIT; PRAGMA foreign_keys = ON;");
-    const int64_t links = one(
-        "SELECT COUNT(DISTINCT trigger_keywords.trigger_id) FROM trigger_keywords INNER JOIN "
-        "category_keywords ON category_keywords.keyword_id = trigger_keywords.keyword_id WHERE "
-        "category_keywords.category_id = 2;");
-    const int64_t marks = one("SELECT COUNT(trigger_id) FROM uncategorized_triggers;");
-    const int64_t last = (std::max(links, marks) + 4) / 5;
-    for (int64_t page : std::vector<int64_t>{0, 1, 2, 203, 204, 205, 206, 207, last / 2, last - 1,
-                                             last, last + 1}) {
-      SCOPED_TRACE(page);
-      Json got = ask_json("select_category_triggers_with_pagination",
-                          Json{{"categoryId", 2}, {"currentPage", page}, {"limit", 5}}.dump());
-      EXPECT_EQ(got[0], (links + 4) / 5);
-      std::vector<int64_t> ids;
-      for (const auto& r : got[1]) ids.push_back(r["id"].get<int64_t>());
-      EXPECT_EQ(ids, column_ids("SELECT DISTINCT trigger_keywords.trigger_id FROM "
-                                "trigger_keywords INNER JOIN triggers ON triggers.id = "
-                                "trigger_keywords.trigger_id INNER JOIN category_keywords ON "
-                                "category_keywords.keyword_id = trigger_keywords.keyword_id WHERE "
-                                "category_keywords.category_id = 2 ORDER BY "
-                                "trigger_keywords.trigger_id DESC LIMIT 5 OFFSET ?1;",
-                                std::max<int64_t>(0, 5 * (page - 1))));
-      got = ask_json("select_all_uncategorized_triggers_with_pagination",
-                     Json{{"currentPage", page}, {"limit", 5}}.dump());
-      EXPECT_EQ(got[0], marks);
-      ids.clear();
-      for (const auto& r : got[1]) ids.push_back(r["id"].get<int64_t>());
-      EXPECT_EQ(ids, column_ids("SELECT uncategorized_triggers.trigger_id FROM "
-                                "uncategorized_triggers INNER JOIN triggers ON "
-                                "uncategorized_triggers.trigger_id = triggers.id ORDER BY "
-                                "uncategorized_triggers.trigger_id DESC LIMIT 5 OFFSET ?1;",
-                                std::max<int64_t>(0, 5 * (page - 1))));
+    // Each list: its command and arguments, its plain count (of pages, or of
+    // rows where `rows_first`), its plain page of ids (?1 the offset).
+    const struct {
+      const char* command;
+      Json args;
+      const char* count;
+      bool rows_first;
+      const char* page;
+    } lists[] = {
+        {"select_category_triggers_with_pagination", {{"categoryId", 2}},
+         "SELECT COUNT(DISTINCT trigger_keywords.trigger_id) FROM trigger_keywords INNER JOIN "
+         "category_keywords ON category_keywords.keyword_id = trigger_keywords.keyword_id WHERE "
+         "category_keywords.category_id = 2;",
+         false,
+         "SELECT DISTINCT trigger_keywords.trigger_id FROM trigger_keywords INNER JOIN triggers ON "
+         "triggers.id = trigger_keywords.trigger_id INNER JOIN category_keywords ON "
+         "category_keywords.keyword_id = trigger_keywords.keyword_id WHERE "
+         "category_keywords.category_id = 2 ORDER BY trigger_keywords.trigger_id DESC LIMIT 5 "
+         "OFFSET ?1;"},
+        {"select_keyword_triggers_with_pagination", {{"keywordId", 10}},
+         "SELECT COUNT(*) FROM trigger_keywords WHERE keyword_id = 10;", false,
+         "SELECT trigger_keywords.trigger_id FROM trigger_keywords INNER JOIN triggers ON "
+         "triggers.id = trigger_keywords.trigger_id WHERE trigger_keywords.keyword_id = 10 ORDER "
+         "BY triggers.date_to DESC, triggers.id DESC LIMIT 5 OFFSET ?1;"},
+        {"select_all_uncategorized_triggers_with_pagination", Json::object(),
+         "SELECT COUNT(trigger_id) FROM uncategorized_triggers;", true,
+         "SELECT uncategorized_triggers.trigger_id FROM uncategorized_triggers INNER JOIN "
+         "triggers ON uncategorized_triggers.trigger_id = triggers.id ORDER BY "
+         "uncategorized_triggers.trigger_id DESC LIMIT 5 OFFSET ?1;"},
+    };
+    for (const auto& list : lists) {
+      SCOPED_TRACE(list.command);
+      const int64_t rows = one(list.count), last = (rows + 4) / 5;
+      for (int64_t page : std::vector<int64_t>{0, 1, 2, 203, 204, 205, 206, 207, last / 2,
+                                               last - 1, last, last + 1}) {
+        SCOPED_TRACE(page);
+        Json args = list.args;
+        args["currentPage"] = page;
+        args["limit"] = 5;
+        Json got = ask_json(list.command, args.dump());
+        EXPECT_EQ(got[0], list.rows_first ? rows : last);
+        std::vector<int64_t> ids;
+        for (const auto& r : got[1]) ids.push_back(r["id"].get<int64_t>());
+        EXPECT_EQ(ids, column_ids(list.page, std::max<int64_t>(0, 5 * (page - 1))));
+      }
     }
   }
 }
