@@ -5,12 +5,12 @@
 // holds those that name a span.
 //
 // How its rows are found: the category's links are read with one statement
-// on their key (keyword, span) and their span ids sorted and made distinct
-// here, which is the count; SQLite's own DISTINCT gathers them in a
-// temporary b-tree, several times the cost of the reading. Of those, the ids
-// that name a span (keep_naming_a_span) are the whole list in order, so any
-// page is a slice of it and costs the same wherever it lies. Everything is
-// read in one snapshot.
+// on their key (keyword, span), and their span ids sorted and made distinct
+// here: that is the count (SQLite's own DISTINCT gathers them in a temporary
+// b-tree, several times the cost of the reading). A page near the newest end
+// then looks its ids up from the highest down; any other is a slice of the
+// ids that name a span (keep_naming_a_span), so it costs the same wherever
+// it lies. Everything is read in one snapshot.
 #include <algorithm>
 
 #include "app/app.h"

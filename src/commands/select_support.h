@@ -1,7 +1,7 @@
 // What the listing commands share: the range statements over `triggers`,
 // a day view's window, one snapshot per answer, the page read from its
-// nearer end, and the readers of counts and trigger rows. Only the
-// select_*.cpp files include it.
+// nearer end, which of a list's span ids name a span, and the readers of
+// counts and trigger rows. Only the select_*.cpp files include it.
 #pragma once
 
 #include <algorithm>
@@ -286,12 +286,12 @@ struct SpanIdRun {
   }
 };
 
-// The span ids as a run and at most kStrays strays at either end, where they
-// are that: the tracker writes them one after another, and only a deleted
-// span leaves a gap; an imported file can hold a few far from the rest.
-// None where there is a gap. The table's COUNT(*), which SQLite takes from
-// the pages of its smallest b-tree without stepping its entries, tells
-// whether every id between two of them is there.
+// The span ids as a run and at most kStrays strays at either end; none where
+// they are not (a gap inside). The tracker writes ids one after another, so
+// only deleted spans leave gaps; an imported file can hold a few ids far
+// from the rest. Whether every id between two of them is there, the table's
+// COUNT(*) tells: SQLite takes it from the pages of its smallest b-tree,
+// without stepping its entries.
 inline constexpr int64_t kStrays = 8;
 
 inline Result<std::optional<SpanIdRun>> span_id_run(Connection& conn) {
@@ -325,6 +325,16 @@ inline Result<std::optional<SpanIdRun>> span_id_run(Connection& conn) {
   return std::optional<SpanIdRun>();
 }
 
+inline constexpr const char* kNamesASpanSql = "SELECT 1 FROM triggers WHERE id = ?1;";
+
+// Whether `id` names a span, by `one` (prepared from kNamesASpanSql).
+inline Result<bool> names_a_span(Statement& one, int64_t id) {
+  TRY(one.reset());
+  TRY(one.bind(1, id));
+  TRY_ASSIGN(StepResult found, one.step());
+  return found == StepResult::kRow;
+}
+
 // Keeps of `ids` (increasing, distinct span ids a list names) those that
 // name a span, in order. A list paged by its ids needs them: the plain counts
 // also count ids whose span is gone (left by a write with foreign keys off),
@@ -342,16 +352,6 @@ inline constexpr int64_t kIdStretch = 4096;
 // Below this many ids in a stretch, looking each up costs less than the step
 // over the stretch (about 80 look-ups, measured at a year of data).
 inline constexpr size_t kLookedUpPerStretch = 64;
-
-// Whether `id` names a span, by `one`, prepared from kNamesASpanSql.
-inline constexpr const char* kNamesASpanSql = "SELECT 1 FROM triggers WHERE id = ?1;";
-
-inline Result<bool> names_a_span(Statement& one, int64_t id) {
-  TRY(one.reset());
-  TRY(one.bind(1, id));
-  TRY_ASSIGN(StepResult found, one.step());
-  return found == StepResult::kRow;
-}
 
 inline Status keep_naming_a_span(Connection& conn, std::vector<int64_t>& ids) {
   TRY_ASSIGN(std::optional<SpanIdRun> run, span_id_run(conn));
