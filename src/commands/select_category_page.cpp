@@ -25,8 +25,8 @@ using namespace select_support;
 namespace {
 
 // Sorts ids that come as ascending runs, as the links' key gives one per
-// keyword, by merging neighbouring runs pairwise: one pass per doubling of
-// the runs' length, a fraction of a full sort. Any order still sorts.
+// keyword, by merging neighbouring runs pairwise, each pass halving their
+// number: a fraction of a full sort. Any order still sorts.
 void sort_runs(std::vector<int64_t>& ids) {
   std::vector<size_t> starts;  // each run's first place, then the end
   for (size_t i = 0; i < ids.size(); ++i)
