@@ -1460,6 +1460,117 @@ TEST_F(DeepPageTest, SpansWithFarIdsAnswerAsThePlainStatements) {
   check_every_list();
 }
 
+// The paged lists over span ids of every shape: one span, a few
+// far apart, a run with more far ones around it than are set aside as
+// strays, runs at both ends of the range, a run with a gap; each with links
+// and marks that name no span. The first pages, those around the thousandth
+// row and the last answer as the plain statements.
+TEST_F(SelectTest, PagesByIdOverSpanIdsOfEveryShape) {
+  auto run = [](int64_t from, int64_t n) {
+    std::vector<int64_t> ids;
+    for (int64_t i = 0; i < n; ++i) ids.push_back(from + i);
+    return ids;
+  };
+  auto joined = [](std::vector<std::vector<int64_t>> parts) {
+    std::vector<int64_t> ids;
+    for (const auto& p : parts) ids.insert(ids.end(), p.begin(), p.end());
+    return ids;
+  };
+  std::vector<int64_t> far_around;  // ten above a run from 1 and ten below
+  for (int64_t i = 1; i <= 10; ++i) {
+    far_around.push_back(i * 1000000);
+    far_around.push_back(-i * 1000000);
+  }
+  std::vector<int64_t> with_a_gap = run(1, 1500);
+  with_a_gap.erase(with_a_gap.begin() + 99);  // 100, which a link and a mark still name
+  const struct {
+    const char* shape;
+    std::vector<int64_t> spans;
+  } cases[] = {
+      {"one span", {5}},
+      {"a few far apart", {1, 5, 100}},
+      {"a run among more far ones", joined({run(1, 1500), far_around})},
+      {"runs at both ends", joined({run(kMin, 1500), run(kMax - 1499, 1500)})},
+      {"a run at the lowest end and the highest id", joined({run(kMin, 1500), {kMax}})},
+      {"a run with a gap", with_a_gap},
+  };
+  // Named by links (to Zed, in Work) and marks, without a span where the
+  // shape has none.
+  const std::vector<int64_t> no_span = {-7, 0, 100, 1501, 9999, kMax - 1500, kMin + 1500};
+  auto& conn = t.unlocked_connection();
+  auto one = [&](const char* sql, auto... args) {
+    return *db::query_row(conn, sql, [](db::Statement& st) { return st.get_int64(0); }, args...);
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shape);
+    std::string sql = "PRAGMA foreign_keys = OFF; BEGIN; DELETE FROM trigger_keywords; DELETE FROM "
+                      "uncategorized_triggers; DELETE FROM triggers;";
+    for (int64_t id : c.spans) {
+      const std::string i = std::to_string(id);
+      sql += "INSERT INTO triggers(id, title, date_from, date_to) VALUES (" + i +
+             ", 't', '2025-05-01 08:00:00+00:00', '2025-05-01 08:00:10+00:00');"
+             "INSERT INTO trigger_keywords(trigger_id, keyword_id) VALUES (" + i + ", " +
+             (id % 2 == 0 ? "10" : "11") + ");";
+      // Every third also with the other keyword of Work.
+      if (id % 3 == 0)
+        sql += "INSERT INTO trigger_keywords(trigger_id, keyword_id) VALUES (" + i + ", " +
+               (id % 2 == 0 ? "11" : "10") + ");";
+    }
+    sql += "INSERT INTO uncategorized_triggers(trigger_id) SELECT id FROM triggers;";
+    for (int64_t id : no_span)
+      sql += "INSERT OR IGNORE INTO trigger_keywords(trigger_id, keyword_id) VALUES (" +
+             std::to_string(id) + ", 10); INSERT OR IGNORE INTO uncategorized_triggers(trigger_id) "
+             "VALUES (" + std::to_string(id) + ");";
+    exec(sql + "COMMIT; PRAGMA foreign_keys = ON;");
+    // Each list: its command and arguments, its plain count (of pages, or of
+    // rows where `rows_first`), its plain page of ids (?1 the offset).
+    const struct {
+      const char* command;
+      Json args;
+      const char* count;
+      bool rows_first;
+      const char* page;
+    } lists[] = {
+        {"select_category_triggers_with_pagination", {{"categoryId", 2}},
+         "SELECT COUNT(DISTINCT trigger_keywords.trigger_id) FROM trigger_keywords INNER JOIN "
+         "category_keywords ON category_keywords.keyword_id = trigger_keywords.keyword_id WHERE "
+         "category_keywords.category_id = 2;",
+         false,
+         "SELECT DISTINCT trigger_keywords.trigger_id FROM trigger_keywords INNER JOIN triggers ON "
+         "triggers.id = trigger_keywords.trigger_id INNER JOIN category_keywords ON "
+         "category_keywords.keyword_id = trigger_keywords.keyword_id WHERE "
+         "category_keywords.category_id = 2 ORDER BY trigger_keywords.trigger_id DESC LIMIT 5 "
+         "OFFSET ?1;"},
+        {"select_keyword_triggers_with_pagination", {{"keywordId", 10}},
+         "SELECT COUNT(*) FROM trigger_keywords WHERE keyword_id = 10;", false,
+         "SELECT trigger_keywords.trigger_id FROM trigger_keywords INNER JOIN triggers ON "
+         "triggers.id = trigger_keywords.trigger_id WHERE trigger_keywords.keyword_id = 10 ORDER "
+         "BY triggers.date_to DESC, triggers.id DESC LIMIT 5 OFFSET ?1;"},
+        {"select_all_uncategorized_triggers_with_pagination", Json::object(),
+         "SELECT COUNT(trigger_id) FROM uncategorized_triggers;", true,
+         "SELECT uncategorized_triggers.trigger_id FROM uncategorized_triggers INNER JOIN "
+         "triggers ON uncategorized_triggers.trigger_id = triggers.id ORDER BY "
+         "uncategorized_triggers.trigger_id DESC LIMIT 5 OFFSET ?1;"},
+    };
+    for (const auto& list : lists) {
+      SCOPED_TRACE(list.command);
+      const int64_t rows = one(list.count), last = (rows + 4) / 5;
+      for (int64_t page : std::vector<int64_t>{0, 1, 2, 203, 204, 205, 206, 207, last / 2,
+                                               last - 1, last, last + 1}) {
+        SCOPED_TRACE(page);
+        Json args = list.args;
+        args["currentPage"] = page;
+        args["limit"] = 5;
+        Json got = ask_json(list.command, args.dump());
+        EXPECT_EQ(got[0], list.rows_first ? rows : last);
+        std::vector<int64_t> ids;
+        for (const auto& r : got[1]) ids.push_back(r["id"].get<int64_t>());
+        EXPECT_EQ(ids, column_ids(list.page, std::max<int64_t>(0, 5 * (page - 1))));
+      }
+    }
+  }
+}
+
 // Whatever changes the spans between two calls, by the program's own writes
 // or not, the next pages are the plain statements' again.
 TEST_F(DeepPageTest, DeepPagesFollowEveryWriteBetweenTwoCalls) {

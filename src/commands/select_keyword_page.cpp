@@ -78,6 +78,31 @@ Result<std::optional<std::vector<TriggerRow>>> walked_page(Connection& conn, Sta
   return std::optional<std::vector<TriggerRow>>(std::move(rows));
 }
 
+// How many of the keyword's links join a span. The links' key gives their
+// span ids in order, each once (keep_naming_a_span); where one is neither an
+// integer nor NULL it may still equal a span's id, and the join counts.
+Result<int64_t> links_naming_a_span(Connection& conn, int64_t keyword_id) {
+  std::vector<int64_t> ids;
+  bool integers = true;
+  TRY(db::query_each(
+      conn, "SELECT trigger_id FROM trigger_keywords WHERE keyword_id = ?1 ORDER BY trigger_id;",
+      [&](Statement& link) -> Status {
+        const int type = link.column_type(0);
+        if (type == SQLITE_INTEGER) ids.push_back(sqlite3_column_int64(link.raw(), 0));
+        else if (type != SQLITE_NULL) integers = false;
+        return {};
+      },
+      keyword_id));
+  if (!integers) {
+    return count_query(conn,
+                       "SELECT COUNT(*) FROM trigger_keywords INNER JOIN triggers ON triggers.id = "
+                       "trigger_keywords.trigger_id WHERE trigger_keywords.keyword_id = ?1;",
+                       keyword_id);
+  }
+  TRY(keep_naming_a_span(conn, ids));
+  return static_cast<int64_t>(ids.size());
+}
+
 }  // namespace
 
 Result<Json> select_keyword_triggers_with_pagination(App& app, const Args& args) {
@@ -99,15 +124,7 @@ Result<Json> select_keyword_triggers_with_pagination(App& app, const Args& args)
       // The page lists the links that join a span; a link whose span is
       // gone (left by a write with foreign keys off) is counted but not
       // listed, so the oldest end is placed by the joined links.
-      // One seek of the span-id index per link, in span order: a busy
-      // keyword's links lie close together there, so the seeks stay on few
-      // leaves, which costs no more than counting by stretches of ids.
-      TRY_ASSIGN(int64_t joined,
-                 count_query(*conn,
-                             "SELECT COUNT(*) FROM trigger_keywords INNER JOIN triggers ON "
-                             "triggers.id = trigger_keywords.trigger_id WHERE "
-                             "trigger_keywords.keyword_id = ?1;",
-                             keyword_id));
+      TRY_ASSIGN(int64_t joined, links_naming_a_span(*conn, keyword_id));
       at = nearer_end(joined, offset, page.limit);
     }
     if (at.limit > 0) {

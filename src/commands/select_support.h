@@ -1,7 +1,7 @@
 // What the listing commands share: the range statements over `triggers`,
 // a day view's window, one snapshot per answer, the page read from its
-// nearer end, and the readers of counts and trigger rows. Only the
-// select_*.cpp files include it.
+// nearer end, which of a list's span ids name a span, and the readers of
+// counts and trigger rows. Only the select_*.cpp files include it.
 #pragma once
 
 #include <algorithm>
@@ -273,46 +273,133 @@ inline Result<int64_t> span_count(Connection& conn) {
   return count_query(conn, "SELECT COUNT(*) FROM triggers;");
 }
 
-// How many of a list's span ids name a span, which a page past the middle
-// needs to place itself from the oldest end (the plain counts also count
-// ids whose span is gone). A join seeks the span-id index once per id; here
-// the ids are taken a stretch of kIdStretch at a time instead: where the
-// span-id index holds every id of the stretch (it counts its entries there
-// without returning them), each integer id of the list in it names a span;
-// only in the other stretches (a gap, ids past the last span) is the list
-// joined. A value that is not an integer never names a span.
-//
-// The list answers three questions about its integer ids: next(from), the
-// smallest one at or above `from` (none when there is none); listed(lo, hi)
-// and joined(lo, hi), how many lie in [lo, hi] and how many of those name a
-// span.
-inline constexpr int64_t kIdStretch = 4096;
+// The span ids as one run without a gap, `least` to `greatest`, and the few
+// outside it (`strays`, increasing): an id names a span exactly when it lies
+// in the run or is a stray.
+struct SpanIdRun {
+  int64_t least = 0, greatest = -1;
+  std::vector<int64_t> strays;
 
-template <class Next, class Listed, class Joined>
-Result<int64_t> count_naming_spans(Connection& conn, Next&& next, Listed&& listed,
-                                   Joined&& joined) {
-  TRY_ASSIGN(Statement spans, conn.prepare("SELECT COUNT(*) FROM triggers INDEXED BY "
-                                           "triggers_by_id WHERE id BETWEEN ?1 AND ?2;"));
-  int64_t named = 0;
-  for (int64_t from = INT64_MIN;;) {
-    TRY_ASSIGN(std::optional<int64_t> id, next(from));
-    if (!id) return named;
-    // The stretch's first id, rounded down (two's complement keeps it
-    // exact for negative ids and INT64_MIN); its last cannot overflow.
-    const int64_t lo = *id - (*id & (kIdStretch - 1)), hi = lo + (kIdStretch - 1);
-    TRY(spans.reset());
-    TRY(spans.bind_all(lo, hi));
-    TRY_ASSIGN(int64_t present, count_rows(spans));
-    if (present == kIdStretch) {
-      TRY_ASSIGN(int64_t n, listed(lo, hi));
-      named += n;
-    } else if (present > 0) {
-      TRY_ASSIGN(int64_t n, joined(lo, hi));
-      named += n;
-    }
-    if (hi == INT64_MAX) return named;
-    from = hi + 1;
+  bool holds(int64_t id) const {
+    return (least <= id && id <= greatest) ||
+           std::binary_search(strays.begin(), strays.end(), id);
   }
+};
+
+// The span ids as a run and at most kStrays strays at either end; none where
+// they are not (a gap inside). The tracker writes ids one after another, so
+// only deleted spans leave gaps; an imported file can hold a few ids far
+// from the rest. Whether every id between two of them is there, the table's
+// COUNT(*) tells: SQLite takes it from the pages of its smallest b-tree,
+// without stepping its entries.
+inline constexpr int64_t kStrays = 8;
+
+inline Result<std::optional<SpanIdRun>> span_id_run(Connection& conn) {
+  TRY_ASSIGN(int64_t spans, span_count(conn));
+  if (spans == 0) return std::optional<SpanIdRun>(SpanIdRun{});
+  std::vector<int64_t> low, high;  // the lowest ids upwards, the highest downwards
+  for (auto [sql, out] : {std::pair{"SELECT id FROM triggers ORDER BY id ASC LIMIT ?1;", &low},
+                          std::pair{"SELECT id FROM triggers ORDER BY id DESC LIMIT ?1;", &high}}) {
+    TRY(db::query_each(
+        conn, sql,
+        [out = out](Statement& s) -> Status {
+          out->push_back(sqlite3_column_int64(s.raw(), 0));
+          return {};
+        },
+        kStrays + 1));
+  }
+  for (size_t i = 0; i < low.size(); ++i) {
+    for (size_t j = 0; j < high.size(); ++j) {
+      // The run from low[i] to high[j] holds every id between when it is
+      // as wide as the spans left once i below and j above are set aside.
+      const int64_t within = spans - 1 - static_cast<int64_t>(i + j);
+      if (within < 0 || low[i] > high[j] ||
+          static_cast<uint64_t>(high[j]) - static_cast<uint64_t>(low[i]) !=
+              static_cast<uint64_t>(within))
+        continue;
+      SpanIdRun run{low[i], high[j], {low.begin(), low.begin() + i}};
+      run.strays.insert(run.strays.end(), high.rend() - j, high.rend());
+      return std::optional<SpanIdRun>(std::move(run));
+    }
+  }
+  return std::optional<SpanIdRun>();
+}
+
+inline constexpr const char* kNamesASpanSql = "SELECT 1 FROM triggers WHERE id = ?1;";
+
+// Whether `id` names a span, by `one` (prepared from kNamesASpanSql).
+inline Result<bool> names_a_span(Statement& one, int64_t id) {
+  TRY(one.reset());
+  TRY(one.bind(1, id));
+  TRY_ASSIGN(StepResult found, one.step());
+  return found == StepResult::kRow;
+}
+
+// Keeps of `ids` (increasing, distinct span ids a list names) those that
+// name a span, in order. A list paged by its ids needs them: the plain counts
+// also count ids whose span is gone (left by a write with foreign keys off),
+// which the plain pages join to nothing.
+//
+// Where the span ids are a run (span_id_run), that tells. Otherwise the ids
+// are taken a stretch of kIdStretch ids at a time: a few are looked up one
+// by one; for more, the entry kIdStretch - 1 places on from the stretch's
+// first id in the span-id index (stepped to without reading the entries
+// between) tells whether the index holds every id of the stretch, and only
+// in a stretch with a gap are the spans read beside the ids. A stretch
+// without ids is never visited, so ids far apart cost no more than ids close
+// together.
+inline constexpr int64_t kIdStretch = 4096;
+// Below this many ids in a stretch, looking each up costs less than the step
+// over the stretch (about 80 look-ups, measured at a year of data).
+inline constexpr size_t kLookedUpPerStretch = 64;
+
+inline Status keep_naming_a_span(Connection& conn, std::vector<int64_t>& ids) {
+  TRY_ASSIGN(std::optional<SpanIdRun> run, span_id_run(conn));
+  if (run) {
+    ids.erase(std::remove_if(ids.begin(), ids.end(), [&](int64_t id) { return !run->holds(id); }),
+              ids.end());
+    return {};
+  }
+  TRY_ASSIGN(Statement one, conn.prepare(kNamesASpanSql));
+  TRY_ASSIGN(Statement last_of_stretch,
+             conn.prepare("SELECT id FROM triggers INDEXED BY triggers_by_id WHERE id >= ?1 "
+                          "ORDER BY id LIMIT 1 OFFSET ?2;"));
+  TRY_ASSIGN(Statement in_stretch,
+             conn.prepare("SELECT id FROM triggers INDEXED BY triggers_by_id WHERE id BETWEEN ?1 "
+                          "AND ?2 ORDER BY id;"));
+  size_t kept = 0;
+  for (size_t at = 0; at < ids.size();) {
+    // The stretch's first id, rounded down (two's complement keeps it exact
+    // for negative ids and INT64_MIN); its last cannot overflow.
+    const int64_t lo = ids[at] - (ids[at] & (kIdStretch - 1)), hi = lo + (kIdStretch - 1);
+    const size_t end = std::upper_bound(ids.begin() + at, ids.end(), hi) - ids.begin();
+    if (end - at < kLookedUpPerStretch) {
+      for (; at < end; ++at) {
+        TRY_ASSIGN(bool named, names_a_span(one, ids[at]));
+        if (named) ids[kept++] = ids[at];
+      }
+      continue;
+    }
+    TRY(last_of_stretch.reset());
+    TRY(last_of_stretch.bind_all(lo, kIdStretch - 1));
+    TRY_ASSIGN(StepResult step, last_of_stretch.step());
+    if (step == StepResult::kRow && sqlite3_column_int64(last_of_stretch.raw(), 0) == hi) {
+      for (; at < end; ++at) ids[kept++] = ids[at];
+      continue;
+    }
+    TRY(in_stretch.reset());
+    TRY(in_stretch.bind_all(lo, hi));
+    while (at < end) {
+      TRY_ASSIGN(StepResult row, in_stretch.step());
+      if (row == StepResult::kDone) break;
+      const int64_t span = sqlite3_column_int64(in_stretch.raw(), 0);
+      while (at < end && ids[at] < span) ++at;
+      if (at < end && ids[at] == span) ids[kept++] = ids[at++];
+    }
+    at = end;
+  }
+  ids.resize(kept);
+  return {};
 }
 
 // Columns first..first+5: title, url, bundle_identifier, executable_name,

@@ -4,8 +4,8 @@
 //   panel): a page of all of them and the number of marks. The marks' own
 //   b-tree is keyed by span id, so the page walks it from the nearer end,
 //   joining each mark to its span; the number is its row count. A page
-//   past the middle is placed by the marks that name a span, counted
-//   stretch by stretch of ids (marks_naming_a_span).
+//   past the middle is placed by the marks that name a span
+//   (marks_naming_a_span).
 // - select_all_uncategorized_triggers_with_limit: the newest, at most a
 //   limit of them, from the same walk.
 // - select_uncategorized_triggers_with_pagination: a page of those that lie
@@ -38,33 +38,18 @@ constexpr std::string_view kOldestFirst =
     "uncategorized_triggers.trigger_id = triggers.id ORDER BY uncategorized_triggers.trigger_id "
     "ASC LIMIT ?1";
 
-// How many marks name a span (count_naming_spans). A mark's span id is
-// the table's integer key, so it is never anything but an integer.
+// How many marks name a span (keep_naming_a_span). A mark's span id is
+// the table's integer key, so it is never anything but an integer, and the
+// key gives the marks in order.
 Result<int64_t> marks_naming_a_span(Connection& conn) {
-  TRY_ASSIGN(Statement next, conn.prepare("SELECT trigger_id FROM uncategorized_triggers WHERE "
-                                          "trigger_id >= ?1 ORDER BY trigger_id LIMIT 1;"));
-  TRY_ASSIGN(Statement listed, conn.prepare("SELECT COUNT(*) FROM uncategorized_triggers WHERE "
-                                            "trigger_id BETWEEN ?1 AND ?2;"));
-  TRY_ASSIGN(Statement joined,
-             conn.prepare("SELECT COUNT(*) FROM uncategorized_triggers INNER JOIN triggers ON "
-                          "triggers.id = uncategorized_triggers.trigger_id WHERE "
-                          "uncategorized_triggers.trigger_id BETWEEN ?1 AND ?2;"));
-  auto count_in = [](Statement& s, int64_t lo, int64_t hi) -> Result<int64_t> {
-    TRY(s.reset());
-    TRY(s.bind_all(lo, hi));
-    return count_rows(s);
-  };
-  return count_naming_spans(
-      conn,
-      [&](int64_t from) -> Result<std::optional<int64_t>> {
-        TRY(next.reset());
-        TRY(next.bind(1, from));
-        TRY_ASSIGN(StepResult step, next.step());
-        if (step == StepResult::kDone) return std::optional<int64_t>();
-        return std::optional<int64_t>(sqlite3_column_int64(next.raw(), 0));
-      },
-      [&](int64_t lo, int64_t hi) { return count_in(listed, lo, hi); },
-      [&](int64_t lo, int64_t hi) { return count_in(joined, lo, hi); });
+  std::vector<int64_t> ids;
+  TRY(db::query_each(conn, "SELECT trigger_id FROM uncategorized_triggers ORDER BY trigger_id;",
+                     [&](Statement& mark) -> Status {
+                       ids.push_back(sqlite3_column_int64(mark.raw(), 0));
+                       return {};
+                     }));
+  TRY(keep_naming_a_span(conn, ids));
+  return static_cast<int64_t>(ids.size());
 }
 
 }  // namespace

@@ -7,8 +7,8 @@ namespace tamolu::db {
 static const char* const kSupportIndexes[] = {
     // Cascading deletes from triggers look up trigger_keywords by trigger;
     // without this the table is scanned once per deleted trigger. With the
-    // keyword in the index too, the category page can walk the links in
-    // trigger order without reading the table.
+    // keyword in the index too, a span's keywords (each listed row's, the
+    // timeline's) are read from it without the table.
     "CREATE INDEX IF NOT EXISTS trigger_keywords_by_trigger "
     "ON trigger_keywords(trigger_id, keyword_id)",
     // A keyword's categories (the keyword sync's submission, cascading
