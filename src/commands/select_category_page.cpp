@@ -53,24 +53,18 @@ void sort_runs(std::vector<int64_t>& ids) {
 // settle). A NULL is neither counted nor listed.
 Result<std::optional<std::vector<int64_t>>> category_span_ids(
     Connection& conn, const std::optional<int64_t>& category_id) {
-  std::vector<int64_t> ids;
-  bool integers = true;
-  TRY(db::query_each(
-      conn,
-      "SELECT trigger_keywords.trigger_id FROM trigger_keywords INNER JOIN category_keywords ON "
-      "category_keywords.keyword_id = trigger_keywords.keyword_id WHERE "
-      "category_keywords.category_id = ?1;",
-      [&](Statement& link) -> Status {
-        const int type = link.column_type(0);
-        if (type == SQLITE_INTEGER) ids.push_back(sqlite3_column_int64(link.raw(), 0));
-        else if (type != SQLITE_NULL) integers = false;
-        return {};
-      },
-      category_id));
-  if (!integers) return std::optional<std::vector<int64_t>>();
+  TRY_ASSIGN(std::optional<std::vector<int64_t>> read,
+             integer_span_ids(
+                 conn,
+                 "SELECT trigger_keywords.trigger_id FROM trigger_keywords INNER JOIN "
+                 "category_keywords ON category_keywords.keyword_id = trigger_keywords.keyword_id "
+                 "WHERE category_keywords.category_id = ?1;",
+                 category_id));
+  if (!read) return read;
+  std::vector<int64_t>& ids = *read;
   sort_runs(ids);
   ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-  return std::optional<std::vector<int64_t>>(std::move(ids));
+  return read;
 }
 
 // A page near the newest end: the listed ids are looked up from the highest

@@ -82,25 +82,19 @@ Result<std::optional<std::vector<TriggerRow>>> walked_page(Connection& conn, Sta
 // span ids in order, each once (keep_naming_a_span); where one is neither an
 // integer nor NULL it may still equal a span's id, and the join counts.
 Result<int64_t> links_naming_a_span(Connection& conn, int64_t keyword_id) {
-  std::vector<int64_t> ids;
-  bool integers = true;
-  TRY(db::query_each(
-      conn, "SELECT trigger_id FROM trigger_keywords WHERE keyword_id = ?1 ORDER BY trigger_id;",
-      [&](Statement& link) -> Status {
-        const int type = link.column_type(0);
-        if (type == SQLITE_INTEGER) ids.push_back(sqlite3_column_int64(link.raw(), 0));
-        else if (type != SQLITE_NULL) integers = false;
-        return {};
-      },
-      keyword_id));
-  if (!integers) {
+  TRY_ASSIGN(std::optional<std::vector<int64_t>> ids,
+             integer_span_ids(conn,
+                              "SELECT trigger_id FROM trigger_keywords WHERE keyword_id = ?1 ORDER "
+                              "BY trigger_id;",
+                              keyword_id));
+  if (!ids) {
     return count_query(conn,
                        "SELECT COUNT(*) FROM trigger_keywords INNER JOIN triggers ON triggers.id = "
                        "trigger_keywords.trigger_id WHERE trigger_keywords.keyword_id = ?1;",
                        keyword_id);
   }
-  TRY(keep_naming_a_span(conn, ids));
-  return static_cast<int64_t>(ids.size());
+  TRY(keep_naming_a_span(conn, *ids));
+  return static_cast<int64_t>(ids->size());
 }
 
 }  // namespace

@@ -353,6 +353,27 @@ inline constexpr int64_t kIdStretch = 4096;
 // over the stretch (about 80 look-ups, measured at a year of data).
 inline constexpr size_t kLookedUpPerStretch = 64;
 
+// The span ids that `sql` (one column, bound to `args`) reads, in its order;
+// none when one is neither an integer nor NULL: such a value can still equal
+// a span's id, which only the plain statements settle. NULLs are left out.
+template <class... A>
+Result<std::optional<std::vector<int64_t>>> integer_span_ids(Connection& conn, const char* sql,
+                                                            const A&... args) {
+  std::vector<int64_t> ids;
+  bool integers = true;
+  TRY(db::query_each(
+      conn, sql,
+      [&](Statement& link) -> Status {
+        const int type = link.column_type(0);
+        if (type == SQLITE_INTEGER) ids.push_back(sqlite3_column_int64(link.raw(), 0));
+        else if (type != SQLITE_NULL) integers = false;
+        return {};
+      },
+      args...));
+  if (!integers) return std::optional<std::vector<int64_t>>();
+  return std::optional<std::vector<int64_t>>(std::move(ids));
+}
+
 inline Status keep_naming_a_span(Connection& conn, std::vector<int64_t>& ids) {
   TRY_ASSIGN(std::optional<SpanIdRun> run, span_id_run(conn));
   if (run) {
