@@ -12,6 +12,7 @@
 #include "shell/assets.h"
 #include "shell/main_thread.h"
 #include "shell/scheme.h"
+#include "shell/software_gl.h"
 
 // Last: Xlib defines macros (Status, None, Bool) that clash with our names.
 #include <gdk/gdkx.h>
@@ -71,6 +72,25 @@ void launch_external(const char* uri) {
     std::fprintf(stderr, "cannot open %s: %s\n", uri, error ? error->message : "unknown error");
     if (error) g_error_free(error);
   }
+}
+
+// Without a graphics card the web view composites each frame of the whole
+// window in software: 50 to 80 ms a frame for a 1600 x 1000 window, and for
+// every frame of an animation as small as the uncategorized dot's pulse
+// (some three cores while it ran). Composited from what changed, a small
+// change costs a frame's 16 ms. Off by default in WebKitGTK, so it is asked
+// for only where compositing is known to run in software; a machine with a
+// graphics card keeps WebKit's defaults. (Turning acceleration off instead,
+// WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER, painted the page on the main
+// thread and held it 250 ms and more after each stored span.)
+void composite_only_damage(WebKitSettings* settings) {
+  WebKitFeatureList* features = webkit_settings_get_all_features();
+  for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
+    WebKitFeature* feature = webkit_feature_list_get(features, i);
+    if (g_strcmp0(webkit_feature_get_identifier(feature), "UseDamagingInformationForCompositing") == 0)
+      webkit_settings_set_feature_enabled(settings, feature, TRUE);
+  }
+  webkit_feature_list_unref(features);
 }
 
 }  // namespace
@@ -206,6 +226,7 @@ Status Application::create_main_window() {
   WebKitSettings* settings = webkit_settings_new();
   webkit_settings_set_enable_developer_extras(settings, options_.automation);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  if (gl_renders_in_software()) composite_only_damage(settings);
   GtkWidget* view = GTK_WIDGET(g_object_new(
       WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager", content_,
       "settings", settings, "is-controlled-by-automation", options_.automation ? TRUE : FALSE,

@@ -75,3 +75,27 @@ export function dayBounds(date) {
   const to = new Date(date.getFullYear(), date.getMonth(), date.getDate(), 23, 59, 59, 0);
   return { from, to };
 }
+
+// Two answer records with the same fields and the same values (instants
+// compared by their time).
+function sameRecord(a, b) {
+  if (a === b) return true;
+  if (a === null || b === null || typeof a !== 'object' || typeof b !== 'object') return false;
+  const keys = Object.keys(a);
+  if (keys.length !== Object.keys(b).length) return false;
+  return keys.every((key) => {
+    const x = a[key];
+    const y = b[key];
+    if (x instanceof Date && y instanceof Date) return x.getTime() === y.getTime();
+    return x === y || (Number.isNaN(x) && Number.isNaN(y));
+  });
+}
+
+// `next`, with every record that equals the one at the same place in
+// `previous` replaced by that earlier object. Home asks for the same day
+// after every stored span and most rows come back as they were: a list
+// drawn from the result then redraws only the places whose record is new.
+export function keepUnchanged(previous, next) {
+  if (!Array.isArray(previous) || !Array.isArray(next)) return next;
+  return next.map((record, index) => (index < previous.length && sameRecord(previous[index], record) ? previous[index] : record));
+}

@@ -185,6 +185,9 @@ describe('Home after new data', () => {
     // Opening blocks nothing that every element of the page inherits; the
     // overlay alone takes a click beside the dialog, which closes it.
     assert.equal(await page.evaluate(() => getComputedStyle(document.body).pointerEvents), 'auto');
+    // Nor does it lock the body's scrolling (the page scrolls in its own
+    // area): the lock writes the body's style, which restyles all of Home.
+    assert.equal(await page.evaluate(() => document.body.getAttribute('style')), null);
     await page.mouse.click(5, 400);
     await page.waitForSelector('[data-testid="uncategorized-dialog"]', { state: 'detached' });
   });

@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import { dayBounds, formatDuration, hostOf, matchesSearch, percentOfRange } from '../../src/lib/helpers.js';
+import { dayBounds, formatDuration, hostOf, keepUnchanged, matchesSearch, percentOfRange } from '../../src/lib/helpers.js';
 
 describe('formatDuration', () => {
   test.each([
@@ -24,6 +24,26 @@ describe('percentOfRange', () => {
     [5, 0, 10, 50],
     [0, 0, 0, 100],
   ])('%d in [%d, %d] is %d', (v, lo, hi, pct) => expect(percentOfRange(v, lo, hi)).toBe(pct));
+});
+
+describe('keepUnchanged', () => {
+  const at = (ms) => new Date(ms);
+  const a = { id: 1, seconds: 5, from: at(1000) };
+  const b = { id: 2, seconds: 7, from: at(2000) };
+  // Which of the new records are the earlier objects (true) or new ones.
+  test.each([
+    ['the same records', [a, b], [{ ...a, from: at(1000) }, { ...b }], [true, true]],
+    ['a changed value', [a, b], [{ ...a, seconds: 6 }, { ...b }], [false, true]],
+    ['a changed instant', [a, b], [{ ...a }, { ...b, from: at(2001) }], [true, false]],
+    ['a moved record', [a, b], [{ ...b }, { ...a }], [false, false]],
+    ['a record more', [a], [{ ...a }, { ...b }], [true, false]],
+    ['a field more', [a], [{ ...a, extra: null }], [false]],
+    ['nothing before', null, [{ ...a }], [false]],
+  ])('%s', (_, previous, next, kept) => {
+    const result = keepUnchanged(previous, next);
+    expect(result).toEqual(next);
+    expect(result.map((record, index) => record === previous?.[index])).toEqual(kept);
+  });
 });
 
 describe('hostOf', () => {

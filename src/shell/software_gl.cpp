@@ -1,0 +1,25 @@
+#include "shell/software_gl.h"
+
+#include <strings.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <system_error>
+
+namespace tamolu::shell {
+
+bool renders_in_software(const char* always_software, const std::filesystem::path& dev) {
+  if (always_software && *always_software && std::strcmp(always_software, "0") != 0 &&
+      strcasecmp(always_software, "false") != 0)
+    return true;
+  std::error_code error;
+  if (std::filesystem::exists(dev / "nvidiactl", error)) return false;
+  for (std::filesystem::directory_iterator it(dev / "dri", error), end; !error && it != end; it.increment(error)) {
+    if (it->path().filename().string().rfind("renderD", 0) == 0) return false;
+  }
+  return true;
+}
+
+bool gl_renders_in_software() { return renders_in_software(std::getenv("LIBGL_ALWAYS_SOFTWARE"), "/dev"); }
+
+}  // namespace tamolu::shell

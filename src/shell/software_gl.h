@@ -1,0 +1,22 @@
+// Whether this machine's OpenGL is drawn by the processor (Mesa's llvmpipe:
+// virtual machines without a graphics card, containers, Xvfb) rather than
+// by a graphics card. The web view composites every frame through OpenGL;
+// in software that costs tens of milliseconds a frame for the whole window.
+#pragma once
+
+#include <filesystem>
+
+namespace tamolu::shell {
+
+// Told from the device folder `dev` alone, without loading a driver (which
+// costs a software renderer a fifth of a second): with no render node
+// (dri/renderD*) and no NVIDIA control device (nvidiactl) OpenGL can only
+// run in software, as it does when `always_software` (the value of
+// LIBGL_ALWAYS_SOFTWARE, or null) is set and not "0" or "false". A machine
+// with a render node counts as one with a graphics card.
+bool renders_in_software(const char* always_software, const std::filesystem::path& dev);
+
+// The same for this machine: its environment and /dev.
+bool gl_renders_in_software();
+
+}  // namespace tamolu::shell
