@@ -62,13 +62,13 @@ def wait_for(predicate, timeout, step=0.2):
     return predicate()
 
 
-def _ephemeral_ports():
+def _ephemeral_low():
+    """The lowest port the kernel hands out for a bind to port 0."""
     try:
         with open("/proc/sys/net/ipv4/ip_local_port_range") as f:
-            low, high = (int(v) for v in f.read().split())
-            return low, high
-    except (OSError, ValueError):
-        return 32768, 60999
+            return int(f.read().split()[0])
+    except (OSError, ValueError, IndexError):
+        return 32768
 
 
 def free_port():
@@ -77,7 +77,7 @@ def free_port():
     inspector port in that range by binding and releasing it, and the
     browser binds it only once it has started; a port of ours picked the
     same way could be the same one."""
-    low, _ = _ephemeral_ports()
+    low = _ephemeral_low()
     first = max(1024, low - 12000)
     for _ in range(200):
         port = random.randrange(first, low)
