@@ -20,7 +20,8 @@
 // "page" runs each paged list (a day's, the busy keyword's and category's,
 // all uncategorized, and a year's range) at its first, second, middle,
 // second-to-last and last page. The "far" benchmarks add one span whose id
-// is --far-id (default 2^63-1) first.
+// is --far-id (default 2^63-1) first; "after_delete_all" deletes every
+// uncategorized span first.
 //
 //   build/bench/queries_bench [--far-id=N] [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
@@ -113,6 +114,11 @@ void build_year(Year& y) {
   if (!snap) die(snap.error_text());
   check(snap->bind(1, y.snapshot.string()), "bind");
   if (auto r = snap->step(); !r) die(r.error_text());
+  // The year was written in one transaction, so the log holds all of it and
+  // every read would look its pages up there. The program empties the log
+  // when it opens the file, and a running one keeps it short, so the lists
+  // are measured on the file as a user's program reads it.
+  check(conn->exec_batch("PRAGMA wal_checkpoint(TRUNCATE)"), "checkpoint");
   std::fprintf(stderr, "queries_bench: year generated in %.1f s\n",
                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
 }
@@ -127,6 +133,7 @@ void restore_year() {
   int rc = sqlite3_backup_step(b, -1);
   sqlite3_backup_finish(b);
   if (rc != SQLITE_DONE) die("restore: " + std::string(sqlite3_errstr(rc)));
+  check(conn->exec_batch("PRAGMA wal_checkpoint(TRUNCATE)"), "checkpoint");
 }
 
 Json must(const char* name, const Json& args) {
@@ -433,6 +440,17 @@ void BM_far_home_day(benchmark::State& s) {
   BM_home_day(s);
 }
 
+// The pages once "Delete all" has removed every uncategorized span (three in
+// ten, all through the year), so the ids have gaps everywhere.
+void BM_page_after_delete_all(benchmark::State& s) {
+  static bool deleted = false;
+  if (!deleted) {
+    must("delete_all_uncategorized_triggers", Json::object());
+    deleted = true;
+  }
+  BM_page(s);
+}
+
 // The tracker's write of one span (a keyword span: the trigger, its link and
 // the day totals, in one transaction) at a year of data.
 void BM_store_span(benchmark::State& s) {
@@ -480,6 +498,7 @@ MS(BM_page_with_a_gap, 10)->Apply(page_args);
 MS(BM_far_timeline_day, 100);
 MS(BM_far_home_day, 100);
 MS(BM_far_page, 10)->Apply(page_args);
+MS(BM_page_after_delete_all, 10)->Apply(page_args);
 MS(BM_store_span, 200);
 
 int main(int argc, char** argv) {

@@ -56,9 +56,9 @@ Result<std::optional<std::vector<int64_t>>> category_span_ids(
   TRY_ASSIGN(std::optional<std::vector<int64_t>> read,
              integer_span_ids(
                  conn,
-                 "SELECT trigger_keywords.trigger_id FROM trigger_keywords INNER JOIN "
-                 "category_keywords ON category_keywords.keyword_id = trigger_keywords.keyword_id "
-                 "WHERE category_keywords.category_id = ?1;",
+                 "SELECT collect_integers(?2, trigger_keywords.trigger_id) FROM trigger_keywords "
+                 "INNER JOIN category_keywords ON category_keywords.keyword_id = "
+                 "trigger_keywords.keyword_id WHERE category_keywords.category_id = ?1;",
                  category_id));
   if (!read) return read;
   std::vector<int64_t>& ids = *read;

@@ -84,8 +84,8 @@ Result<std::optional<std::vector<TriggerRow>>> walked_page(Connection& conn, Sta
 Result<int64_t> links_naming_a_span(Connection& conn, int64_t keyword_id) {
   TRY_ASSIGN(std::optional<std::vector<int64_t>> ids,
              integer_span_ids(conn,
-                              "SELECT trigger_id FROM trigger_keywords WHERE keyword_id = ?1 ORDER "
-                              "BY trigger_id;",
+                              "SELECT collect_integers(?2, trigger_id) FROM trigger_keywords "
+                              "WHERE keyword_id = ?1;",
                               keyword_id));
   if (!ids) {
     return count_query(conn,
@@ -93,6 +93,9 @@ Result<int64_t> links_naming_a_span(Connection& conn, int64_t keyword_id) {
                        "trigger_keywords.trigger_id WHERE trigger_keywords.keyword_id = ?1;",
                        keyword_id);
   }
+  // The links' key reads them in id order; sorting only where it did not
+  // keeps that from being a matter of the query planner's choice.
+  if (!std::is_sorted(ids->begin(), ids->end())) std::sort(ids->begin(), ids->end());
   TRY(keep_naming_a_span(conn, *ids));
   return static_cast<int64_t>(ids->size());
 }

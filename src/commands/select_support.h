@@ -353,25 +353,20 @@ inline constexpr int64_t kIdStretch = 4096;
 // over the stretch (about 80 look-ups, measured at a year of data).
 inline constexpr size_t kLookedUpPerStretch = 64;
 
-// The span ids that `sql` (one column, bound to `args`) reads, in its order;
+// The span ids that `sql` hands to collect_integers (see db::IntegerCollector),
+// its collector bound to the parameter after `args`, in the order it steps;
 // none when one is neither an integer nor NULL: such a value can still equal
 // a span's id, which only the plain statements settle. NULLs are left out.
 template <class... A>
 Result<std::optional<std::vector<int64_t>>> integer_span_ids(Connection& conn, const char* sql,
                                                             const A&... args) {
-  std::vector<int64_t> ids;
-  bool integers = true;
-  TRY(db::query_each(
-      conn, sql,
-      [&](Statement& link) -> Status {
-        const int type = link.column_type(0);
-        if (type == SQLITE_INTEGER) ids.push_back(sqlite3_column_int64(link.raw(), 0));
-        else if (type != SQLITE_NULL) integers = false;
-        return {};
-      },
-      args...));
-  if (!integers) return std::optional<std::vector<int64_t>>();
-  return std::optional<std::vector<int64_t>>(std::move(ids));
+  db::IntegerCollector ids;
+  TRY_ASSIGN(Statement s, conn.prepare(sql));
+  TRY(s.bind_all(args...));
+  TRY(s.bind_collector(static_cast<int>(sizeof...(A)) + 1, ids));
+  TRY(s.step());
+  if (!ids.only_integers) return std::optional<std::vector<int64_t>>();
+  return std::optional<std::vector<int64_t>>(std::move(ids.values));
 }
 
 inline Status keep_naming_a_span(Connection& conn, std::vector<int64_t>& ids) {
@@ -386,8 +381,9 @@ inline Status keep_naming_a_span(Connection& conn, std::vector<int64_t>& ids) {
              conn.prepare("SELECT id FROM triggers INDEXED BY triggers_by_id WHERE id >= ?1 "
                           "ORDER BY id LIMIT 1 OFFSET ?2;"));
   TRY_ASSIGN(Statement in_stretch,
-             conn.prepare("SELECT id FROM triggers INDEXED BY triggers_by_id WHERE id BETWEEN ?1 "
-                          "AND ?2 ORDER BY id;"));
+             conn.prepare("SELECT collect_integers(?3, id) FROM triggers INDEXED BY triggers_by_id "
+                          "WHERE id BETWEEN ?1 AND ?2;"));
+  db::IntegerCollector spans;  // a stretch's span ids, increasing as the index holds them
   size_t kept = 0;
   for (size_t at = 0; at < ids.size();) {
     // The stretch's first id, rounded down (two's complement keeps it exact
@@ -408,14 +404,15 @@ inline Status keep_naming_a_span(Connection& conn, std::vector<int64_t>& ids) {
       for (; at < end; ++at) ids[kept++] = ids[at];
       continue;
     }
+    spans.values.clear();
     TRY(in_stretch.reset());
     TRY(in_stretch.bind_all(lo, hi));
-    while (at < end) {
-      TRY_ASSIGN(StepResult row, in_stretch.step());
-      if (row == StepResult::kDone) break;
-      const int64_t span = sqlite3_column_int64(in_stretch.raw(), 0);
+    TRY(in_stretch.bind_collector(3, spans));
+    TRY(in_stretch.step());
+    for (int64_t span : spans.values) {
       while (at < end && ids[at] < span) ++at;
-      if (at < end && ids[at] == span) ids[kept++] = ids[at++];
+      if (at == end) break;
+      if (ids[at] == span) ids[kept++] = ids[at++];
     }
     at = end;
   }

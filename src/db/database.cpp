@@ -11,12 +11,14 @@ constexpr int64_t kMmapSize = 50000000;
 
 // The most the connection's page cache may hold, in KiB (SQLite takes a
 // negative cache_size as KiB). A year of activity is some 300 MB, most of it
-// beyond the memory map, and the lists' counts seek the span-id and link
-// indexes once per row: with SQLite's default of 2 MB their pages were read
-// from the file again on nearly every seek. 16 MB held what a year's lists
-// read again (64 MB was no faster for them, and slowed a walk of the whole
-// table a little); the cache only grows as pages are read.
-constexpr int64_t kCacheKib = 16384;
+// beyond the memory map, and the lists seek the span-id and link indexes
+// once per row: with SQLite's default of 2 MB their pages were read from the
+// file again on nearly every seek. A busy category's page reads about 1,000
+// pages of links and counts the 2,900 of the span-id index; at 16 MB the one
+// pushed the other out, so every page read the index from the file again
+// (9 ms of its 50). 32 MB holds both with room for the day views; the cache
+// only grows as pages are read.
+constexpr int64_t kCacheKib = 32768;
 
 }  // namespace
 

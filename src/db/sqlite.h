@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "base/result.h"
 
@@ -25,6 +26,20 @@ inline constexpr const char* kExecuteReturnedRows =
     "Execute returned results - did you mean to call query?";
 
 class Statement;
+
+// What the aggregate `collect_integers(?N, value)` gathers from the rows a
+// statement steps through: each INTEGER value in the order the statement
+// steps, NULLs left out, and whether any other value came (a real, a text, a
+// blob). The aggregate runs inside SQLite, so a column of many rows is read
+// without a step back to the caller per row: about a third less time than
+// stepping a result row each (333,000 links: 44 against 65 ms). Every
+// connection has it; a file's own schema (views, triggers) cannot call it.
+// Bound with Statement::bind_collector, which must outlive the step.
+struct IntegerCollector {
+  std::vector<int64_t> values;
+  bool only_integers = true;
+};
+inline constexpr const char* kCollectIntegers = "collect_integers";
 
 class Connection {
  public:
@@ -93,6 +108,7 @@ class Statement {
   Status bind(int index, const std::string& value) { return bind(index, std::string_view(value)); }
   Status bind(int index, const char* value) { return bind(index, std::string_view(value)); }
   Status bind(int index, std::nullptr_t);
+  Status bind_collector(int index, IntegerCollector& into);
   template <class T>
   Status bind(int index, const std::optional<T>& value) {
     if (!value) return bind(index, nullptr);
