@@ -219,4 +219,45 @@ describe('Home after new data', () => {
     assert.equal(await kept(page, row), true);
     assert.equal(await page.evaluate(() => window.transitionsRun), 0);
   });
+
+  it("rewrites only the bars that visibly move when a span nudges the day's total", async () => {
+    // A long day: one more span moves the total by 30 s of 100,000 and so
+    // every row's exact share, but no bar by a thousandth of its track;
+    // only kw7, which grows by an hour, moves.
+    let totals = 0;
+    let reports = 0;
+    const keywords = (extra) =>
+      Array.from({ length: 150 }, (_, i) => ({ id: 1000 + i, keyword: `kw${i}`, seconds: 20000 - 100 * i + (i === 7 ? extra : 0) }));
+    app = await startApp({
+      store: { donationPopupCompleted: true },
+      answers: {
+        select_daily_productivity_reports: async (args) => ({
+          ...(await app.host.must({ cmd: 'select_daily_productivity_reports', args })),
+          totalSeconds: totals++ === 0 ? 100000 : 100030,
+        }),
+        select_daily_keyword_reports: () => keywords(reports++ === 0 ? 0 : 3600),
+      },
+    });
+    const { page } = app;
+    await feed(app.host, fixtureSamples);
+    await app.goto('/');
+    const list = '[data-testid="keyword-reports"]';
+    await page.waitForSelector('[data-testid="total-time"]:has-text("27h 46m")');
+    await waitFor(async () => (await page.$$(`${list} [data-row]`)).length === 150, 'every row drawn');
+    await page.evaluate((selector) => {
+      window.barsWritten = new Set();
+      const list = document.querySelector(selector);
+      new MutationObserver((records) => {
+        for (const record of records) {
+          const row = record.target.closest('[data-row]');
+          if (record.target.closest('[role="progressbar"]')) window.barsWritten.add(row.querySelector('[data-part="name"]').textContent);
+        }
+      }).observe(list, { subtree: true, attributes: true });
+    }, list);
+    await feed(app.host, newSpan);
+    await app.emit('newWindowData', 0);
+    await page.waitForSelector('[data-testid="total-time"]:has-text("27h 47m")');
+    await page.waitForSelector(`${list} [data-row]:nth-child(8) [data-part="duration"]:has-text("6h 21m")`);
+    assert.deepEqual(await page.evaluate(() => [...window.barsWritten]), ['kw7']);
+  });
 });
