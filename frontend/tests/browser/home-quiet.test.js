@@ -3,7 +3,7 @@
 import { after, afterEach, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { closeBrowser, startApp, waitFor } from './harness.js';
-import { feed, fixtureSamples } from './home-fixture.js';
+import { feed, fixtureSamples, manySpans } from './home-fixture.js';
 
 after(closeBrowser);
 
@@ -159,6 +159,12 @@ describe('Home after new data', () => {
     ({ app } = await homeWithUncategorized());
     const { page } = app;
     const rows = '[data-testid="uncategorized-dialog"] tr[data-trigger]';
+    // The dialog is drawn in a holder of its own, never appended to the
+    // body: a change of the body's last child restyles all of Home.
+    await page.evaluate(() => {
+      window.bodyChildrenChanged = 0;
+      new MutationObserver((records) => (window.bodyChildrenChanged += records.length)).observe(document.body, { childList: true });
+    });
     await page.click('[data-testid="uncategorized-button"]');
     await page.waitForSelector(`${rows}:has-text("Draft 7")`);
     await tag(page, `${rows}:has-text("Draft 7")`);
@@ -190,6 +196,7 @@ describe('Home after new data', () => {
     assert.equal(await page.evaluate(() => document.body.getAttribute('style')), null);
     await page.mouse.click(5, 400);
     await page.waitForSelector('[data-testid="uncategorized-dialog"]', { state: 'detached' });
+    assert.equal(await page.evaluate(() => window.bodyChildrenChanged), 0);
   });
 
   it('updates the report rows in place: none is taken away and drawn again, and no bar runs a transition', async () => {
