@@ -109,6 +109,37 @@ describe('Home at rest', () => {
     assert.deepEqual(asked.at(-1), { currentPage: 1, limit: 100 });
   });
 
+  it("makes in the click's task only the dialog's rows in view, and the rest after it", async () => {
+    app = await startApp({ store: { donationPopupCompleted: true } });
+    await feed(app.host, manySpans(150));
+    await app.goto('/');
+    const { page } = app;
+    const dialog = '[data-testid="uncategorized-dialog"]';
+    const allRows = async () => (await page.$$(`${dialog} tr[data-trigger]`)).length === 100;
+    await page.click('[data-testid="uncategorized-button"]');
+    await waitFor(allRows, 'the rows of the first page');
+    await page.keyboard.press('Escape');
+    await page.waitForSelector(dialog, { state: 'detached' });
+    // Opened again, the rows kept from before are drawn at once: those that
+    // fill the scroll area, none below it. (The timer, set before the click,
+    // runs before any task the click starts.)
+    const made = await page.evaluate(
+      (dialog) =>
+        new Promise((resolve) => {
+          setTimeout(() => {
+            const area = document.querySelector(`${dialog} .overflow-auto`);
+            const bottom = area.getBoundingClientRect().bottom;
+            const rows = [...area.querySelectorAll('tr[data-trigger]')].map((row) => row.getBoundingClientRect());
+            resolve({ filled: rows.at(-1).bottom >= bottom, below: rows.filter((row) => row.top >= bottom).length });
+          }, 0);
+          document.querySelector('[data-testid="uncategorized-button"]').click();
+        }),
+      dialog,
+    );
+    assert.deepEqual(made, { filled: true, below: 0 });
+    await waitFor(allRows, 'the rest of the rows');
+  });
+
   it("opens one categorize form, at the clicked row, with that row's choices", async () => {
     ({ app } = await homeWithUncategorized());
     const { page } = app;
