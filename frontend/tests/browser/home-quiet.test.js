@@ -258,6 +258,42 @@ describe('Home after new data', () => {
     assert.equal(await page.evaluate(() => window.transitionsRun), 0);
   });
 
+  it("leaves the timeline's blocks as they are when only the day's total grows", async () => {
+    // The day's total grows by 30 s with each answer; its blocks stay the
+    // same (the seconds of the stored span went to an entry of another
+    // view): every block is as wide as before, and nothing is written.
+    let asked = 0;
+    app = await startApp({
+      store: { donationPopupCompleted: true },
+      answers: {
+        select_timeline_triggers: async (args) => {
+          const [total, max, entries] = await app.host.must({ cmd: 'select_timeline_triggers', args });
+          return [total + 30 * asked++, max, entries];
+        },
+      },
+    });
+    const { page } = app;
+    await feed(app.host, fixtureSamples);
+    await app.goto('/');
+    await page.waitForSelector('.timeline-trigger');
+    await app.settled();
+    const widths = () => page.$$eval('.timeline-trigger', (all) => all.map((b) => b.getBoundingClientRect().width));
+    const before = await widths();
+    await page.evaluate(() => {
+      window.blocksWritten = 0;
+      new MutationObserver((records) => (window.blocksWritten += records.length)).observe(
+        document.querySelector('[data-testid="timeline"]'),
+        { subtree: true, attributes: true },
+      );
+    });
+    const answered = await app.answers('select_timeline_triggers');
+    await app.emit('newWindowData', 0);
+    await app.waitForAnswers('select_timeline_triggers', answered + 1);
+    await app.settled();
+    assert.equal(await page.evaluate(() => window.blocksWritten), 0);
+    assert.deepEqual(await widths(), before);
+  });
+
   it("rewrites only the bars that visibly move when a span nudges the day's total", async () => {
     // A long day: one more span moves the total by 30 s of 100,000 and so
     // every row's exact share, but no bar by a thousandth of its track;
