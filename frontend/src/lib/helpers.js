@@ -22,6 +22,14 @@ export function percentOfRange(value, low, high) {
   return Math.ceil(((value - low) / (high - low)) * 100);
 }
 
+// How much of a bar is filled for the share `value` of `max`: whole
+// thousandths from 0 to 1000 (0 for no share or a max of 0 or less).
+export function barFill(value, max) {
+  const share = Number(value) / Number(max);
+  if (!(share > 0) || !(max > 0)) return 0;
+  return Math.min(1000, Math.round(share * 1000));
+}
+
 // A literal, case-insensitive substring test: "c++" or "(" are searched as
 // typed instead of being read as a pattern.
 export function matchesSearch(text, search) {

@@ -7,6 +7,23 @@ export function blockBasis(seconds, totalSeconds, rowWidth) {
   return (seconds / totalSeconds) * rowWidth;
 }
 
+// The CSS widths of a row of blocks of `seconds` each: each block's
+// blockBasis in percent of the row. Blocks that together are wider than the
+// row all shrink to the same fraction of their widths, so their drawn widths
+// then follow their seconds alone, whatever the day's total; a row whose
+// blocks come to twice its width either way (gaps or not) is given widths
+// of one pixel a second instead, and is drawn the same. Every span stored
+// changes the day's total: this way only the blocks whose seconds changed
+// get a new width, instead of every block of the day being restyled, laid
+// out and painted again.
+export function blockWidths(seconds, totalSeconds, rowWidth) {
+  const shares = seconds.map((s) => blockBasis(s, totalSeconds, rowWidth));
+  const sum = (widths) => widths.reduce((all, width) => all + width, 0);
+  const wide = (widths) => sum(widths) > 2 * rowWidth;
+  if (wide(shares.map((share) => (share * rowWidth) / 100)) && wide(seconds)) return seconds.map((s) => `${s}px`);
+  return shares.map((share) => `${share}%`);
+}
+
 // A block carries its duration only when it is at least a fifth of the
 // longest one.
 export function showsLabel(seconds, maxSeconds) {

@@ -3,7 +3,7 @@
 import { after, afterEach, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { closeBrowser, startApp, waitFor } from './harness.js';
-import { feed, fixtureSamples } from './home-fixture.js';
+import { feed, fixtureSamples, manySpans } from './home-fixture.js';
 
 after(closeBrowser);
 
@@ -109,6 +109,37 @@ describe('Home at rest', () => {
     assert.deepEqual(asked.at(-1), { currentPage: 1, limit: 100 });
   });
 
+  it("makes in the click's task only the dialog's rows in view, and the rest after it", async () => {
+    app = await startApp({ store: { donationPopupCompleted: true } });
+    await feed(app.host, manySpans(150));
+    await app.goto('/');
+    const { page } = app;
+    const dialog = '[data-testid="uncategorized-dialog"]';
+    const allRows = async () => (await page.$$(`${dialog} tr[data-trigger]`)).length === 100;
+    await page.click('[data-testid="uncategorized-button"]');
+    await waitFor(allRows, 'the rows of the first page');
+    await page.keyboard.press('Escape');
+    await page.waitForSelector(dialog, { state: 'detached' });
+    // Opened again, the rows kept from before are drawn at once: those that
+    // fill the scroll area, none below it. (The timer, set before the click,
+    // runs before any task the click starts.)
+    const made = await page.evaluate(
+      (dialog) =>
+        new Promise((resolve) => {
+          setTimeout(() => {
+            const area = document.querySelector(`${dialog} .overflow-auto`);
+            const bottom = area.getBoundingClientRect().bottom;
+            const rows = [...area.querySelectorAll('tr[data-trigger]')].map((row) => row.getBoundingClientRect());
+            resolve({ filled: rows.at(-1).bottom >= bottom, below: rows.filter((row) => row.top >= bottom).length });
+          }, 0);
+          document.querySelector('[data-testid="uncategorized-button"]').click();
+        }),
+      dialog,
+    );
+    assert.deepEqual(made, { filled: true, below: 0 });
+    await waitFor(allRows, 'the rest of the rows');
+  });
+
   it("opens one categorize form, at the clicked row, with that row's choices", async () => {
     ({ app } = await homeWithUncategorized());
     const { page } = app;
@@ -159,6 +190,12 @@ describe('Home after new data', () => {
     ({ app } = await homeWithUncategorized());
     const { page } = app;
     const rows = '[data-testid="uncategorized-dialog"] tr[data-trigger]';
+    // The dialog is drawn in a holder of its own, never appended to the
+    // body: a change of the body's last child restyles all of Home.
+    await page.evaluate(() => {
+      window.bodyChildrenChanged = 0;
+      new MutationObserver((records) => (window.bodyChildrenChanged += records.length)).observe(document.body, { childList: true });
+    });
     await page.click('[data-testid="uncategorized-button"]');
     await page.waitForSelector(`${rows}:has-text("Draft 7")`);
     await tag(page, `${rows}:has-text("Draft 7")`);
@@ -190,6 +227,7 @@ describe('Home after new data', () => {
     assert.equal(await page.evaluate(() => document.body.getAttribute('style')), null);
     await page.mouse.click(5, 400);
     await page.waitForSelector('[data-testid="uncategorized-dialog"]', { state: 'detached' });
+    assert.equal(await page.evaluate(() => window.bodyChildrenChanged), 0);
   });
 
   it('updates the report rows in place: none is taken away and drawn again, and no bar runs a transition', async () => {
@@ -218,5 +256,82 @@ describe('Home after new data', () => {
     await page.waitForSelector(`${row} [data-part="duration"]:has-text("1h 3m")`);
     assert.equal(await kept(page, row), true);
     assert.equal(await page.evaluate(() => window.transitionsRun), 0);
+  });
+
+  it("leaves the timeline's blocks as they are when only the day's total grows", async () => {
+    // The day's total grows by 30 s with each answer; its blocks stay the
+    // same (the seconds of the stored span went to an entry of another
+    // view): every block is as wide as before, and nothing is written.
+    let asked = 0;
+    app = await startApp({
+      store: { donationPopupCompleted: true },
+      answers: {
+        select_timeline_triggers: async (args) => {
+          const [total, max, entries] = await app.host.must({ cmd: 'select_timeline_triggers', args });
+          return [total + 30 * asked++, max, entries];
+        },
+      },
+    });
+    const { page } = app;
+    await feed(app.host, fixtureSamples);
+    await app.goto('/');
+    await page.waitForSelector('.timeline-trigger');
+    await app.settled();
+    const widths = () => page.$$eval('.timeline-trigger', (all) => all.map((b) => b.getBoundingClientRect().width));
+    const before = await widths();
+    await page.evaluate(() => {
+      window.blocksWritten = 0;
+      new MutationObserver((records) => (window.blocksWritten += records.length)).observe(
+        document.querySelector('[data-testid="timeline"]'),
+        { subtree: true, attributes: true },
+      );
+    });
+    const answered = await app.answers('select_timeline_triggers');
+    await app.emit('newWindowData', 0);
+    await app.waitForAnswers('select_timeline_triggers', answered + 1);
+    await app.settled();
+    assert.equal(await page.evaluate(() => window.blocksWritten), 0);
+    assert.deepEqual(await widths(), before);
+  });
+
+  it("rewrites only the bars that visibly move when a span nudges the day's total", async () => {
+    // A long day: one more span moves the total by 30 s of 100,000 and so
+    // every row's exact share, but no bar by a thousandth of its track;
+    // only kw7, which grows by an hour, moves.
+    let totals = 0;
+    let reports = 0;
+    const keywords = (extra) =>
+      Array.from({ length: 150 }, (_, i) => ({ id: 1000 + i, keyword: `kw${i}`, seconds: 20000 - 100 * i + (i === 7 ? extra : 0) }));
+    app = await startApp({
+      store: { donationPopupCompleted: true },
+      answers: {
+        select_daily_productivity_reports: async (args) => ({
+          ...(await app.host.must({ cmd: 'select_daily_productivity_reports', args })),
+          totalSeconds: totals++ === 0 ? 100000 : 100030,
+        }),
+        select_daily_keyword_reports: () => keywords(reports++ === 0 ? 0 : 3600),
+      },
+    });
+    const { page } = app;
+    await feed(app.host, fixtureSamples);
+    await app.goto('/');
+    const list = '[data-testid="keyword-reports"]';
+    await page.waitForSelector('[data-testid="total-time"]:has-text("27h 46m")');
+    await waitFor(async () => (await page.$$(`${list} [data-row]`)).length === 150, 'every row drawn');
+    await page.evaluate((selector) => {
+      window.barsWritten = new Set();
+      const list = document.querySelector(selector);
+      new MutationObserver((records) => {
+        for (const record of records) {
+          const row = record.target.closest('[data-row]');
+          if (record.target.closest('[role="progressbar"]')) window.barsWritten.add(row.querySelector('[data-part="name"]').textContent);
+        }
+      }).observe(list, { subtree: true, attributes: true });
+    }, list);
+    await feed(app.host, newSpan);
+    await app.emit('newWindowData', 0);
+    await page.waitForSelector('[data-testid="total-time"]:has-text("27h 47m")');
+    await page.waitForSelector(`${list} [data-row]:nth-child(8) [data-part="duration"]:has-text("6h 21m")`);
+    assert.deepEqual(await page.evaluate(() => [...window.barsWritten]), ['kw7']);
   });
 });

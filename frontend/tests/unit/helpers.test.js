@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import { dayBounds, formatDuration, hostOf, keepUnchanged, matchesSearch, percentOfRange } from '../../src/lib/helpers.js';
+import { barFill, dayBounds, formatDuration, hostOf, keepUnchanged, matchesSearch, percentOfRange } from '../../src/lib/helpers.js';
 
 describe('formatDuration', () => {
   test.each([
@@ -24,6 +24,25 @@ describe('percentOfRange', () => {
     [5, 0, 10, 50],
     [0, 0, 0, 100],
   ])('%d in [%d, %d] is %d', (v, lo, hi, pct) => expect(percentOfRange(v, lo, hi)).toBe(pct));
+});
+
+describe('barFill', () => {
+  test.each([
+    [0, 100, 0],
+    [50, 100, 500],
+    [100, 100, 1000],
+    [250, 100, 1000],
+    [1, 3, 333],
+    [2, 3, 667],
+    [30, 100000, 0],
+    [20000, 100000, 200],
+    // The same row a span later: the total moved, the drawn bar did not.
+    [20000, 100030, 200],
+    [5, 0, 0],
+    [5, -1, 0],
+    [-5, 100, 0],
+    [Number.NaN, 100, 0],
+  ])('%d of %d fills %d thousandths', (value, max, fill) => expect(barFill(value, max)).toBe(fill));
 });
 
 describe('keepUnchanged', () => {

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { blocksInDrag, delayToMidnight, selectionBounds, showsLabel } from '../../src/lib/timeline.js';
+import { blockBasis, blockWidths, blocksInDrag, delayToMidnight, selectionBounds, showsLabel } from '../../src/lib/timeline.js';
 
 describe('block labels', () => {
   it.each([
@@ -10,6 +10,35 @@ describe('block labels', () => {
     [0, 0, true],
   ])('with maxSeconds %i a block of %i seconds labelled: %s', (max, seconds, expected) => {
     expect(showsLabel(seconds, max)).toBe(expected);
+  });
+});
+
+describe('block widths', () => {
+  // What a flex row of `width` pixels draws for blocks of these widths (CSS
+  // texts), `gap` pixels apart: all shrink by one fraction when too wide.
+  const drawn = (widths, width, gap) => {
+    const px = widths.map((w) => (w.endsWith('%') ? (parseFloat(w) * width) / 100 : parseFloat(w)));
+    const gaps = gap * (px.length - 1);
+    const sum = px.reduce((a, b) => a + b, 0);
+    return sum + gaps > width ? px.map((w) => Math.max(0, (w * (width - gaps)) / sum)) : px;
+  };
+  const asShares = (seconds, total, width) => seconds.map((s) => `${blockBasis(s, total, width)}%`);
+
+  it.each([
+    ['a long day', [1800, 900, 1200, 1500, 60], 5700, 1100],
+    ['a day whose blocks cover a sliver of its total', [30, 45], 100000, 1100],
+    ['a short day', [30, 45, 20], 95, 1100],
+    ['one block', [600], 600, 1100],
+    ['no total', [30, 45], 0, 1100],
+  ])('draws %s as its shares of the total would', (_, seconds, total, width) => {
+    const ours = drawn(blockWidths(seconds, total, width), width, 4);
+    const theirs = drawn(asShares(seconds, total, width), width, 4);
+    ours.forEach((w, i) => expect(w).toBeCloseTo(theirs[i], 6));
+  });
+
+  it('leaves the widths of a long day as they were when only its total grows', () => {
+    const seconds = [1800, 900, 1200, 1500, 60];
+    expect(blockWidths(seconds, 5730, 1100)).toEqual(blockWidths(seconds, 5700, 1100));
   });
 });
 
