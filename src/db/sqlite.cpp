@@ -24,6 +24,7 @@ std::string quote_literal(std::string_view text) {
   return out;
 }
 
+constexpr const char* kCollectIntegers = "collect_integers";
 constexpr const char* kCollectorType = "tamolu.IntegerCollector";
 
 void collect_integer(sqlite3_context* ctx, int, sqlite3_value** argv) {

@@ -39,7 +39,6 @@ struct IntegerCollector {
   std::vector<int64_t> values;
   bool only_integers = true;
 };
-inline constexpr const char* kCollectIntegers = "collect_integers";
 
 class Connection {
  public:
