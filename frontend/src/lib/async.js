@@ -75,10 +75,10 @@ export function revealInSteps(total, step, show, frame = requestAnimationFrame, 
 // waiting for its frame, else once that frame is drawn. After each stored
 // span Home's six views get their answers within a few milliseconds of each
 // other; applied together, their scripts and the one frame that drew them
-// all held the window for 50-75 ms. A hidden page draws no frames, so there
-// a turn ends at once, and a page that stops drawing without saying so ends
-// it after `fallbackMs`. Resolves, or rejects, with `apply`'s outcome once it
-// has run.
+// all held the window for 50-85 ms, and a frame each keeps it near 45. A
+// hidden page draws no frames, so there a turn ends at once, and a page that
+// stops drawing without saying so ends it after `fallbackMs`. Resolves, or
+// rejects, with `apply`'s outcome once it has run.
 export function frameTurns({
   frame = (callback) => requestAnimationFrame(callback),
   later = (callback, ms) => setTimeout(callback, ms),
