@@ -31,6 +31,7 @@
 #include "shell/instance_socket.h"
 #include "shell/plugins.h"
 #include "shell/plugins/install.h"
+#include "shell/software_gl.h"
 
 namespace {
 
@@ -50,6 +51,8 @@ bool has_argument(int argc, char** argv, const char* wanted) {
 int main(int argc, char** argv) {
   using namespace tamolu;
   ignore_broken_pipes();
+  // Before any thread runs: it sets the web view's environment.
+  shell::paint_on_cpu_where_gl_is_software();
 
   // 1. Only one instance: a second start signals the first and ends. A
   // start that can neither become the instance nor reach one says why and

@@ -9,6 +9,30 @@
 
 namespace tamolu::shell {
 
+namespace {
+
+// WebKit's web process measures its own memory every 30 s by reading all of
+// /proc/self/smaps on its main thread. With software GL and a year of data
+// that process maps over 500 MB in some 2,000 areas, so each reading stops
+// the page for 60-90 ms: a hitch twice a minute in a window watched all day.
+// The measurement only serves to drop caches once the process passes about a
+// gigabyte (WebKit kills nothing by default), and a page that slowly grows is
+// still caught when it is taken every ten minutes.
+constexpr double kMemoryCheckSeconds = 600;
+
+WebKitWebContext* new_web_context() {
+  WebKitMemoryPressureSettings* memory = webkit_memory_pressure_settings_new();
+  webkit_memory_pressure_settings_set_poll_interval(memory, kMemoryCheckSeconds);
+  // Every other property as the default context has it: the same data and
+  // cache folders, so what the page stored in them is found again.
+  auto* context = WEBKIT_WEB_CONTEXT(
+      g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", memory, nullptr));
+  webkit_memory_pressure_settings_free(memory);
+  return context;
+}
+
+}  // namespace
+
 Builder& Builder::plugin(Plugin plugin) {
   plugins_.push_back(std::move(plugin));
   return *this;
@@ -46,7 +70,7 @@ Result<std::unique_ptr<Application>> Builder::build(const ShellOptions& options)
     if (plugin.install) plugin.install();
   }
 
-  WebKitWebContext* context = webkit_web_context_get_default();
+  WebKitWebContext* context = new_web_context();
   shell->context_ = context;
   register_scheme(context);
   if (options.automation) allow_automation(context, *shell);
@@ -60,6 +84,7 @@ Result<std::unique_ptr<Application>> Builder::build(const ShellOptions& options)
 
 Application::~Application() {
   if (content_) g_object_unref(content_);
+  if (context_) g_object_unref(context_);
 }
 
 }  // namespace tamolu::shell

@@ -69,3 +69,46 @@ export function revealInSteps(total, step, show, frame = requestAnimationFrame, 
     pending = null;
   };
 }
+
+// Applies answers that come in together one a frame. `turn(apply)` runs
+// `apply` at once (in a microtask) when no answer applied before it is still
+// waiting for its frame, else once that frame is drawn. After each stored
+// span Home's six views get their answers within a few milliseconds of each
+// other; applied together, their scripts and the one frame that drew them
+// all held the window for 50-85 ms, and a frame each keeps it near 45. A
+// hidden page draws no frames, so there a turn ends at once, and a page that
+// stops drawing without saying so ends it after `fallbackMs`. Resolves, or
+// rejects, with `apply`'s outcome once it has run.
+export function frameTurns({
+  frame = (callback) => requestAnimationFrame(callback),
+  later = (callback, ms) => setTimeout(callback, ms),
+  stop = (handle) => clearTimeout(handle),
+  hidden = () => document.hidden,
+  fallbackMs = 1000,
+} = {}) {
+  let free = Promise.resolve();
+  const drawn = () =>
+    new Promise((resolve) => {
+      if (hidden()) {
+        resolve();
+        return;
+      }
+      const fallback = later(resolve, fallbackMs);
+      // A frame's callbacks run before it is drawn: the next answer waits
+      // for the task after them.
+      frame(() =>
+        later(() => {
+          stop(fallback);
+          resolve();
+        }, 0),
+      );
+    });
+  return (apply) => {
+    const applied = free.then(apply);
+    free = applied.catch(() => {}).then(drawn);
+    return applied;
+  };
+}
+
+// The turns every view of a page shares.
+export const inTurn = frameTurns();

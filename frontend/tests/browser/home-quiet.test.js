@@ -294,6 +294,51 @@ describe('Home after new data', () => {
     assert.deepEqual(await widths(), before);
   });
 
+  it('draws the answers a stored span brings each in a frame of its own', async () => {
+    ({ app } = await homeWithUncategorized());
+    const { page } = app;
+    await app.settled();
+    // Numbers the frames, and notes which views change in each. A report
+    // row's share and bar follow both its own answer and the day's total, so
+    // they are not counted.
+    await page.evaluate(() => {
+      window.frame = 0;
+      const beat = () => {
+        window.frame++;
+        requestAnimationFrame(beat);
+      };
+      requestAnimationFrame(beat);
+      const views = [
+        ['timeline', '[data-testid="timeline"]'],
+        ['activity', '[data-testid="activity-table"]'],
+        ['count', '[data-testid="uncategorized-button"]'],
+        ['shares', '[data-part="share"], [role="progressbar"]'],
+        ['total', '[data-testid="total-time"], [data-testid="productivity-summary"]'],
+        ['categories', '[data-testid="category-reports"]'],
+        ['keywords', '[data-testid="keyword-reports"]'],
+      ];
+      window.changes = [];
+      new MutationObserver((records) => {
+        for (const record of records) {
+          const node = record.target.nodeType === Node.ELEMENT_NODE ? record.target : record.target.parentElement;
+          const view = views.find(([, selector]) => node?.closest(selector));
+          if (view && view[0] !== 'shares') window.changes.push([window.frame, view[0]]);
+        }
+      }).observe(document.body, { subtree: true, childList: true, attributes: true, characterData: true });
+    });
+    await feed(app.host, newSpan);
+    await app.emit('newWindowData', 0);
+    await page.waitForSelector('[data-testid="activity-table"] tr[data-trigger]:has-text("Another obscure page")');
+    await app.settled();
+    const byFrame = new Map();
+    for (const [frame, view] of await page.evaluate(() => window.changes)) {
+      byFrame.set(frame, new Set([...(byFrame.get(frame) ?? []), view]));
+    }
+    const together = [...byFrame.values()].filter((views) => views.size > 1).map((views) => [...views]);
+    assert.deepEqual(together, []);
+    assert.ok(new Set([...byFrame.values()].flatMap((views) => [...views])).size >= 4, 'most views changed');
+  });
+
   it("rewrites only the bars that visibly move when a span nudges the day's total", async () => {
     // A long day: one more span moves the total by 30 s of 100,000 and so
     // every row's exact share, but no bar by a thousandth of its track;

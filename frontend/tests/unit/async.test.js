@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import { latestOnly, mapLimited, revealInSteps, serialQueue } from '../../src/lib/async.js';
+import { frameTurns, latestOnly, mapLimited, revealInSteps, serialQueue } from '../../src/lib/async.js';
 
 // A promise with its settle functions, to control the order of answers.
 function deferred() {
@@ -143,5 +143,78 @@ describe('revealInSteps', () => {
     stop();
     expect(clock.run()).toBe(0);
     expect(shown).toEqual([10, 20]);
+  });
+});
+
+describe('frameTurns', () => {
+  // Frames and timers driven by hand.
+  function clock() {
+    const frames = [];
+    let timers = new Map();
+    let id = 0;
+    return {
+      frame: (callback) => frames.push(callback),
+      later: (callback, ms) => (timers.set(++id, { callback, ms }), id),
+      stop: (handle) => timers.delete(handle),
+      drawFrame() {
+        frames.splice(0).forEach((callback) => callback());
+        const now = [...timers.values()].filter((t) => t.ms === 0);
+        timers = new Map([...timers].filter(([, t]) => t.ms !== 0));
+        now.forEach((t) => t.callback());
+      },
+      fallback() {
+        const now = [...timers.values()];
+        timers = new Map();
+        now.forEach((t) => t.callback());
+      },
+      waiting: () => timers.size,
+    };
+  }
+  const settle = async () => {
+    for (let i = 0; i < 10; i++) await Promise.resolve();
+  };
+
+  test('applies answers that come together one a frame, in the order they came', async () => {
+    const c = clock();
+    const turn = frameTurns({ ...c, hidden: () => false });
+    const applied = [];
+    const done = ['a', 'b', 'c'].map((name) => turn(() => applied.push(name)));
+    await settle();
+    expect(applied).toEqual(['a']);
+    c.drawFrame();
+    await settle();
+    expect(applied).toEqual(['a', 'b']);
+    c.drawFrame();
+    await settle();
+    expect(applied).toEqual(['a', 'b', 'c']);
+    await Promise.all(done);
+    // Once the last frame is drawn, nothing waits: the next answer applies at once.
+    c.drawFrame();
+    await settle();
+    expect(c.waiting()).toBe(0);
+    turn(() => applied.push('d'));
+    await settle();
+    expect(applied).toEqual(['a', 'b', 'c', 'd']);
+  });
+
+  test.each([
+    ['a hidden page', true, false],
+    ['a page that stops drawing', false, true],
+  ])('goes on without a frame for %s, and after a failed apply', async (_, hidden, fallback) => {
+    const c = clock();
+    const turn = frameTurns({ ...c, hidden: () => hidden });
+    const applied = [];
+    const failed = turn(() => {
+      throw new Error('broken view');
+    });
+    const next = turn(() => applied.push('next'));
+    await expect(failed).rejects.toThrow('broken view');
+    await settle();
+    if (fallback) {
+      expect(applied).toEqual([]);
+      c.fallback();
+    }
+    await next;
+    expect(applied).toEqual(['next']);
   });
 });
