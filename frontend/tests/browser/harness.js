@@ -198,17 +198,28 @@ export async function startApp({ store, colorScheme = 'light', viewport, answers
       await page.waitForFunction(([c, n]) => (window.__tamoluCalls.answered[c] ?? 0) >= n, [cmd, count]);
     },
     // Waits until the page has done all that the last input or answer
-    // started: a frame drawn with no call in flight and none sent since the
-    // frame before. Timers the page sets are not waited for; where one
-    // matters, a test drives the page's clock. Not with a paused clock.
+    // started: a frame drawn with no call in flight, none sent and nothing
+    // changed in the page since the frame before. Answers that come together
+    // are applied a frame apart, in the task after each frame, so the check
+    // is made in a task after the frame too. Timers the page sets are not
+    // waited for; where one matters, a test drives the page's clock. Not with
+    // a paused clock.
     async settled() {
       await page.evaluate(async () => {
         const calls = window.__tamoluCalls;
-        const frame = () => new Promise((resolve) => requestAnimationFrame(() => resolve()));
-        for (;;) {
-          const total = calls.total;
-          await frame();
-          if (calls.inFlight === 0 && calls.total === total) return;
+        let changes = 0;
+        const observer = new MutationObserver((records) => (changes += records.length));
+        observer.observe(document, { subtree: true, childList: true, attributes: true, characterData: true });
+        const frame = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+        try {
+          for (;;) {
+            const total = calls.total;
+            const changed = changes;
+            await frame();
+            if (calls.inFlight === 0 && calls.total === total && changes === changed) return;
+          }
+        } finally {
+          observer.disconnect();
         }
       });
     },

@@ -40,6 +40,8 @@ describe('dialogs by keyboard', () => {
     app = await startApp({ store: answered });
     const { page, host } = app;
     await app.goto('/');
+    // Home's header moves while its views come in: click once it is still.
+    await app.settled();
     await page.click('button:has-text("Add Keyword")');
     const dialog = '[data-testid="add-keyword-dialog"]';
     await page.waitForSelector(dialog);
@@ -94,6 +96,7 @@ describe('dialogs by keyboard', () => {
     app = await startApp({ store: answered });
     const { page } = app;
     await app.goto('/');
+    await app.settled();
     await page.click('button:has-text("Add Keyword")');
     const dialog = '[data-testid="add-keyword-dialog"]';
     await page.waitForSelector(dialog);
