@@ -12,6 +12,9 @@ async function fixtureApp(options = {}) {
   await feed(app.host, options.samples ?? fixtureSamples);
   await app.goto('/');
   await app.page.waitForSelector('[data-testid="productivity-summary"]');
+  // Home's header moves while its views come in: its buttons are clicked
+  // once it is still.
+  await app.settled();
   return app;
 }
 
