@@ -20,14 +20,16 @@ bool renders_in_software(const char* always_software, const std::filesystem::pat
   return true;
 }
 
-bool gl_renders_in_software() { return renders_in_software(std::getenv("LIBGL_ALWAYS_SOFTWARE"), "/dev"); }
+bool gl_renders_in_software(const std::filesystem::path& dev) {
+  return renders_in_software(std::getenv("LIBGL_ALWAYS_SOFTWARE"), dev);
+}
 
 void paint_on_cpu_where_gl_is_software(const std::filesystem::path& dev) {
   // Painting through llvmpipe keeps the window's frames at 80-100 ms each
   // while a dialog's rows come in; Skia paints the same on the processor, in
   // threads of its own, and the rows show about a fifth sooner. A graphics
   // card keeps WebKit's own choice.
-  if (!renders_in_software(std::getenv("LIBGL_ALWAYS_SOFTWARE"), dev)) return;
+  if (!gl_renders_in_software(dev)) return;
   setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", /*overwrite=*/0);
 }
 

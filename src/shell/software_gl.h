@@ -16,13 +16,12 @@ namespace tamolu::shell {
 // with a render node counts as one with a graphics card.
 bool renders_in_software(const char* always_software, const std::filesystem::path& dev);
 
-// The same for this machine: its environment and /dev.
-bool gl_renders_in_software();
+// The same for this machine: its environment and the device folder `dev`.
+bool gl_renders_in_software(const std::filesystem::path& dev = "/dev");
 
-// Where OpenGL runs in software (told as above from the environment and the
-// device folder `dev`), has the web view paint with Skia on the processor
-// rather than through OpenGL, by setting WEBKIT_SKIA_ENABLE_CPU_RENDERING=1
-// for the processes WebKit starts. A value the user set is kept. It changes
+// Where OpenGL runs in software (gl_renders_in_software(dev)), has the web
+// view paint with Skia on the processor rather than through OpenGL, by
+// setting WEBKIT_SKIA_ENABLE_CPU_RENDERING=1 for the processes WebKit starts. A value the user set is kept. It changes
 // the environment: call it before any other thread runs.
 void paint_on_cpu_where_gl_is_software(const std::filesystem::path& dev = "/dev");
 
