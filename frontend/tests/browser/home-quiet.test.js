@@ -258,6 +258,30 @@ describe('Home after new data', () => {
     assert.equal(await page.evaluate(() => window.transitionsRun), 0);
   });
 
+  it('draws every activity row as tall as the next, with or without an address and keywords', async () => {
+    // Home's content is taller than the window and scrolls in one layer: a
+    // new span that changes the table's height by a pixel makes the web view
+    // paint that whole layer again, where an equal row only repaints the
+    // table.
+    app = await startApp({ store: { donationPopupCompleted: true } });
+    const { page } = app;
+    await feed(app.host, fixtureSamples);
+    await app.goto('/');
+    await page.waitForSelector('[data-testid="activity-table"] tr[data-trigger] [data-cell="keywords"] a');
+    const rows = await page.$$eval('[data-testid="activity-table"] tr[data-trigger]', (trs) =>
+      trs.map((tr) => ({
+        height: tr.getBoundingClientRect().height,
+        url: tr.querySelector('[data-cell="url"] button') !== null,
+        keywords: tr.querySelectorAll('[data-cell="keywords"] a').length,
+      })),
+    );
+    // The fixture has each kind of row.
+    for (const kind of [(r) => r.url && r.keywords > 0, (r) => !r.url && r.keywords > 0, (r) => r.url && r.keywords === 0, (r) => !r.url && r.keywords === 0]) {
+      assert.ok(rows.some(kind), JSON.stringify(rows));
+    }
+    assert.deepEqual(new Set(rows.map((r) => r.height)).size, 1, JSON.stringify(rows));
+  });
+
   it("leaves the timeline's blocks as they are when only the day's total grows", async () => {
     // The day's total grows by 30 s with each answer; its blocks stay the
     // same (the seconds of the stored span went to an entry of another
