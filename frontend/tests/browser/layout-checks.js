@@ -80,3 +80,31 @@ export function layoutProblems(page, { gutter = 8 } = {}) {
     return [...new Set(problems)];
   }, gutter);
 }
+
+// Names the page's scroll areas (overflow auto or scroll, whether or not they
+// scroll now) that are not a stacking context of their own. The program's web
+// view scrolls such an area on its compositor and then makes every positioned
+// element inside it a composited layer of its own: some 760 on Home, each
+// updated with every frame and every opening of a dialog.
+export function scrollAreasWithoutStacking(page) {
+  return page.evaluate(() => {
+    const stacks = (e) => {
+      const s = getComputedStyle(e);
+      const parent = e.parentElement && getComputedStyle(e.parentElement).display;
+      return (
+        s.isolation === 'isolate' ||
+        s.position === 'fixed' ||
+        s.position === 'sticky' ||
+        (s.zIndex !== 'auto' && (s.position !== 'static' || /flex|grid/.test(parent ?? ''))) ||
+        parseFloat(s.opacity) < 1 ||
+        ['transform', 'filter', 'backdropFilter', 'perspective', 'clipPath'].some((p) => s[p] && s[p] !== 'none') ||
+        s.mixBlendMode !== 'normal' ||
+        /paint|layout|strict|content/.test(s.contain) ||
+        /transform|opacity|filter|isolation/.test(s.willChange)
+      );
+    };
+    return [...document.body.querySelectorAll('*')]
+      .filter((e) => /auto|scroll/.test(getComputedStyle(e).overflowY + getComputedStyle(e).overflowX) && !stacks(e))
+      .map((e) => `${e.tagName.toLowerCase()}.${[...e.classList].slice(0, 4).join('.')}${e.dataset.testid ? ` [${e.dataset.testid}]` : ''}`);
+  });
+}

@@ -5,7 +5,7 @@
 import { after, afterEach, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { closeBrowser, screenshotPath, startApp } from './harness.js';
-import { layoutProblems } from './layout-checks.js';
+import { layoutProblems, scrollAreasWithoutStacking } from './layout-checks.js';
 import { seedRealisticWeek } from './week-fixture.js';
 import { pages, settle } from './screen-pages.js';
 
@@ -27,6 +27,7 @@ describe('every page on a realistic week', () => {
         await settle(app.page, ready);
         await app.page.screenshot({ path: screenshotPath(`page-${name}-${colorScheme}.png`) });
         assert.deepEqual(await layoutProblems(app.page), [], name);
+        assert.deepEqual(await scrollAreasWithoutStacking(app.page), [], name);
       }
 
       await app.goto('/');
@@ -35,6 +36,7 @@ describe('every page on a realistic week', () => {
       await settle(app.page, '[data-testid="uncategorized-dialog"] tr[data-trigger]');
       await app.page.screenshot({ path: screenshotPath(`dialog-uncategorized-${colorScheme}.png`) });
       assert.deepEqual(await layoutProblems(app.page), [], 'uncategorized dialog');
+      assert.deepEqual(await scrollAreasWithoutStacking(app.page), [], 'uncategorized dialog');
       // The error page's own "Not found" is the one error written.
       assert.deepEqual(app.consoleErrors.filter((e) => !e.includes('Not found: /no/such/page')), []);
     });
