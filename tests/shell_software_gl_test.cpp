@@ -60,19 +60,30 @@ class ScopedEnv {
   std::optional<std::string> old_;
 };
 
+std::optional<std::string> env(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+// Paints on the processor, from the system's allocator, only where GL is
+// software and the user chose nothing; a user's own value is kept.
 TEST(SoftwareGl, PaintsOnTheProcessorOnlyWhereGlIsSoftwareAndTheUserChoseNothing) {
   struct Case {
     bool card;
     const char* always_software;
-    const char* own;       // WEBKIT_SKIA_ENABLE_CPU_RENDERING before
-    const char* expected;  // and after
+    const char* own;              // WEBKIT_SKIA_ENABLE_CPU_RENDERING before
+    const char* own_malloc;       // Malloc before
+    const char* expected;         // WEBKIT_SKIA_ENABLE_CPU_RENDERING after
+    const char* expected_malloc;  // Malloc after
+    bool tunables;                // GLIBC_TUNABLES set after
   };
   for (const Case& c : {
-           Case{false, nullptr, nullptr, "1"},
-           Case{false, nullptr, "0", "0"},
-           Case{true, nullptr, nullptr, nullptr},
-           Case{true, nullptr, "1", "1"},
-           Case{true, "1", nullptr, "1"},
+           Case{false, nullptr, nullptr, nullptr, "1", "1", true},
+           Case{false, nullptr, nullptr, "0", "1", "0", true},
+           Case{false, nullptr, "0", nullptr, "0", nullptr, false},
+           Case{true, nullptr, nullptr, nullptr, nullptr, nullptr, false},
+           Case{true, nullptr, "1", nullptr, "1", nullptr, false},
+           Case{true, "1", nullptr, nullptr, "1", "1", true},
        }) {
     testing::TempDir dev;
     if (c.card) {
@@ -81,13 +92,48 @@ TEST(SoftwareGl, PaintsOnTheProcessorOnlyWhereGlIsSoftwareAndTheUserChoseNothing
     }
     ScopedEnv software("LIBGL_ALWAYS_SOFTWARE", c.always_software);
     ScopedEnv own("WEBKIT_SKIA_ENABLE_CPU_RENDERING", c.own);
+    ScopedEnv malloc("Malloc", c.own_malloc);
+    ScopedEnv tunables("GLIBC_TUNABLES", nullptr);
     paint_on_cpu_where_gl_is_software(dev.path());
-    const char* now = std::getenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING");
-    EXPECT_EQ(now ? std::optional<std::string>(now) : std::nullopt,
-              c.expected ? std::optional<std::string>(c.expected) : std::nullopt)
-        << "card: " << c.card << ", LIBGL_ALWAYS_SOFTWARE=" << (c.always_software ? c.always_software : "(unset)")
-        << ", own setting: " << (c.own ? c.own : "(unset)");
+    const auto expected = [](const char* value) {
+      return value ? std::optional<std::string>(value) : std::nullopt;
+    };
+    std::string what = std::string("card: ") + (c.card ? "yes" : "no") + ", LIBGL_ALWAYS_SOFTWARE=" +
+                       (c.always_software ? c.always_software : "(unset)") +
+                       ", own setting: " + (c.own ? c.own : "(unset)") +
+                       ", own Malloc: " + (c.own_malloc ? c.own_malloc : "(unset)");
+    EXPECT_EQ(env("WEBKIT_SKIA_ENABLE_CPU_RENDERING"), expected(c.expected)) << what;
+    EXPECT_EQ(env("Malloc"), expected(c.expected_malloc)) << what;
+    EXPECT_EQ(env("GLIBC_TUNABLES").has_value(), c.tunables) << what;
+    if (c.tunables) EXPECT_NE(env("GLIBC_TUNABLES")->find("glibc.malloc.trim_threshold="), std::string::npos);
   }
+}
+
+// A program started from here (a browser for a link) gets the user's
+// environment: none of what was set for the web view, all of the user's own.
+TEST(SoftwareGl, ProgramsStartedFromHereDoNotTakeTheWebViewsSettings) {
+  testing::TempDir dev;
+  ScopedEnv software("LIBGL_ALWAYS_SOFTWARE", nullptr);
+  ScopedEnv own("WEBKIT_SKIA_ENABLE_CPU_RENDERING", nullptr);
+  ScopedEnv malloc("Malloc", nullptr);
+  ScopedEnv tunables("GLIBC_TUNABLES", "glibc.malloc.arena_max=2");
+  ScopedEnv users("TAMOLU_TEST_USERS_OWN", "kept");
+  paint_on_cpu_where_gl_is_software(dev.path());
+  ASSERT_EQ(env("Malloc"), "1");
+
+  GAppLaunchContext* context = g_app_launch_context_new();
+  leave_out_web_view_settings(context);
+  gchar** environment = g_app_launch_context_get_environment(context);
+  const auto value = [&](const char* name) {
+    const gchar* found = g_environ_getenv(environment, name);
+    return found ? std::optional<std::string>(found) : std::nullopt;
+  };
+  EXPECT_EQ(value("Malloc"), std::nullopt);
+  EXPECT_EQ(value("WEBKIT_SKIA_ENABLE_CPU_RENDERING"), std::nullopt);
+  EXPECT_EQ(value("GLIBC_TUNABLES"), "glibc.malloc.arena_max=2");
+  EXPECT_EQ(value("TAMOLU_TEST_USERS_OWN"), "kept");
+  g_strfreev(environment);
+  g_object_unref(context);
 }
 
 }  // namespace

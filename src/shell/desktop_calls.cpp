@@ -4,6 +4,7 @@
 #include "shell/application.h"
 #include "shell/main_thread.h"
 #include "shell/plugins/dialog.h"
+#include "shell/software_gl.h"
 
 namespace tamolu::shell {
 
@@ -34,7 +35,7 @@ std::optional<std::string> Application::pick_open_path(const std::vector<FileFil
 Status Application::open_url(const std::string& url) {
   auto launch = [url]() -> Status {
     GError* error = nullptr;
-    if (g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error)) return {};
+    if (launch_default_for_uri(url.c_str(), &error)) return {};
     std::string text = error ? error->message : "no handler for " + url;
     if (error) g_error_free(error);
     return make_error(text);

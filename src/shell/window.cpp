@@ -68,7 +68,7 @@ void launch_external(const char* uri) {
     return;
   }
   GError* error = nullptr;
-  if (!g_app_info_launch_default_for_uri(link->c_str(), nullptr, &error)) {
+  if (!launch_default_for_uri(link->c_str(), &error)) {
     std::fprintf(stderr, "cannot open %s: %s\n", uri, error ? error->message : "unknown error");
     if (error) g_error_free(error);
   }
