@@ -58,7 +58,7 @@ void paint_on_cpu_where_gl_is_software(const std::filesystem::path& dev) {
   // megabyte on a virtual machine). From the system's allocator, held in its
   // heap (no mapping of its own below 32 MiB, no trimming below 256 MiB), the
   // same pages serve again: the Uncategorized dialog's longest block fell
-  // from about 110 to 65 ms, Home's while windows switch from about 28 to
+  // from about 110 to 75 ms, Home's while windows switch from about 28 to
   // 15 ms. The page is this program's own front end, never a site from the
   // web, which is what the hardening of WebKit's allocator is for.
   set_unless_chosen("Malloc", "1");
