@@ -7,6 +7,7 @@
 
 #include "data_collection/vendor_client.h"
 #include "support/http_test_server.h"
+#include "support/test_support.h"
 
 namespace tamolu::data_collection {
 namespace {
@@ -14,28 +15,7 @@ namespace {
 using testing::HttpTestServer;
 using Response = HttpTestServer::Response;
 using Request = HttpTestServer::Request;
-
-// Sets or clears an environment variable for the scope.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) previous_ = old;
-    if (value)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (previous_)
-      setenv(name_, previous_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> previous_;
-};
+using testing::ScopedEnv;
 
 ClientOptions options_for(const std::string& base) {
   ClientOptions o;

@@ -42,28 +42,13 @@ TEST(SoftwareGl, ToldFromTheDevicesAndTheEnvironment) {
   }
 }
 
-// Sets or clears a variable for one case and puts the old value back.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) setenv(name, value, 1);
-    else unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (old_) setenv(name_, old_->c_str(), 1);
-    else unsetenv(name_);
-  }
+using testing::ScopedEnv;
 
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
-std::optional<std::string> env(const char* name) {
-  const char* value = std::getenv(name);
+std::optional<std::string> text(const char* value) {
   return value ? std::optional<std::string>(value) : std::nullopt;
 }
+
+std::optional<std::string> env(const char* name) { return text(std::getenv(name)); }
 
 // Paints on the processor, from the system's allocator, only where GL is
 // software and the user chose nothing; a user's own value is kept.
@@ -95,17 +80,16 @@ TEST(SoftwareGl, PaintsOnTheProcessorOnlyWhereGlIsSoftwareAndTheUserChoseNothing
     ScopedEnv malloc("Malloc", c.own_malloc);
     ScopedEnv tunables("GLIBC_TUNABLES", nullptr);
     paint_on_cpu_where_gl_is_software(dev.path());
-    const auto expected = [](const char* value) {
-      return value ? std::optional<std::string>(value) : std::nullopt;
-    };
     std::string what = std::string("card: ") + (c.card ? "yes" : "no") + ", LIBGL_ALWAYS_SOFTWARE=" +
                        (c.always_software ? c.always_software : "(unset)") +
                        ", own setting: " + (c.own ? c.own : "(unset)") +
                        ", own Malloc: " + (c.own_malloc ? c.own_malloc : "(unset)");
-    EXPECT_EQ(env("WEBKIT_SKIA_ENABLE_CPU_RENDERING"), expected(c.expected)) << what;
-    EXPECT_EQ(env("Malloc"), expected(c.expected_malloc)) << what;
+    EXPECT_EQ(env("WEBKIT_SKIA_ENABLE_CPU_RENDERING"), text(c.expected)) << what;
+    EXPECT_EQ(env("Malloc"), text(c.expected_malloc)) << what;
     EXPECT_EQ(env("GLIBC_TUNABLES").has_value(), c.tunables) << what;
-    if (c.tunables) EXPECT_NE(env("GLIBC_TUNABLES")->find("glibc.malloc.trim_threshold="), std::string::npos);
+    if (c.tunables) {
+      EXPECT_NE(env("GLIBC_TUNABLES")->find("glibc.malloc.trim_threshold="), std::string::npos) << what;
+    }
   }
 }
 
@@ -124,10 +108,7 @@ TEST(SoftwareGl, ProgramsStartedFromHereDoNotTakeTheWebViewsSettings) {
   GAppLaunchContext* context = g_app_launch_context_new();
   leave_out_web_view_settings(context);
   gchar** environment = g_app_launch_context_get_environment(context);
-  const auto value = [&](const char* name) {
-    const gchar* found = g_environ_getenv(environment, name);
-    return found ? std::optional<std::string>(found) : std::nullopt;
-  };
+  const auto value = [&](const char* name) { return text(g_environ_getenv(environment, name)); };
   EXPECT_EQ(value("Malloc"), std::nullopt);
   EXPECT_EQ(value("WEBKIT_SKIA_ENABLE_CPU_RENDERING"), std::nullopt);
   EXPECT_EQ(value("GLIBC_TUNABLES"), "glibc.malloc.arena_max=2");

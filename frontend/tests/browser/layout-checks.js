@@ -88,8 +88,7 @@ export function layoutProblems(page, { gutter = 8 } = {}) {
 // updated with every frame and every opening of a dialog.
 export function scrollAreasWithoutStacking(page) {
   return page.evaluate(() => {
-    const stacks = (e) => {
-      const s = getComputedStyle(e);
+    const stacks = (e, s) => {
       const parent = e.parentElement && getComputedStyle(e.parentElement).display;
       return (
         s.isolation === 'isolate' ||
@@ -104,7 +103,10 @@ export function scrollAreasWithoutStacking(page) {
       );
     };
     return [...document.body.querySelectorAll('*')]
-      .filter((e) => /auto|scroll/.test(getComputedStyle(e).overflowY + getComputedStyle(e).overflowX) && !stacks(e))
+      .filter((e) => {
+        const s = getComputedStyle(e);
+        return /auto|scroll/.test(s.overflowX + s.overflowY) && !stacks(e, s);
+      })
       .map((e) => `${e.tagName.toLowerCase()}.${[...e.classList].slice(0, 4).join('.')}${e.dataset.testid ? ` [${e.dataset.testid}]` : ''}`);
   });
 }
