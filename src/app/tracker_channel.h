@@ -26,6 +26,10 @@ struct WindowRecord {
   db::Instant date_to{};
   int64_t seconds = 0;
   double width = 0, height = 0, x = 0, y = 0;
+  // The monotonic clock when the sample was taken. The wall clock can jump
+  // (a user setting it, a network time step); a span is never booked longer
+  // than the time that really passed between its two samples.
+  std::chrono::steady_clock::time_point steady{};
 };
 
 struct Suspend {};
