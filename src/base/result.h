@@ -12,6 +12,10 @@ namespace tamolu {
 
 struct Error {
   std::string text;
+  // SQLite's extended result code where the error came from SQLite, else 0:
+  // a caller that must tell a passing condition (a lock another program
+  // holds, a full disk) from a lasting one reads it instead of the text.
+  int code = 0;
 };
 
 inline Error make_error(std::string text) { return Error{std::move(text)}; }

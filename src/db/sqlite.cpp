@@ -4,6 +4,8 @@ namespace tamolu::db {
 
 namespace {
 
+Error sqlite_error(sqlite3* db) { return Error{sqlite3_errmsg(db), sqlite3_extended_errcode(db)}; }
+
 const char* storage_class_name(int type) {
   switch (type) {
     case SQLITE_INTEGER: return "Integer";
@@ -78,7 +80,7 @@ Result<Connection> Connection::open_with(const std::string& path, int flags) {
     return make_error(text);
   }
   sqlite3_extended_result_codes(db, 1);
-  sqlite3_busy_timeout(db, 5000);
+  sqlite3_busy_timeout(db, static_cast<int>(kBusyTimeout.count()));
   if (sqlite3_create_function_v2(db, kCollectIntegers, 2, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr,
                                  nullptr, collect_integer, collected, nullptr) != SQLITE_OK) {
     std::string text = sqlite3_errmsg(db);
@@ -86,6 +88,26 @@ Result<Connection> Connection::open_with(const std::string& path, int flags) {
     return make_error(text);
   }
   return Connection(db);
+}
+
+void Connection::set_busy_timeout(std::chrono::milliseconds timeout) {
+  sqlite3_busy_timeout(db_, static_cast<int>(timeout.count()));
+}
+
+bool is_passing_error(const Error& error) {
+  switch (error.code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_FULL:
+    case SQLITE_READONLY:
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PROTOCOL:
+    case SQLITE_NOMEM:
+      return true;
+    default:
+      return false;
+  }
 }
 
 std::string Connection::file_name() const {
@@ -104,7 +126,7 @@ Status Connection::exec_batch(std::string_view sql) {
   if (rc != SQLITE_OK) {
     std::string text = err ? err : sqlite3_errstr(rc);
     sqlite3_free(err);
-    return make_error(text);
+    return Error{text, sqlite3_extended_errcode(db_)};
   }
   return {};
 }
@@ -114,7 +136,7 @@ Result<Statement> Connection::prepare(std::string_view sql) {
   int rc = sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr);
   if (rc != SQLITE_OK) {
     if (stmt) sqlite3_finalize(stmt);
-    return make_error(sqlite3_errmsg(db_));
+    return sqlite_error(db_);
   }
   if (!stmt) return make_error("empty statement");
   return Statement(stmt, db_);
@@ -164,7 +186,7 @@ Statement& Statement::operator=(Statement&& other) noexcept {
 
 Status Statement::check(int rc) const {
   if (rc == SQLITE_OK) return {};
-  return make_error(sqlite3_errmsg(db_));
+  return sqlite_error(db_);
 }
 
 Status Statement::bind(int index, int64_t value) {
@@ -189,7 +211,7 @@ Result<StepResult> Statement::step() {
   int rc = sqlite3_step(stmt_);
   if (rc == SQLITE_ROW) return StepResult::kRow;
   if (rc == SQLITE_DONE) return StepResult::kDone;
-  return make_error(sqlite3_errmsg(db_));
+  return sqlite_error(db_);
 }
 
 Status Statement::reset() {

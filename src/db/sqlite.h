@@ -10,6 +10,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -26,6 +27,14 @@ inline constexpr const char* kExecuteReturnedRows =
     "Execute returned results - did you mean to call query?";
 
 class Statement;
+
+// How long a statement waits for another connection's lock before it fails.
+inline constexpr std::chrono::milliseconds kBusyTimeout{5000};
+
+// Whether a failed statement may well succeed later, unchanged: a lock held
+// by another connection or program, a full disk, a file system mounted read
+// only, an I/O error. Constraint and schema errors are not passing.
+bool is_passing_error(const Error& error);
 
 // What the aggregate `collect_integers(?N, value)` gathers from the rows a
 // statement steps through: each INTEGER value in the order the statement
@@ -50,7 +59,7 @@ class Connection {
   Connection& operator=(const Connection&) = delete;
 
   // Opens read-write, created when missing, URI names allowed, no SQLite
-  // mutex, busy time-out 5000 ms. ":memory:" gives a private in-memory db.
+  // mutex, busy time-out kBusyTimeout. ":memory:" gives a private in-memory db.
   static Result<Connection> open(const std::string& path);
   // Opens an existing file read only, otherwise as open() does.
   static Result<Connection> open_read_only(const std::string& path);
@@ -73,6 +82,9 @@ class Connection {
   Result<int64_t> pragma_int(std::string_view name);
 
   int64_t last_insert_rowid() const;
+  // How long a statement waits for another connection's lock (0: fails at
+  // once with "database is locked").
+  void set_busy_timeout(std::chrono::milliseconds timeout);
   bool in_transaction() const { return db_ && !sqlite3_get_autocommit(db_); }
   std::string last_error() const;
   sqlite3* raw() const { return db_; }
