@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <future>
 #include <stdexcept>
 #include <thread>
 #include <string>
@@ -56,8 +58,16 @@ const char* kExe = "/usr/bin/editor";
 //   9003 slackoff   unproductive everywhere      Work 901
 //   9004 loner      productive   title only      none
 //   9005 exeonly    productive   executable only none
+struct EmittedEventText {
+  std::string name, payload;
+  bool operator==(const EmittedEventText&) const = default;
+  friend std::ostream& operator<<(std::ostream& os, const EmittedEventText& e) {
+    return os << e.name << " " << e.payload;
+  }
+};
+
 class TrackerTest : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     ASSERT_TRUE(t.app && t.app->state);
     exec_or_fail(conn(),
@@ -116,6 +126,11 @@ class TrackerTest : public ::testing::Test {
     return rows("SELECT category_id, date_created, seconds FROM daily_category_reports "
                 "ORDER BY category_id, date_created");
   }
+  std::vector<EmittedEventText> event_texts() {
+    std::vector<EmittedEventText> out;
+    for (const auto& e : t.shell.events()) out.push_back({e.name, e.payload.dump()});
+    return out;
+  }
   int64_t count(const char* table) { return query_int(conn(), std::string("SELECT count(*) FROM ") + table); }
 
   ScopedTimeZone zone{"Europe/Berlin"};
@@ -170,8 +185,10 @@ const StateCase kStateCases[] = {
     {"Resume", Resume{}, 0, std::nullopt, plus(T0, 90), 2, {}, {}, false},
     {"IdleReplacesEvenTheSameTitle", window("Alphawork notes", kExe, plus(T0, 40)), 300,
      "Alphawork notes", plus(T0, 40), 1, {9001}, {901, 902}, false},
-    {"IdleReplacesWithoutExecutable", window("slackoff", std::nullopt, plus(T0, 40)), 5000,
-     "slackoff", plus(T0, 40), 1, {9001}, {901, 902}, false},
+    {"IdleReplacesWithItsOwnMatch", window("slackoff", kExe, plus(T0, 40)), 300, "slackoff",
+     plus(T0, 40), 0, {9003}, {901}, false},
+    {"IdleReplacesWithoutExecutableUnmatched", window("slackoff", std::nullopt, plus(T0, 40)),
+     5000, "slackoff", plus(T0, 40), 2, {}, {}, false},
     {"Idle299IsActiveSoSameTitleIsDropped", window("Alphawork notes", kExe, plus(T0, 40)), 299,
      "Alphawork notes", T0, 1, {9001}, {901, 902}, false},
     {"NoExecutableClearsTheMatch", window("slackoff", std::nullopt, plus(T0, 40)), 0,
@@ -400,32 +417,43 @@ INSTANTIATE_TEST_SUITE_P(Zones, TrackerSplit, ::testing::ValuesIn(kSplitCases),
 
 // --- Idleness, Resume, no executable ---
 
-TEST_F(TrackerTest, IdleStoresNothingAndBooksTheMatchHeldWhenItBegan) {
-  step_ok(window("Alphawork notes", kExe, T0));  // open span, matched 9001
-  app().idle_seconds = 300;
-  step_ok(window("neutralia page", kExe, plus(T0, 10)));
-  step_ok(window("slackoff feed", std::nullopt, plus(T0, 20)));
-  step_ok(window("slackoff feed", kExe, plus(T0, 30)));
+// Back from a break: the window the user returns to is booked by its own
+// title and program, not by the match of the window before the break.
+TEST_F(TrackerTest, IdleStoresNothingAndTheReturnIsBookedByItsOwnMatch) {
+  step_ok(window("slackoff video", kExe, T0));  // open span, matched 9003
+  app().idle_seconds = 400;
+  step_ok(window("slackoff video", kExe, plus(T0, 400)));
+  step_ok(window("neutralia terminal", kExe, plus(T0, 401)));
   EXPECT_EQ(count("triggers") + count("daily_category_reports") + count("daily_keyword_reports"), 0);
   EXPECT_TRUE(t.shell.events().empty());
 
   app().idle_seconds = 0;
-  step_ok(window("plain", kExe, plus(T0, 42)));
-  EXPECT_EQ(triggers(), (Rows{"slackoff feed|NULL|NULL|/usr/bin/editor|"
-                              "2024-06-14 10:00:30+00:00|2024-06-14 10:00:42+00:00"}));
-  EXPECT_EQ(keyword_days(), (Rows{"9001|2024-06-14|12"}));
+  step_ok(window("plain", kExe, plus(T0, 1001)));
+  EXPECT_EQ(triggers(), (Rows{"neutralia terminal|NULL|NULL|/usr/bin/editor|"
+                              "2024-06-14 10:06:41+00:00|2024-06-14 10:16:41+00:00"}));
+  EXPECT_EQ(keyword_days(), (Rows{"9002|2024-06-14|600"}));
+  EXPECT_EQ(category_days(), (Rows{"902|2024-06-14|600"}));
+
+  // A window without a readable program, come back to, is uncategorized.
+  app().idle_seconds = 300;
+  step_ok(window("elevated tool", std::nullopt, plus(T0, 1400)));
+  app().idle_seconds = 0;
+  step_ok(window("Alphawork", kExe, plus(T0, 1410)));
+  EXPECT_EQ(rows("SELECT t.title FROM uncategorized_triggers u JOIN triggers t ON t.id = u.trigger_id"),
+            Rows{"elevated tool"});
 }
 
-TEST_F(TrackerTest, ResumeRestartsTheSpanWithoutTexts) {
+// The placeholder span before the first window (and after a sleep) holds
+// no window; it is not booked, however long it waited.
+TEST_F(TrackerTest, ResumeDropsTheSpanOpenBeforeTheSleep) {
   step_ok(window("Alphawork notes", kExe, T0));
   state.clock = [] { return at("2024-06-14T11:00:00Z"); };
   step_ok(Resume{});
   step_ok(window("neutralia", kExe, at("2024-06-14T11:00:01.5Z")));
-  EXPECT_EQ(triggers(),
-            (Rows{"NULL|NULL|NULL|NULL|2024-06-14 11:00:00+00:00|2024-06-14 11:00:01.500+00:00"}));
-  EXPECT_EQ(rows("SELECT trigger_id FROM uncategorized_triggers"), Rows{"1"});
-  EXPECT_EQ(category_days(), (Rows{"0|2024-06-14|1"}));
-  EXPECT_TRUE(keyword_days().empty());
+  EXPECT_EQ(count("triggers") + count("daily_category_reports"), 0);
+  step_ok(window("plain", kExe, at("2024-06-14T11:00:04Z")));
+  EXPECT_EQ(triggers(), (Rows{"neutralia|NULL|NULL|/usr/bin/editor|"
+                              "2024-06-14 11:00:01.500+00:00|2024-06-14 11:00:04+00:00"}));
 }
 
 TEST_F(TrackerTest, SpanLosesItsMatchToASampleWithoutExecutable) {
@@ -437,6 +465,160 @@ TEST_F(TrackerTest, SpanLosesItsMatchToASampleWithoutExecutable) {
   EXPECT_EQ(rows("SELECT trigger_id FROM uncategorized_triggers"), Rows{"1"});
   EXPECT_EQ(category_days(), (Rows{"0|2024-06-14|8"}));
   EXPECT_EQ(count("trigger_keywords") + count("daily_keyword_reports"), 0);
+}
+
+// --- Clock jumps ---
+
+using Steady = std::chrono::steady_clock;
+const Steady::time_point S0 = Steady::time_point(std::chrono::hours(1000));
+
+Steady::time_point steady_plus(double seconds) {
+  return S0 + std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(seconds));
+}
+
+struct JumpCase {
+  const char* name;
+  double wall;    // seconds the wall clock moved between the two samples
+  double steady;  // seconds that really passed
+  const char* stored_to;
+  const char* keyword_day;
+};
+
+class TrackerClockJump : public TrackerTest, public ::testing::WithParamInterface<JumpCase> {};
+
+TEST_P(TrackerClockJump, SpanLastsNoLongerThanTheTimeThatPassed) {
+  const JumpCase& c = GetParam();
+  state.current = window("Alphawork notes", kExe, T0);
+  state.current.steady = S0;
+  state.kept_keyword_ids = {9001};
+  WindowRecord next = window("plain", kExe, plus(T0, c.wall));
+  next.steady = steady_plus(c.steady);
+  step_ok(next);
+  EXPECT_EQ(rows("SELECT date_from, date_to FROM triggers"),
+            (Rows{std::string("2024-06-14 10:00:00+00:00|") + c.stored_to}));
+  EXPECT_EQ(keyword_days(), Rows{c.keyword_day});
+  // The next span starts at its own sample, on the clock as it now reads.
+  EXPECT_EQ(state.current.date_from, plus(T0, c.wall));
+}
+
+const JumpCase kJumpCases[] = {
+    {"ForwardADay", 86400 + 5, 5, "2024-06-14 10:00:05+00:00", "9001|2024-06-14|5"},
+    {"BackAnHour", -3600 + 7, 7, "2024-06-14 10:00:07+00:00", "9001|2024-06-14|7"},
+    {"SlewWithinSlackKeepsTheWallClock", 10, 9, "2024-06-14 10:00:10+00:00",
+     "9001|2024-06-14|10"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Jumps, TrackerClockJump, ::testing::ValuesIn(kJumpCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- A database that cannot take a span yet ---
+
+struct HeldUpCase {
+  const char* name;
+  // Makes the database refuse writes; answers what undoes it.
+  std::function<std::function<void()>(TrackerTest&)> hold;
+  const char* reason;
+};
+
+std::function<void()> locked_by_another_program(TrackerTest& test) {
+  auto other = db::Connection::open(test.t.unlocked_connection().file_name());
+  EXPECT_TRUE(other) << other.error_text();
+  auto held = std::make_shared<db::Connection>(std::move(other).value());
+  exec_or_fail(*held, "BEGIN IMMEDIATE");
+  return [held] { exec_or_fail(*held, "ROLLBACK"); };
+}
+
+std::function<void()> read_only(TrackerTest& test) {
+  exec_or_fail(test.t.unlocked_connection(), "PRAGMA query_only = 1");
+  return [&test] { exec_or_fail(test.t.unlocked_connection(), "PRAGMA query_only = 0"); };
+}
+
+class TrackerHeldUp : public TrackerTest, public ::testing::WithParamInterface<HeldUpCase> {};
+
+TEST_P(TrackerHeldUp, KeepsSpansInOrderUntilTheDatabaseTakesThem) {
+  const HeldUpCase& c = GetParam();
+  state.current = window("Alphawork one", kExe, T0);
+  state.kept_keyword_ids = {9001};
+  state.kept_category_ids = {901, 902};
+  std::function<void()> release = c.hold(*this);
+  step_ok(window("neutralia two", kExe, plus(T0, 5)));
+  step_ok(window("plain three", kExe, plus(T0, 9)));
+  EXPECT_EQ(count("triggers"), 0);
+  auto held_up = [&](int waiting) {
+    return EmittedEventText{"recordingHeldUp", std::string("{\"reason\":\"") + c.reason +
+                                                   "\",\"waiting\":" + std::to_string(waiting) +
+                                                   ",\"dropped\":0}"};
+  };
+  EXPECT_EQ(event_texts(), (std::vector<EmittedEventText>{held_up(1), held_up(2)}));
+
+  // Nothing more arrives; once the retry is due the step stores them.
+  release();
+  state.steady_clock = [] { return Steady::now() + std::chrono::hours(1); };
+  ASSERT_TRUE(run_tracker_step(app(), state));
+  EXPECT_EQ(rows("SELECT title, date_from, date_to FROM triggers ORDER BY id"),
+            (Rows{"Alphawork one|2024-06-14 10:00:00+00:00|2024-06-14 10:00:05+00:00",
+                  "neutralia two|2024-06-14 10:00:05+00:00|2024-06-14 10:00:09+00:00"}));
+  EXPECT_EQ(keyword_days(), (Rows{"9001|2024-06-14|5", "9002|2024-06-14|4"}));
+  EXPECT_EQ(event_texts(),
+            (std::vector<EmittedEventText>{held_up(1), held_up(2), {"newWindowData", "0"},
+                                           {"recordingHeldUp", "null"}}));
+  EXPECT_TRUE(state.backlog.empty());
+  EXPECT_FALSE(conn().in_transaction());
+}
+
+const HeldUpCase kHeldUpCases[] = {
+    {"LockedByAnotherProgram", locked_by_another_program, "database is locked"},
+    {"ReadOnly", read_only, "attempt to write a readonly database"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Refusals, TrackerHeldUp, ::testing::ValuesIn(kHeldUpCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// An import replaces the data the open span was matched against: its ids
+// may name other keywords there, or none, so it is not booked into it.
+TEST_F(TrackerTest, NothingMatchedAgainstReplacedDataIsBooked) {
+  step_ok(window("Alphawork notes", kExe, T0));
+  app().data_generation.fetch_add(1);  // as an import does
+  step_ok(window("neutralia", kExe, plus(T0, 5)));
+  EXPECT_EQ(count("triggers"), 0);
+  step_ok(window("plain", kExe, plus(T0, 8)));
+  EXPECT_EQ(triggers(), (Rows{"neutralia|NULL|NULL|/usr/bin/editor|"
+                              "2024-06-14 10:00:05+00:00|2024-06-14 10:00:08+00:00"}));
+}
+
+// --- The program ends ---
+
+TEST_F(TrackerTest, FinishStoresWhatWaitsAndTheOpenSpanThenBooksNothing) {
+  state.current = window("Alphawork one", kExe, T0);
+  state.kept_keyword_ids = {9001};
+  state.productivity = 1;
+  std::function<void()> release = locked_by_another_program(*this);
+  step_ok(window("Alphawork two", kExe, plus(T0, 5)));
+  ASSERT_EQ(state.backlog.size(), 1u);
+  release();
+
+  state.clock = [] { return plus(T0, 42.5); };
+  auto done = std::make_shared<std::promise<void>>();
+  std::future<void> finished = done->get_future();
+  step_ok(Finish{done, Steady::now() + std::chrono::seconds(1)});
+  EXPECT_EQ(finished.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+  EXPECT_EQ(rows("SELECT title, date_from, date_to FROM triggers ORDER BY id"),
+            (Rows{"Alphawork one|2024-06-14 10:00:00+00:00|2024-06-14 10:00:05+00:00",
+                  "Alphawork two|2024-06-14 10:00:05+00:00|2024-06-14 10:00:42.500+00:00"}));
+  // No sample follows the last span, so nothing says it was focused on.
+  EXPECT_EQ(rows("SELECT trigger_id FROM focused_triggers"), Rows{"1"});
+
+  step_ok(window("plain", kExe, plus(T0, 50)));
+  step_ok(window("neutralia", kExe, plus(T0, 60)));
+  EXPECT_EQ(count("triggers"), 2);
+}
+
+TEST_F(TrackerTest, FinishWhileIdleStoresNothing) {
+  state.current = window("Alphawork one", kExe, T0);
+  app().idle_seconds = 300;
+  state.clock = [] { return plus(T0, 1); };
+  step_ok(Finish{nullptr, Steady::now()});
+  EXPECT_EQ(count("triggers"), 0);
 }
 
 // --- Locks ---
@@ -459,6 +641,7 @@ bool eventually(Done done) {
 // connection, or the two would wait on each other.
 TEST_F(TrackerTest, WaitsForTheConnectionWithoutHoldingTheMatcher) {
   AppState& shared = *app().state;
+  state.current = window("plain", kExe, T0);
   std::optional<Mutexed<db::Connection>::Guard> connection(shared.connection.lock());
   app().tracker_channel.send(window("Alphawork notes", kExe, plus(T0, 3)));
   std::thread tracker([&] { (void)run_tracker_step(app(), state); });
@@ -527,6 +710,7 @@ TEST_F(TrackerTest, LoopReportsFailedEmissionAfterTheSpanIsStored) {
   ScriptedShell shell;
   shell.mode = ScriptedShell::Mode::kFail;
   app().shell = &shell;
+  state.current = window("Alphawork", kExe, T0);
   ::testing::internal::CaptureStderr();
   app().tracker_channel.send(window("plain", kExe, plus(T0, 3)));
   run_tracker_turn(app(), state);
@@ -539,12 +723,13 @@ TEST_F(TrackerTest, LoopRecordsAPanicAndGoesOn) {
   ScriptedShell shell;
   shell.mode = ScriptedShell::Mode::kThrow;
   app().shell = &shell;
+  state.current = window("Alphawork", kExe, T0);
   app().tracker_channel.send(window("plain", kExe, plus(T0, 3)));
   run_tracker_turn(app(), state);
   EXPECT_EQ(query_int(conn(), "SELECT count(*) FROM panics WHERE text LIKE '%shell exploded%'"), 1);
 
   shell.mode = ScriptedShell::Mode::kPass;
-  app().tracker_channel.send(window("Alphawork", kExe, plus(T0, 6)));
+  app().tracker_channel.send(window("neutralia", kExe, plus(T0, 6)));
   run_tracker_turn(app(), state);
   EXPECT_EQ(count("triggers"), 2);
   EXPECT_EQ(shell.events().size(), 1u);

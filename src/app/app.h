@@ -24,6 +24,14 @@ struct App {
   // is printed rather than stored.
   std::atomic<bool> panic_hook_installed{false};
   std::filesystem::path data_dir;
+  // Grows by one whenever the live data is replaced as a whole (an import),
+  // under the connection lock. The tracker books a span only into the data
+  // it was matched against: keyword and category ids of one file can name
+  // other rows, or none, in another.
+  std::atomic<uint64_t> data_generation{0};
+  // Set by the tracker thread once it runs: an exit waits for it to store
+  // the open span only when there is one to store.
+  std::atomic<bool> tracker_running{false};
 
   explicit App(std::filesystem::path data_folder)
       : stores(data_folder), data_dir(std::move(data_folder)) {}

@@ -6,6 +6,8 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <future>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -34,7 +36,14 @@ struct WindowRecord {
 
 struct Suspend {};
 struct Resume {};
-using TrackerMessage = std::variant<WindowRecord, Suspend, Resume>;
+// The program is ending: the tracker stores the open span, closed now, and
+// every span still waiting to be stored, waiting for the database no later
+// than `deadline`; then it books nothing more and sets `done`.
+struct Finish {
+  std::shared_ptr<std::promise<void>> done;
+  std::chrono::steady_clock::time_point deadline;
+};
+using TrackerMessage = std::variant<WindowRecord, Suspend, Resume, Finish>;
 
 // Unbounded multi-producer channel; sending never blocks. It never
 // disconnects: the one channel lives as long as the App that owns it.

@@ -227,6 +227,7 @@ Result<Json> import_database(App& app, const Args&) {
     std::lock_guard<std::mutex> no_rebuild(matcher::rebuild_lock());
     auto live = app.state->connection.lock();
     TRY(copy_database(staged, *live, BusyRule::kRetryTwice));
+    app.data_generation.fetch_add(1);
     matcher::install_matcher(*app.state, std::move(built));
   }
   return Json(*path);
