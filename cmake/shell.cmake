@@ -2,7 +2,7 @@
 # program itself (build/tamolu).
 
 pkg_check_modules(SHELL REQUIRED IMPORTED_TARGET
-  gtk+-3.0 webkit2gtk-4.1 libsoup-3.0 ayatana-appindicator3-0.1 libbrotlidec glib-2.0)
+  gtk+-3.0 webkit2gtk-4.1 libsoup-3.0 ayatana-appindicator3-0.1 libbrotlidec glib-2.0 x11)
 pkg_check_modules(BROTLIENC REQUIRED IMPORTED_TARGET libbrotlienc glib-2.0)
 
 # The front end that goes into the program: the SvelteKit build (made by

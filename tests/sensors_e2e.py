@@ -179,7 +179,11 @@ def main():
         check(titles == [t for t, _, _ in plan], f"the spans are stored in order ({titles})")
         check(program.poll() is None, "the program keeps running while it records")
 
-        # Stop the program the way a session logout does.
+        # Stop the program the way a session logout does, a while into the
+        # span of the window it came back to: that span is stored too,
+        # closed when the program was asked to end.
+        time.sleep(DWELL)
+        term_ns = time.time_ns()
         program.send_signal(signal.SIGTERM)
         try:
             program.wait(15)
@@ -188,6 +192,7 @@ def main():
             program.kill()
             program.wait()
         ended_ns = time.time_ns()
+        plan.append(("Support ticket 42", plain_exe, "Support"))
 
         with sqlite3.connect(db_path, timeout=5) as db:
             check(db.execute("PRAGMA integrity_check").fetchone()[0] == "ok",
@@ -227,6 +232,9 @@ def main():
                   f"span {trigger_id}: linked to keyword {keyword} ({links.get(trigger_id)} vs {ids[keyword]})")
             check(trigger_id not in uncategorized, f"span {trigger_id}: not marked uncategorized")
             spans.append((start, end, seconds, keyword))
+        if len(spans) == len(plan):
+            check(term_ns - 1.5e9 <= spans[-1][1] <= ended_ns,
+                  "the span open at SIGTERM ends when the program was asked to end")
 
         # Each span closes at the sample that opens the next one.
         for (_, end, _, _), (start, _, _, _) in zip(spans, spans[1:]):
@@ -252,6 +260,41 @@ def main():
                 got = category_days.get((category, day))
                 check(got == seconds,
                       f"daily_category_reports books {seconds} s to category {category} on {day} ({got})")
+
+        # Started again on the same data, and ended with `tamolu --quit`:
+        # the span open then is stored as well.
+        program = subprocess.Popen([TAMOLU], env=env, stdout=log, stderr=subprocess.STDOUT)
+        plain.send("activate notion")
+        time.sleep(DWELL)
+        plain.send("activate support")
+
+        def count_of(title):
+            try:
+                with sqlite3.connect(f"file:{db_path}?mode=ro", uri=True, timeout=5) as db:
+                    return db.execute("SELECT count(*) FROM triggers WHERE title = ?",
+                                      (title,)).fetchone()[0]
+            except sqlite3.Error:
+                return 0
+        # The Notion span stored says the new run's tracker books.
+        if not check(wait_for(lambda: count_of("Notion \u2013 Roadmap") == 2
+                              or program.poll() is not None, 60) and program.poll() is None,
+                     "the program started again records"):
+            return
+        time.sleep(DWELL)
+        quit_ns = time.time_ns()
+        quitter = subprocess.run([TAMOLU, "--quit"], env=env, capture_output=True, text=True,
+                                 timeout=30)
+        check(quitter.returncode == 0, f"tamolu --quit reaches the instance ({quitter.stderr!r})")
+        try:
+            program.wait(15)
+        except subprocess.TimeoutExpired:
+            check(False, "the program ends within 15 s of --quit")
+        with sqlite3.connect(f"file:{db_path}?mode=ro", uri=True, timeout=5) as db:
+            last = db.execute("SELECT title, date_to FROM triggers WHERE executable_name = ? "
+                              "ORDER BY id DESC LIMIT 1", (plain_exe,)).fetchone()
+        check(last is not None and last[0] == "Support ticket 42"
+              and quit_ns - 1.5e9 <= instant_ns(last[1]) <= time.time_ns(),
+              f"the span open at --quit is stored, ending then ({last})")
     finally:
         for helper in helpers:
             helper.stop()

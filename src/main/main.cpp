@@ -32,6 +32,7 @@
 #include "shell/plugins.h"
 #include "shell/plugins/install.h"
 #include "shell/software_gl.h"
+#include "tracker/tracker.h"
 
 namespace {
 
@@ -113,6 +114,9 @@ int main(int argc, char** argv) {
   auto application = builder.build(options);
   if (!application) return fail(application.error_text());
   app.shell = application->get();
+  // The span open at the end is stored, closed then, before the process
+  // ends; a tracker that cannot store it quickly does not hold the exit.
+  (*application)->on_exit([&app] { tracker::finish_tracking(app, std::chrono::seconds(2)); });
 
   // 7. The event loop, for the rest of the run.
   (*application)->run(program::on_run_event);

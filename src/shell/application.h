@@ -111,8 +111,18 @@ class Application : public Shell {
   // Asks the run-event handler whether the program may exit; exits with
   // the code when it may. Answers false when the exit was refused.
   bool request_exit(std::optional<int> code);
-  // Removes the tray icon and ends the process at once.
+  // Runs the exit hook, removes the tray icon and ends the process. Every
+  // ordinary end comes here: the tray's Quit, a quit from another start,
+  // SIGTERM, SIGHUP and SIGINT (code 0), and the display lost (code 1).
   [[noreturn]] void exit_now(int code);
+  // What must be done before the process ends (storing the open span); it
+  // must end within a short bound of its own. Main thread.
+  void on_exit(std::function<void()> hook) { exit_hook_ = std::move(hook); }
+  // Runs the exit hook, once: a signal or a lost display while it runs ends
+  // the process without starting it again.
+  void run_exit_hook() {
+    if (auto hook = std::exchange(exit_hook_, nullptr)) hook();
+  }
   // Any thread: runs `fn` on the main thread, queued when called elsewhere.
   void post(std::function<void()> fn);
 
@@ -147,6 +157,7 @@ class Application : public Shell {
   SetupHook setup_;
   WindowEventHandler window_handler_;
   RunEventHandler run_handler_;
+  std::function<void()> exit_hook_;
   std::vector<std::string> plugin_names_;
   std::unique_ptr<Tray> tray_;
   std::thread::id main_thread_;
