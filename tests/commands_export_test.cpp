@@ -151,10 +151,13 @@ TEST_F(ExportImport, ExportThenImportRestoresTheData) {
   ASSERT_TRUE(matcher::rebuild_matcher(*t.app).ok());
   EXPECT_EQ(matched("qq quuxine"), 311);
 
+  const uint64_t generation = t.app->data_generation.load();
   r = import_from(copy);
   ASSERT_TRUE(r.ok()) << r.error_text();
   EXPECT_EQ(*r, Json(copy.string()));
   EXPECT_EQ(fingerprint(), before);
+  // The tracker's open span was matched against the replaced data.
+  EXPECT_EQ(t.app->data_generation.load(), generation + 1);
   EXPECT_EQ(query_int(conn(), "SELECT count(*) FROM trigger_keywords WHERE keyword_id = 310"), 1);
   // The matcher follows the imported catalogue.
   EXPECT_EQ(matched("qq zorblax"), 310);

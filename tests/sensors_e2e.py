@@ -295,6 +295,32 @@ def main():
         check(last is not None and last[0] == "Support ticket 42"
               and quit_ns - 1.5e9 <= instant_ns(last[1]) <= time.time_ns(),
               f"the span open at --quit is stored, ending then ({last})")
+
+        # Started once more, and the display goes away under it, as at the
+        # end of a session: the span open then is stored before it ends.
+        program = subprocess.Popen([TAMOLU], env=env, stdout=log, stderr=subprocess.STDOUT)
+        plain.send("activate notion")
+        time.sleep(DWELL)
+        plain.send("activate support")
+        if not check(wait_for(lambda: count_of("Notion \u2013 Roadmap") == 3
+                              or program.poll() is not None, 60) and program.poll() is None,
+                     "the program started a third time records"):
+            return
+        time.sleep(DWELL)
+        lost_ns = time.time_ns()
+        desktop.xvfb.terminate()
+        try:
+            program.wait(15)
+        except subprocess.TimeoutExpired:
+            check(False, "the program ends within 15 s of losing its display")
+        with sqlite3.connect(f"file:{db_path}?mode=ro", uri=True, timeout=5) as db:
+            last = db.execute("SELECT title, date_to FROM triggers WHERE executable_name = ? "
+                              "ORDER BY id DESC LIMIT 1", (plain_exe,)).fetchone()
+            supports = db.execute("SELECT count(*) FROM triggers WHERE title = ?",
+                                  ("Support ticket 42",)).fetchone()[0]
+        check(supports == 4 and last[0] == "Support ticket 42"
+              and lost_ns - 1.5e9 <= instant_ns(last[1]) <= time.time_ns(),
+              f"the span open when the display went is stored, ending then ({last}, {supports})")
     finally:
         for helper in helpers:
             helper.stop()
