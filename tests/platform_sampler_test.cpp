@@ -116,6 +116,34 @@ TEST(CompoundText, ConvertsToUtf8) {
     EXPECT_EQ(x11::compound_text_to_utf8(raw), expected) << ::testing::PrintToString(raw);
 }
 
+TEST(ExecutablePath, ProgramWhoseFileWasReplacedKeepsItsPath) {
+  testing::TempDir dir;
+  struct Case {
+    std::string name;
+    bool replace;  // the file is replaced while the program runs, as an upgrade does
+  };
+  const std::vector<Case> cases = {
+      {"tool", true},
+      {"tool (deleted)", false},  // a name that ends so is the name
+      {"other (deleted)", true},
+  };
+  for (const auto& c : cases) {
+    const std::filesystem::path path = dir.path() / c.name;
+    std::filesystem::copy_file("/bin/sleep", path);
+    testing::Child program({path.string(), "60"}, {}, 1);
+    const std::string link = "/proc/" + std::to_string(program.pid()) + "/exe";
+    ASSERT_TRUE(testing::eventually([&] {
+      std::error_code ignored;
+      return std::filesystem::read_symlink(link, ignored) == path;
+    })) << c.name << ": the program did not start";
+    if (c.replace) {
+      std::filesystem::copy_file("/bin/sleep", dir.path() / "next");
+      std::filesystem::rename(dir.path() / "next", path);
+    }
+    EXPECT_EQ(x11::executable_path(static_cast<uint32_t>(program.pid())), path.string()) << c.name;
+  }
+}
+
 std::string own_executable() { return std::filesystem::read_symlink("/proc/self/exe").string(); }
 
 class SamplerTest : public ::testing::Test {
