@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 #include <xcb/xtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "fixtures/sessions.h"
@@ -103,26 +107,126 @@ TEST_F(IdleWatchTest, ActiveUserGetsFalseAndTheCounterIsCleared) {
   EXPECT_EQ(app_->idle_seconds.load(), 0u);
 }
 
-TEST_F(IdleWatchTest, EndsQuietlyWhenTheIdleTimeCannotBeRead) {
+TEST_F(IdleWatchTest, GoesOnAsNotIdleWhileTheIdleTimeCannotBeRead) {
   std::atomic<bool> ended{false};
   IdleOptions options{server_->display(), 100ms};
-  std::jthread watcher([&] {
-    watch_idle(*app_, options, {});
-    ended = true;
-  });
+  auto start = [&] {
+    return std::jthread([&](std::stop_token stop) {
+      watch_idle(*app_, options, stop);
+      ended = true;
+    });
+  };
+  auto more_events = [&](size_t count) {
+    size_t target = shell_.events().size() + count;
+    return testing::eventually([&] { return shell_.events().size() >= target; });
+  };
+  std::jthread watcher = start();
   ASSERT_TRUE(testing::eventually([&] { return !shell_.events().empty(); }));
   server_->stop();
-  EXPECT_TRUE(testing::eventually([&] { return ended.load(); }));
+  // It goes on checking, the user counting as present, until it is stopped.
+  EXPECT_TRUE(more_events(3));
+  EXPECT_FALSE(ended);
+  watcher.request_stop();
   watcher.join();
-
-  // No display at all: it ends at once.
-  ended = false;
-  std::jthread again([&] {
-    watch_idle(*app_, options, {});
-    ended = true;
-  });
-  again.join();
   EXPECT_TRUE(ended);
+
+  // No display at all from the start: the same, and a counter left high
+  // drops to 0.
+  ended = false;
+  app_->idle_seconds = 400;
+  watcher = start();
+  EXPECT_TRUE(more_events(3));
+  EXPECT_EQ(app_->idle_seconds.load(), 0u);
+  EXPECT_FALSE(ended);
+  watcher.request_stop();
+  watcher.join();
+  EXPECT_TRUE(ended);
+  for (const auto& event : shell_.events()) {
+    EXPECT_EQ(event.name, "idleDetected");
+    EXPECT_EQ(event.payload, false);
+  }
+}
+
+// Xvfb whose clocks the test moves forward: libfaketime adds the offset
+// written in a file (read again every second) to every clock the server
+// reads, so an idle time of minutes takes no minutes. On a display number
+// of its own, far above those that servers picking the lowest free number
+// take, so that it is still free for a restart.
+class ClockedXServer {
+ public:
+  static constexpr const char* kLibrary = "/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1";
+
+  explicit ClockedXServer(const std::filesystem::path& folder) : offset_file_(folder / "offset") {
+    set_offset_seconds(0);
+  }
+  bool start() {
+    if (number_.empty()) {
+      unsigned seed = static_cast<unsigned>(getpid());
+      for (int attempt = 0; attempt < 20 && !server_; ++attempt) {
+        std::string n = std::to_string(1000 + (seed + 53u * static_cast<unsigned>(attempt)) % 400);
+        if (std::filesystem::exists("/tmp/.X11-unix/X" + n) || std::filesystem::exists("/tmp/.X" + n + "-lock"))
+          continue;
+        if (launch(n)) number_ = n;
+      }
+      return !number_.empty();
+    }
+    return launch(number_);
+  }
+  void stop() { server_.reset(); }
+  std::string display() const { return ":" + number_; }
+  // Written whole and then renamed into place: never read half-written.
+  void set_offset_seconds(int seconds) {
+    auto next = offset_file_;
+    next += ".next";
+    std::ofstream(next) << "+" << seconds << "\n";
+    std::filesystem::rename(next, offset_file_);
+  }
+
+ private:
+  bool launch(const std::string& number) {
+    server_ = std::make_unique<testing::Child>(
+        std::vector<std::string>{"Xvfb", ":" + number, "-displayfd", "3", "-noreset", "-screen", "0",
+                                 "640x480x24", "-nolisten", "tcp"},
+        testing::EnvChanges{{"LD_PRELOAD", kLibrary},
+                            {"FAKETIME_TIMESTAMP_FILE", offset_file_.string()},
+                            {"FAKETIME_CACHE_DURATION", "1"}},
+        3);
+    auto reported = server_->first_line();
+    if (!reported || *reported != number) server_.reset();
+    return server_ != nullptr;
+  }
+
+  std::filesystem::path offset_file_;
+  std::string number_;
+  std::unique_ptr<testing::Child> server_;
+};
+
+TEST_F(IdleWatchTest, LostDisplayWhileIdleDropsTheCounterAndAServerBackIsReadAgain) {
+  if (access(ClockedXServer::kLibrary, R_OK) != 0) GTEST_SKIP() << "libfaketime is not installed";
+  ClockedXServer clocked(dir_.path());
+  ASSERT_TRUE(clocked.start()) << "Xvfb did not start";
+  IdleOptions options{clocked.display(), 100ms};
+  std::jthread watcher([&](std::stop_token stop) { watch_idle(*app_, options, stop); });
+  auto last_event_is = [&](bool idle) {
+    auto events = shell_.events();
+    return !events.empty() && events.back().payload == idle;
+  };
+  auto idle_and_told = [&] { return app_->idle_seconds.load() >= 300 && last_event_is(true); };
+  auto present_and_told = [&] { return app_->idle_seconds.load() == 0 && last_event_is(false); };
+
+  ASSERT_TRUE(testing::eventually(present_and_told));
+  clocked.set_offset_seconds(400);  // no input for 400 seconds
+  ASSERT_TRUE(testing::eventually(idle_and_told));
+
+  clocked.stop();
+  EXPECT_TRUE(testing::eventually(present_and_told));
+
+  // A server on the same display again, and again nobody touches it.
+  ASSERT_TRUE(clocked.start()) << "could not restart Xvfb on " << clocked.display();
+  clocked.set_offset_seconds(800);
+  EXPECT_TRUE(testing::eventually(idle_and_told));
+  watcher.request_stop();
+  watcher.join();
 }
 
 }  // namespace

@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <thread>
 
+#include "base/utf8_cut.h"
 #include "fixtures/sessions.h"
 #include "fixtures/x_desktop.h"
+#include "platforms/linux/x_client.h"
 #include "platforms/sample_rule.h"
 #include "platforms/sensors.h"
 #include "support/test_support.h"
@@ -64,6 +66,84 @@ TEST(SampleRule, BrowserNames) {
   for (const auto& [path, index] : cases) EXPECT_EQ(browser_index(path), index) << path;
 }
 
+TEST(TitleCut, EndsOnACharacterBoundary) {
+  struct Case {
+    std::string text;
+    size_t max_bytes;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"abc", 5, "abc"},
+      {"abc", 3, "abc"},
+      {"abc", 2, "ab"},
+      {"", 0, ""},
+      {"a\xC3\xA9", 2, "a"},                   // é split after its first byte
+      {"a\xC3\xA9", 3, "a\xC3\xA9"},
+      {"\xE2\x82\xAC", 1, ""},                 // € split after one byte
+      {"\xE2\x82\xAC", 2, ""},                 // and after two
+      {"a\xF0\x9F\x98\x80", 2, "a"},          // an emoji split after one byte
+      {"a\xF0\x9F\x98\x80", 4, "a"},          // and after three
+      {"a\xF0\x9F\x98\x80" "b", 5, "a\xF0\x9F\x98\x80"},
+      {"\xC3\xA9", 0, ""},
+      {"broken \xC3", 20, "broken \xC3"},       // text that fits is not judged
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(utf8_prefix(c.text, c.max_bytes), c.expected)
+        << ::testing::PrintToString(c.text) << " to " << c.max_bytes;
+}
+
+TEST(CompoundText, ConvertsToUtf8) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"plain", "plain"},
+      {"caf\xE9", "caf\u00E9"},                              // Latin-1 from the start
+      {"\x1B-Acaf\xE9", "caf\u00E9"},                       // and named
+      {"\x1B-B\xB9koda", "\u0161koda"},                     // ISO 8859-2
+      {"\x1B-L\xBF\xE0\xD8", "\u041F\u0440\u0438"},        // ISO 8859-5
+      {"\x1B$)B\xC6\xFC\xCB\xDC", "\u65E5\u672C"},          // JIS X 0208, right half
+      {"\x1B$(BF|\x1B(B ok", "\u65E5 ok"},                  // left half, then ASCII again
+      {"\x1B%Gna\xC3\xAFve \xE2\x82\xAC\x1B%@ caf\xE9",       // a UTF-8 segment, then Latin-1
+       "na\u00EFve \u20AC caf\u00E9"},
+      {"\x1B%/1\x80\x8Ciso8859-15\x02\xA4 x", "\u20AC x"},    // an extended segment
+      {"\x1B%/1\x80\x88nope-1\x02\xA4 x", "\uFFFD x"},        // one of an unknown set
+      {"\x1B-Z\xE9x", "\uFFFDx"},                           // an unknown set
+      {"\x1B$)B\xC6\xFF", "\uFFFD"},                        // a character the set lacks
+      {"\x9B" "1]abc\x9B]", "abc"},                          // directions carry no text
+      {"a\x01" "b\tc\nd\x85", "ab\tc\nd"},                  // nor do other controls
+      {"\x1B$)B\xC6\xFC\xCB", "\u65E5"},                    // cut inside a character
+      {"abc\x1B$", "abc"},                                   // cut inside an escape
+  };
+  for (const auto& [raw, expected] : cases)
+    EXPECT_EQ(x11::compound_text_to_utf8(raw), expected) << ::testing::PrintToString(raw);
+}
+
+TEST(ExecutablePath, ProgramWhoseFileWasReplacedKeepsItsPath) {
+  testing::TempDir dir;
+  struct Case {
+    std::string name;
+    bool replace;  // the file is replaced while the program runs, as an upgrade does
+  };
+  const std::vector<Case> cases = {
+      {"tool", true},
+      {"tool (deleted)", false},  // a name that ends so is the name
+      {"other (deleted)", true},
+  };
+  for (const auto& c : cases) {
+    const std::filesystem::path path = dir.path() / c.name;
+    std::filesystem::copy_file("/bin/sleep", path);
+    testing::Child program({path.string(), "60"}, {}, 1);
+    const std::string link = "/proc/" + std::to_string(program.pid()) + "/exe";
+    ASSERT_TRUE(testing::eventually([&] {
+      std::error_code ignored;
+      return std::filesystem::read_symlink(link, ignored) == path;
+    })) << c.name << ": the program did not start";
+    if (c.replace) {
+      std::filesystem::copy_file("/bin/sleep", dir.path() / "next");
+      std::filesystem::rename(dir.path() / "next", path);
+    }
+    EXPECT_EQ(x11::executable_path(static_cast<uint32_t>(program.pid())), path.string()) << c.name;
+  }
+}
+
 std::string own_executable() { return std::filesystem::read_symlink("/proc/self/exe").string(); }
 
 class SamplerTest : public ::testing::Test {
@@ -115,6 +195,21 @@ class SamplerTest : public ::testing::Test {
       return false;
     }
     return !app_->tracker_channel.receive_for(0ms);
+  }
+
+  xcb_atom_t atom(const char* name) {
+    auto* reply = xcb_intern_atom_reply(
+        desktop_->raw(),
+        xcb_intern_atom(desktop_->raw(), 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    xcb_atom_t a = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+    std::free(reply);
+    return a;
+  }
+  // A property of 8-bit units of the given type, as a program sets it.
+  void set_property(xcb_window_t w, xcb_atom_t property, xcb_atom_t type, const std::string& value) {
+    xcb_change_property(desktop_->raw(), XCB_PROP_MODE_REPLACE, w, property, type, 8,
+                        static_cast<uint32_t>(value.size()), value.data());
+    desktop_->sync();
   }
 
   static inline std::unique_ptr<XServer> server_;
@@ -205,6 +300,52 @@ TEST_F(SamplerTest, LegacyNamePropertyIsReadAsLatin1) {
   auto sample = next_sample();
   ASSERT_TRUE(sample);
   EXPECT_EQ(sample->title, "café");
+  desktop_->destroy(w);
+}
+
+TEST_F(SamplerTest, LegacyNamePropertyInCompoundTextIsConverted) {
+  auto w = desktop_->create(0, 0, 100, 100);
+  set_property(w, XCB_ATOM_WM_NAME, atom("COMPOUND_TEXT"), "\x1B-Acaf\xE9 \x1B-L\xBF\xE0\xD8");
+  desktop_->activate(w);
+  start_sampler();
+  auto sample = next_sample();
+  ASSERT_TRUE(sample);
+  EXPECT_EQ(sample->title, "caf\u00E9 \u041F\u0440\u0438");
+  desktop_->destroy(w);
+}
+
+TEST_F(SamplerTest, LongTitlesAreCutOnACharacterBoundary) {
+  const std::string fill(x11::kMaxTitleBytes - 1, 'a');
+  const std::string latin1_e(x11::kMaxTitleBytes + 4, '\xE9');
+  std::string e_acutes;
+  for (size_t i = 0; i < x11::kMaxTitleBytes / 2; ++i) e_acutes += "\u00E9";
+  struct Case {
+    const char* name;
+    xcb_atom_t property;
+    const char* type;
+    std::string value;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"a character across the cut", atom("_NET_WM_NAME"), "UTF8_STRING", fill + "\u00E9", fill},
+      {"a character that just fits", atom("_NET_WM_NAME"), "UTF8_STRING", fill.substr(1) + "\u00E9",
+       fill.substr(1) + "\u00E9"},
+      {"a four-byte character across the cut", atom("_NET_WM_NAME"), "UTF8_STRING",
+       fill.substr(1) + "\U0001F600", fill.substr(1)},
+      {"Latin-1 grows when converted", XCB_ATOM_WM_NAME, "STRING", latin1_e, e_acutes},
+      {"compound text likewise", XCB_ATOM_WM_NAME, "COMPOUND_TEXT", latin1_e, e_acutes},
+  };
+  auto x = x11::XClient::connect(server_->display());
+  ASSERT_TRUE(x);
+  auto w = desktop_->create(0, 0, 100, 100);
+  for (const auto& c : cases) {
+    xcb_delete_property(desktop_->raw(), w, atom("_NET_WM_NAME"));
+    set_property(w, c.property, atom(c.type), c.value);
+    auto title = x->window_title(w);
+    ASSERT_TRUE(title) << c.name;
+    EXPECT_EQ(title->size(), c.expected.size()) << c.name;
+    EXPECT_TRUE(*title == c.expected) << c.name;
+  }
   desktop_->destroy(w);
 }
 

@@ -18,6 +18,12 @@ struct IdleCheck {
 // reaches 300. Between the two nothing is sent.
 IdleCheck check_idle(uint64_t counter, uint64_t system_idle);
 
+// A check at which no idle time can be read (the display is gone, or has no
+// screen-saver extension): the user counts as present, as after input. A
+// counter kept at its last value could hold the tracker in the idle state
+// for good.
+inline IdleCheck check_without_idle_time() { return IdleCheck{0, true, false}; }
+
 // Whole seconds since the last input from the milliseconds the system
 // reports.
 inline uint64_t whole_idle_seconds(uint32_t idle_milliseconds) { return idle_milliseconds / 1000; }

@@ -51,9 +51,10 @@ struct PowerOptions {
 void poll_foreground_window(App& app);
 void poll_foreground_window(App& app, const SamplerOptions& options, std::stop_token stop);
 
-// Keeps app.idle_seconds and emits "idleDetected" every period. Returns only
-// when the idle time cannot be read (no X display, no screen-saver
-// extension).
+// Keeps app.idle_seconds and emits "idleDetected" every period. While the
+// idle time cannot be read (no X display, no screen-saver extension) the
+// user counts as not idle, and a lost display is connected to again. Never
+// returns.
 void watch_idle(App& app);
 void watch_idle(App& app, const IdleOptions& options, std::stop_token stop);
 

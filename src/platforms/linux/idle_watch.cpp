@@ -1,6 +1,8 @@
 // The idle watcher over the X screen-saver extension.
 #include <condition_variable>
+#include <memory>
 #include <mutex>
+#include <optional>
 
 #include "app/app.h"
 #include "app/run_guarded.h"
@@ -19,8 +21,7 @@ void emit_idle_detected(App& app, bool idle) {
 }
 
 void idle_loop(App& app, const IdleOptions& options, std::stop_token stop) {
-  auto x = x11::XClient::connect(options.display);
-  if (!x) return;
+  std::unique_ptr<x11::XClient> x;
   std::mutex mutex;
   std::condition_variable_any wake;
   for (;;) {
@@ -29,10 +30,15 @@ void idle_loop(App& app, const IdleOptions& options, std::stop_token stop) {
       if (wake.wait_for(lock, stop, options.period, [] { return false; }) || stop.stop_requested())
         return;
     }
+    // A connection that broke (the server ended or restarted) is dropped and
+    // opened again at a later check, as is one that could not be opened.
+    if (x && x->broken()) x.reset();
+    if (!x) x = x11::XClient::connect(options.display);
     uint64_t previous = app.idle_seconds.load();
-    auto idle_ms = x->idle_milliseconds();
-    if (!idle_ms) return;  // no idle time to be had: the watcher ends
-    IdleCheck check = check_idle(previous, whole_idle_seconds(*idle_ms));
+    std::optional<uint32_t> idle_ms;
+    if (x) idle_ms = x->idle_milliseconds();
+    IdleCheck check = idle_ms ? check_idle(previous, whole_idle_seconds(*idle_ms))
+                              : check_without_idle_time();
     if (check.emit && !check.idle) {  // input since the last check
       emit_idle_detected(app, false);
       app.idle_seconds.exchange(0);
