@@ -67,9 +67,9 @@ os.write(3, b'%d\n' % server.server_address[1])
 server.serve_forever()
 )";
 
-// The top-level window whose _NET_WM_NAME is `title`, if there is one;
-// `seen` gets the titles there are.
-std::optional<xcb_window_t> window_titled(testing::XDesktop& desktop, const std::string& title,
+// The shown top-level window whose _NET_WM_NAME ends with `ending`, if there
+// is one; `seen` gets the titles there are.
+std::optional<xcb_window_t> window_titled(testing::XDesktop& desktop, const std::string& ending,
                                           std::string* seen = nullptr) {
   xcb_connection_t* c = desktop.raw();
   auto intern = [&](const char* name) {
@@ -86,6 +86,11 @@ std::optional<xcb_window_t> window_titled(testing::XDesktop& desktop, const std:
   std::optional<xcb_window_t> found;
   xcb_window_t* children = xcb_query_tree_children(tree);
   for (int i = 0; i < xcb_query_tree_children_length(tree) && !found; ++i) {
+    auto* attributes =
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr);
+    bool shown = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(attributes);
+    if (!shown) continue;
     auto* prop = xcb_get_property_reply(
         c, xcb_get_property(c, 0, children[i], net_name, utf8, 0, 1024), nullptr);
     if (!prop) continue;
@@ -93,7 +98,8 @@ std::optional<xcb_window_t> window_titled(testing::XDesktop& desktop, const std:
                      static_cast<size_t>(xcb_get_property_value_length(prop)));
     std::free(prop);
     if (seen && !name.empty()) *seen += "'" + name + "' ";
-    if (name == title) found = children[i];
+    if (name.size() >= ending.size() && name.compare(name.size() - ending.size(), ending.size(), ending) == 0)
+      found = children[i];
   }
   std::free(tree);
   return found;
@@ -160,9 +166,12 @@ class RealBrowserTest : public ::testing::Test {
   }
 
   // Runs the sampler, starts `argv` (the browser) after it, turns to its
-  // window once the first page shows, and checks the three pages' samples.
+  // window (the one whose title ends with `window_ending`) as soon as it
+  // shows, and checks the samples of the three pages, whose window titles
+  // end with `title_suffix`.
   void check_browser(const std::string& name, std::vector<std::string> argv,
-                     const std::string& title_suffix, const std::string& executable_part) {
+                     const std::string& window_ending, const std::string& title_suffix,
+                     const std::string& executable_part) {
     const std::string base = "http://127.0.0.1:" + port_ + "/" + name + "/";
     // The sampler runs before the browser starts, as when the program starts
     // with the session; no window is active yet, so it sends nothing.
@@ -186,8 +195,8 @@ class RealBrowserTest : public ::testing::Test {
                            {"QT_ACCESSIBILITY", std::nullopt}});
     testing::Child browser(argv, env, 3);
 
-    // The user turns to the browser once its page shows, with the mouse: no
-    // key is pressed anywhere.
+    // The browser's window is the active one as soon as it shows, as a
+    // window manager makes a new window; no key is pressed anywhere.
     testing::XDesktop desktop(session_->display());
     ASSERT_TRUE(desktop.ok());
     std::optional<xcb_window_t> window;
@@ -195,11 +204,10 @@ class RealBrowserTest : public ::testing::Test {
     ASSERT_TRUE(testing::eventually(
         [&] {
           seen.clear();
-          return (window = window_titled(desktop, "Long Visit" + title_suffix, &seen)).has_value();
+          return (window = window_titled(desktop, window_ending, &seen)).has_value();
         },
         90s))
-        << name << " did not show its first page; windows: " << seen;
-    const auto turned = Clock::now();
+        << name << " did not show its window; windows: " << seen;
     desktop.activate(*window);
 
     // The first sample of each page, up to the last page's.
@@ -223,7 +231,10 @@ class RealBrowserTest : public ::testing::Test {
       const char* path;
       std::optional<Clock::time_point> switched;
     };
-    const Page pages[] = {{"Long Visit", "long", turned},
+    // The first page shows while the browser starts, so its switch has no
+    // moment to measure from; the other two switch when the page before
+    // sends the browser on.
+    const Page pages[] = {{"Long Visit", "long", std::nullopt},
                           {"Short Visit", "short", asked_at("/" + name + "/short")},
                           {"End Visit", "end", asked_at("/" + name + "/end")}};
     for (const Page& page : pages) {
@@ -236,10 +247,16 @@ class RealBrowserTest : public ::testing::Test {
           << *record.executable_name;
       // The bar shows the address with or without "http://".
       EXPECT_TRUE(record.url) << "the sample has no address";
-      if (record.url)
+      if (record.url) {
         EXPECT_NE(record.url->find("127.0.0.1:" + port_ + "/" + name + "/" + page.path),
                   std::string::npos)
             << *record.url;
+      }
+      // The read never holds the sample past its budget.
+      EXPECT_LT(it->second.at - record.steady, kSwitchBound - 1s)
+          << "the sample went out " << seconds(it->second.at - record.steady)
+          << " s after its pass began";
+      if (page.path == std::string("long")) continue;
       ASSERT_TRUE(page.switched) << "the server saw no request for the page";
       EXPECT_LT(it->second.at - *page.switched, kSwitchBound)
           << "the sample went out " << seconds(it->second.at - *page.switched)
@@ -287,7 +304,7 @@ TEST_F(RealBrowserTest, FirefoxStartedAfterTheSamplerHasEachPagesAddressAtOnce) 
       prefs << pref << "\n";
   }
   check_browser("firefox", {kFirefox, "--new-instance", "--profile", profile.string()},
-                " \xE2\x80\x94 Mozilla Firefox", "firefox");
+                "Mozilla Firefox", " \xE2\x80\x94 Mozilla Firefox", "firefox");
 }
 
 TEST_F(RealBrowserTest, ChromiumStartedAfterTheSamplerWithoutFlagsHasEachPagesAddressAtOnce) {
@@ -300,7 +317,7 @@ TEST_F(RealBrowserTest, ChromiumStartedAfterTheSamplerWithoutFlagsHasEachPagesAd
                 {kChromium, "--no-sandbox", "--no-first-run", "--disable-gpu", "--disable-sync",
                  "--disable-background-networking", "--disable-component-update",
                  "--password-store=basic", "--user-data-dir=" + profile.string()},
-                " - Chromium", "chromium");
+                "Chromium", " - Chromium", "chromium");
 }
 
 }  // namespace
