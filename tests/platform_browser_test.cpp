@@ -252,8 +252,9 @@ class RealBrowserTest : public ::testing::Test {
                   std::string::npos)
             << *record.url;
       }
-      // The read never holds the sample past its budget.
-      EXPECT_LT(it->second.at - record.steady, kSwitchBound - 1s)
+      // The read does not hold the sample for the seconds a browser can
+      // take; the hold itself is measured by bench/sampler_hold_bench.
+      EXPECT_LT(it->second.at - record.steady, kSwitchBound)
           << "the sample went out " << seconds(it->second.at - record.steady)
           << " s after its pass began";
       if (page.path == std::string("long")) continue;
