@@ -398,6 +398,52 @@ TEST_F(EditCommands, KeywordTextsAreBoundedAndNeverBlank) {
   }
 }
 
+// Both commands that store a category name refuse one that is blank once
+// trimmed, before they touch the database; a name with blanks around a word
+// is stored exactly as given.
+TEST_F(EditCommands, CategoryNamesAreNeverBlank) {
+  int64_t existing = new_category("Zen Garden");
+  const std::string blank = "A category name must not be empty or blank";
+  struct Case {
+    std::string name;
+    std::string error;  // empty: stored
+  } cases[] = {
+      {"", blank},
+      {"   ", blank},
+      {" \t\r\n", blank},
+      {"  Quuxine ", ""},
+  };
+  auto stored_name = [&] {
+    return testing::query_rows(conn(), "SELECT name FROM categories WHERE id = ?1", existing);
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("\"" + c.name + "\"");
+    int64_t categories = count("SELECT count(*) FROM categories");
+    std::string before = stored_name();
+    auto inserted = run(commands::insert_category, "insert_category", {{"categoryName", c.name}});
+    // The rename adds a tab: a blank name stays blank, and a stored one
+    // differs from the name just inserted.
+    const std::string renamed = c.name + "\t";
+    auto updated = run(commands::update_categories, "update_categories",
+                       {{"categories", {{{"id", existing}, {"name", renamed}}}}});
+    if (c.error.empty()) {
+      ASSERT_TRUE(inserted.ok()) << inserted.error_text();
+      ASSERT_TRUE(updated.ok()) << updated.error_text();
+      EXPECT_EQ(testing::query_rows(conn(), "SELECT name FROM categories WHERE id = ?1",
+                                   inserted->get<int64_t>()),
+                c.name);
+      EXPECT_EQ(stored_name(), renamed);
+      EXPECT_EQ(count("SELECT count(*) FROM categories"), categories + 1);
+    } else {
+      expect_error(inserted, c.error);
+      expect_error(updated, c.error);
+      EXPECT_EQ(count("SELECT count(*) FROM categories"), categories);
+      EXPECT_EQ(stored_name(), before);
+    }
+    EXPECT_FALSE(conn().in_transaction());
+  }
+}
+
 // Stands in for the connection's busy time-out and tells the test when a
 // command has begun to wait on a lock held elsewhere. It waits like the
 // time-out does (in short naps, giving up after 5 s); a command that fails

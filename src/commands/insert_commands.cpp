@@ -67,6 +67,7 @@ Result<int64_t> insert_category_keyword_row(db::Connection& conn, const NewKeywo
 
 Result<Json> insert_category(App& app, const Args& args) {
   TRY_ASSIGN(std::string name, args.text("categoryName"));
+  TRY(check_category_name(name));
   int64_t id = 0;
   {
     // One lock over lookup and insert, so no other writer slips the same

@@ -48,8 +48,10 @@ Status apply_list(db::Connection& conn, const char* sql, const std::vector<Row>&
 
 Result<Json> update_categories(App& app, const Args& args) {
   TRY_ASSIGN(std::vector<CategoryRow> rows, args.category_rows("categories"));
-  for (const CategoryRow& row : rows)
+  for (const CategoryRow& row : rows) {
     if (is_fixed_category(row.id)) return make_error(kFixedCategoryText);
+    TRY(check_category_name(row.name));
+  }
   {
     auto conn = app.state->connection.lock();
     TRY(apply_list(*conn, kCategoryUpdate, rows, [](db::Statement& s, const CategoryRow& r) {

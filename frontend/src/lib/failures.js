@@ -16,3 +16,17 @@ export function isNameTaken(error) {
 export function showFailure(error) {
   toast.error(SOMETHING_WENT_WRONG, { description: String(error) });
 }
+
+// A name with nothing but blanks is refused by the native side as well
+// ("... must not be empty or blank"); the page says so before sending.
+export const BLANK_NAME = 'A name cannot be blank.';
+
+export const isBlank = (text) => String(text ?? '').trim() === '';
+
+export const isBlankRefusal = (error) => /must not be empty or blank$/.test(String(error));
+
+// For a field that opens to be typed in at once.
+export function focusOnMount(element) {
+  element.focus();
+  element.select?.();
+}

@@ -187,3 +187,23 @@ describe('details pages: a long activity list', () => {
     });
   }
 });
+
+// A stale link or a typed address: an id that no item has, or no number at
+// all, is the not-found page, with the navigation still there.
+describe('details pages for an id that names nothing', () => {
+  let app;
+  afterEach(() => app.close());
+
+  it('show the not-found page', async () => {
+    app = await startApp({ store: answered });
+    await seedAll(app.host);
+    for (const address of ['/keywords/999999', '/keywords/abc', '/categories/999999', '/categories/12x']) {
+      await app.goto(address);
+      await app.page.waitForSelector('main h1:text-is("404")');
+      assert.equal((await app.page.textContent('main p')).trim(), 'Not Found', address);
+      assert.equal(await app.page.$('[data-testid="name-chip"]'), null, address);
+      assert.equal(await app.page.title(), 'Error 404 – Tamolu');
+      await app.page.waitForSelector('nav a[href="/"]');
+    }
+  });
+});

@@ -212,17 +212,6 @@ describe('keyword page', () => {
     });
     assert.deepEqual(rows, []);
   });
-
-  it('shows "Uncategorized" and changes nothing for a keyword that does not exist', async () => {
-    await app.goto('/keywords/999999');
-    await app.page.waitForSelector('[data-testid="name-chip"]:has-text("Uncategorized")');
-    await app.page.click('[data-testid="enabled-button"]');
-    await app.page.click('#check-in-title');
-    await app.settled();
-    assert.equal(saves(app), 0);
-    assert.equal((await app.page.textContent('[data-testid="state-badge"]')).trim(), 'Enabled');
-    assert.equal(await app.page.$('[role="group"] [data-state="on"]'), null);
-  });
 });
 
 describe('keyword page: renaming', () => {

@@ -21,6 +21,13 @@ async function weekSeconds(app) {
   return report.totalSeconds;
 }
 
+// Import, then the confirmation's own Import.
+async function importConfirmed(app) {
+  await section(app, 'Import/Export Data').locator('button:has-text("Import")').click();
+  await app.page.click('[role="alertdialog"] button:has-text("Import")');
+  await app.page.waitForSelector('[role="alertdialog"]', { state: 'detached' });
+}
+
 const section = (app, heading) => app.page.locator('section', { has: app.page.locator(`h1:text-is("${heading}")`) });
 
 describe('settings page', () => {
@@ -136,7 +143,7 @@ describe('settings page', () => {
     assert.deepEqual(await app.host.must({ cmd: 'select_keywords', args: {} }), keywords);
 
     await app.host.must({ dialog: { open: file } });
-    await database.locator('button:has-text("Import")').click();
+    await importConfirmed(app);
     await toast(app, 'Database Imported Successfully!');
     assert.equal(await weekSeconds(app), tracked);
     const names = (await app.host.must({ cmd: 'select_categories', args: {} })).map((c) => c.name);
@@ -159,13 +166,41 @@ describe('settings page', () => {
     assert.equal(app.commands.includes('delete_all_data'), false);
   });
 
-  it('shows "Something went wrong!" when the import file is not a database', async () => {
+  it('asks before an import replaces the data; Cancel and Escape import nothing', async () => {
     app = await startApp({ store: answered });
-    const file = path.join(app.dataDir, 'not-a-database.txt');
-    fs.writeFileSync(file, 'hello');
     await app.goto('/settings');
-    await app.host.must({ dialog: { open: file } });
-    await section(app, 'Import/Export Data').locator('button:has-text("Import")').click();
-    await toast(app, 'Something went wrong!');
+    await app.host.must({ dialog: null });
+    const importButton = section(app, 'Import/Export Data').locator('button:has-text("Import")');
+    for (const dismiss of [() => app.page.click('[role="alertdialog"] button:has-text("Cancel")'), () => app.page.keyboard.press('Escape')]) {
+      await importButton.click();
+      const alert = await app.page.waitForSelector('[role="alertdialog"]');
+      assert.match(await alert.textContent(), /replaces ALL of your recorded activity/);
+      await dismiss();
+      await app.page.waitForSelector('[role="alertdialog"]', { state: 'detached' });
+      await app.settled();
+      assert.equal(app.commands.includes('import_database'), false);
+    }
+    await importConfirmed(app);
+    await toast(app, 'Operation Cancelled.');
+    assert.equal(app.commands.filter((c) => c === 'import_database').length, 1);
   });
+
+  const refusals = [
+    { name: 'not-a-database.txt', contents: 'hello', reason: 'The chosen file is not a Tamolu database.' },
+    { name: 'empty.sqlite3', contents: '', reason: 'The chosen file is not a Tamolu database' },
+  ];
+  for (const c of refusals) {
+    it(`says why an import of ${c.name} is refused, in plain words`, async () => {
+      app = await startApp({ store: answered });
+      await app.goto('/settings');
+      const file = path.join(app.dataDir, c.name);
+      fs.writeFileSync(file, c.contents);
+      await app.host.must({ dialog: { open: file } });
+      await importConfirmed(app);
+      const shown = await app.page.waitForSelector('[data-sonner-toast][data-type="error"]');
+      const text = await shown.textContent();
+      assert.match(text, /Something went wrong!/);
+      assert.ok(text.includes(c.reason), text);
+    });
+  }
 });

@@ -1,7 +1,12 @@
 import { beforeEach, describe, expect, test, vi } from 'vitest';
 
-const toastPromise = vi.fn();
-vi.mock('svelte-sonner', () => ({ toast: { promise: (...a) => toastPromise(...a) } }));
+// The toasts shown, as [kind, text, options].
+const toasts = [];
+vi.mock('svelte-sonner', () => ({
+  toast: Object.fromEntries(
+    ['loading', 'success', 'error'].map((kind) => [kind, (text, options) => (toasts.push([kind, text, options]), kind)]),
+  ),
+}));
 
 const { setBridge } = await import('../../src/lib/commands/bridge.js');
 const c = await import('../../src/lib/commands/index.js');
@@ -11,7 +16,7 @@ let answers;
 beforeEach(() => {
   calls = [];
   answers = {};
-  toastPromise.mockReset();
+  toasts.length = 0;
   setBridge({
     invoke: (cmd, args) => {
       calls.push([cmd, args]);
@@ -89,17 +94,30 @@ describe('answers', () => {
 });
 
 describe('toast wrappers', () => {
+  const command = { exportDatabase: 'export_database', importDatabase: 'import_database', exportPanics: 'export_panics' };
   test.each([
     ['exportDatabase', 'Exporting Database', '/tmp/x.db', 'Database Exported Successfully!', 'Operation Cancelled.'],
     ['importDatabase', 'Importing Database', '/tmp/x.db', 'Database Imported Successfully!', 'Operation Cancelled.'],
     ['exportPanics', 'Exporting Crash Logs', '/tmp/p.json', 'Crash Logs Exported to /tmp/p.json',
       'No Crash Logs found to export, yay!'],
   ])('%s', async (name, loading, path, done, cancelled) => {
-    await c[name]();
-    const [, texts] = toastPromise.mock.calls[0];
-    expect(texts.loading).toBe(loading);
-    expect(texts.success(path)).toBe(done);
-    expect(texts.success(null)).toBe(cancelled);
-    expect(texts.error('disk full')).toBe('Something went wrong!');
+    const outcome = async (answer) => {
+      toasts.length = 0;
+      answers[command[name]] = answer;
+      c[name]();
+      await vi.waitFor(() => expect(toasts.length).toBe(2));
+      expect(toasts[0].slice(0, 2)).toEqual(['loading', loading]);
+      return toasts[1];
+    };
+    expect((await outcome(path)).slice(0, 2)).toEqual(['success', done]);
+    expect((await outcome(null)).slice(0, 2)).toEqual(['success', cancelled]);
+    expect((await outcome(new Error('disk full'))).slice(0, 2)).toEqual(['error', 'Something went wrong!']);
+  });
+
+  test('a refused import says why, in plain words', async () => {
+    answers.import_database = new Error('file is not a database');
+    c.importDatabase();
+    await vi.waitFor(() => expect(toasts.length).toBe(2));
+    expect(toasts[1][2].description).toBe('The chosen file is not a Tamolu database.');
   });
 });

@@ -126,14 +126,32 @@ export const requestAccessibilityPermission = () =>
 
 export const SOMETHING_WENT_WRONG = 'Something went wrong!';
 
-// Follows a command with a loading toast that turns into its outcome.
-function toastFollow(promise, loading, done, cancelled) {
-  toast.promise(promise, {
-    loading,
-    success: (result) => (result === null || result === undefined ? cancelled : done(result)),
-    error: () => SOMETHING_WENT_WRONG,
-  });
+// Follows a command with a loading toast that turns into its outcome; the
+// reason a failure gives, when `reasonOf` finds one, is shown under it.
+function toastFollow(promise, loading, done, cancelled, reasonOf = () => undefined) {
+  // The loading toast stays until the outcome replaces it; the outcome takes
+  // the list's own duration again (an undefined duration is the list's).
+  const id = toast.loading(loading, { duration: Number.POSITIVE_INFINITY });
+  promise.then(
+    (result) =>
+      toast.success(result === null || result === undefined ? cancelled : done(result), { id, duration: undefined }),
+    (error) => toast.error(SOMETHING_WENT_WRONG, { id, duration: undefined, description: reasonOf(error) }),
+  );
   return promise;
+}
+
+// SQLite's own words for a file it cannot read as a database, put as a
+// person would; the import's own refusals are written that way already.
+const IMPORT_REASONS = [
+  [/^file is not a database$/, 'The chosen file is not a Tamolu database.'],
+  [/^database disk image is malformed$/, 'The chosen database is damaged and was not imported.'],
+  [/^unable to open database file$/, 'The chosen file could not be opened.'],
+];
+
+export function importRefusalReason(error) {
+  const text = String(error);
+  for (const [pattern, words] of IMPORT_REASONS) if (pattern.test(text)) return words;
+  return text;
 }
 
 export function exportDatabase() {
@@ -151,6 +169,7 @@ export function importDatabase() {
     'Importing Database',
     () => 'Database Imported Successfully!',
     'Operation Cancelled.',
+    importRefusalReason,
   ).catch(() => {});
 }
 

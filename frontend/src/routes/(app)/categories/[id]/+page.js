@@ -1,7 +1,16 @@
+import { selectCategoryById, selectCategoryKeywords } from '$lib/commands/index.js';
+import { findByRouteId, parseRouteId } from '$lib/route-id.js';
+
 // Detail addresses are known only at run time; index.html answers them.
 export const prerender = false;
 
-// The page reads the id itself, exactly as written in the address.
-export function load({ params }) {
-  return { id: params.id };
+// The category and its keywords are read before the page shows, both at
+// once; the route id "null" names no category and asks for nothing.
+export async function load({ params }) {
+  if (params.id === 'null') return { id: params.id, category: null, keywords: [] };
+  const [category, keywords] = await Promise.all([
+    findByRouteId(params.id, selectCategoryById),
+    selectCategoryKeywords(parseRouteId(params.id)),
+  ]);
+  return { id: params.id, category, keywords };
 }
