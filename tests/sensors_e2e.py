@@ -261,13 +261,9 @@ def main():
                 check(got == seconds,
                       f"daily_category_reports books {seconds} s to category {category} on {day} ({got})")
 
-        # Started again on the same data, and ended with `tamolu --quit`:
-        # the span open then is stored as well.
-        program = subprocess.Popen([TAMOLU], env=env, stdout=log, stderr=subprocess.STDOUT)
-        plain.send("activate notion")
-        time.sleep(DWELL)
-        plain.send("activate support")
-
+        # Started again on the same data and ended as a session ends, once
+        # by `tamolu --quit` and once by the display going away: the span
+        # open at the end is stored each time, ending then.
         def count_of(title):
             try:
                 with sqlite3.connect(f"file:{db_path}?mode=ro", uri=True, timeout=5) as db:
@@ -275,52 +271,36 @@ def main():
                                       (title,)).fetchone()[0]
             except sqlite3.Error:
                 return 0
-        # The Notion span stored says the new run's tracker books.
-        if not check(wait_for(lambda: count_of("Notion \u2013 Roadmap") == 2
-                              or program.poll() is not None, 60) and program.poll() is None,
-                     "the program started again records"):
-            return
-        time.sleep(DWELL)
-        quit_ns = time.time_ns()
-        quitter = subprocess.run([TAMOLU, "--quit"], env=env, capture_output=True, text=True,
-                                 timeout=30)
-        check(quitter.returncode == 0, f"tamolu --quit reaches the instance ({quitter.stderr!r})")
-        try:
-            program.wait(15)
-        except subprocess.TimeoutExpired:
-            check(False, "the program ends within 15 s of --quit")
-        with sqlite3.connect(f"file:{db_path}?mode=ro", uri=True, timeout=5) as db:
-            last = db.execute("SELECT title, date_to FROM triggers WHERE executable_name = ? "
-                              "ORDER BY id DESC LIMIT 1", (plain_exe,)).fetchone()
-        check(last is not None and last[0] == "Support ticket 42"
-              and quit_ns - 1.5e9 <= instant_ns(last[1]) <= time.time_ns(),
-              f"the span open at --quit is stored, ending then ({last})")
 
-        # Started once more, and the display goes away under it, as at the
-        # end of a session: the span open then is stored before it ends.
-        program = subprocess.Popen([TAMOLU], env=env, stdout=log, stderr=subprocess.STDOUT)
-        plain.send("activate notion")
-        time.sleep(DWELL)
-        plain.send("activate support")
-        if not check(wait_for(lambda: count_of("Notion \u2013 Roadmap") == 3
-                              or program.poll() is not None, 60) and program.poll() is None,
-                     "the program started a third time records"):
-            return
-        time.sleep(DWELL)
-        lost_ns = time.time_ns()
-        desktop.xvfb.terminate()
-        try:
-            program.wait(15)
-        except subprocess.TimeoutExpired:
-            check(False, "the program ends within 15 s of losing its display")
-        with sqlite3.connect(f"file:{db_path}?mode=ro", uri=True, timeout=5) as db:
-            last = db.execute("SELECT title, date_to FROM triggers WHERE executable_name = ? "
-                              "ORDER BY id DESC LIMIT 1", (plain_exe,)).fetchone()
-            supports = db.execute("SELECT count(*) FROM triggers WHERE title = ?",
-                                  ("Support ticket 42",)).fetchone()[0]
-        check(supports == 4 and last[0] == "Support ticket 42"
-              and lost_ns - 1.5e9 <= instant_ns(last[1]) <= time.time_ns(),
-              f"the span open when the display went is stored, ending then ({last}, {supports})")
+        def quit_by_command():
+            quitter = subprocess.run([TAMOLU, "--quit"], env=env, capture_output=True, text=True,
+                                     timeout=30)
+            check(quitter.returncode == 0, f"tamolu --quit reaches the instance ({quitter.stderr!r})")
+
+        for end_name, end in [("--quit", quit_by_command), ("the display lost", desktop.xvfb.terminate)]:
+            program = subprocess.Popen([TAMOLU], env=env, stdout=log, stderr=subprocess.STDOUT)
+            notions, supports = count_of("Notion \u2013 Roadmap"), count_of("Support ticket 42")
+            plain.send("activate notion")
+            time.sleep(DWELL)
+            plain.send("activate support")
+            # The Notion span stored says the new run's tracker books.
+            if not check(wait_for(lambda: count_of("Notion \u2013 Roadmap") == notions + 1
+                                  or program.poll() is not None, 60) and program.poll() is None,
+                         f"{end_name}: the program started again records"):
+                return
+            time.sleep(DWELL)
+            end_ns = time.time_ns()
+            end()
+            try:
+                program.wait(15)
+            except subprocess.TimeoutExpired:
+                check(False, f"{end_name}: the program ends within 15 s")
+            with sqlite3.connect(f"file:{db_path}?mode=ro", uri=True, timeout=5) as db:
+                last = db.execute("SELECT title, date_to FROM triggers WHERE executable_name = ? "
+                                  "ORDER BY id DESC LIMIT 1", (plain_exe,)).fetchone()
+            check(count_of("Support ticket 42") == supports + 1 and last[0] == "Support ticket 42"
+                  and end_ns - 1.5e9 <= instant_ns(last[1]) <= time.time_ns(),
+                  f"{end_name}: the span open at the end is stored, ending then ({last})")
     finally:
         for helper in helpers:
             helper.stop()
