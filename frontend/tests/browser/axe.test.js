@@ -1,6 +1,6 @@
 // Every page and every dialog, light and dark, run through axe-core: no
-// serious or critical finding. A screen reader user meets these as a
-// control with no name or text too faint to read.
+// serious or critical finding, such as a control a screen reader cannot
+// name or text too faint to read.
 import { after, afterEach, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
