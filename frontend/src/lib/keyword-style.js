@@ -12,9 +12,11 @@ export function productivityBorder(isProductive, side) {
 }
 
 // Badge colours of a keyword by its productivity, with dark text on the
-// coloured ones.
+// coloured ones. The badges' text is small: the rose one's text is the
+// darkest rose and the muted one's takes a touch of the foreground colour,
+// as the lighter ones are too faint to read on their backgrounds.
 export function keywordBadgeClass(isProductive) {
   if (isProductive === true) return 'border-productive bg-productive text-[rgb(19_78_74)]';
-  if (isProductive === false) return 'border-unproductive bg-unproductive text-[rgb(136_19_55)]';
-  return 'bg-muted text-muted-foreground';
+  if (isProductive === false) return 'border-unproductive bg-unproductive text-[rgb(76_5_25)]';
+  return 'bg-muted text-[color-mix(in_srgb,hsl(var(--muted-foreground))_88%,hsl(var(--foreground)))]';
 }
