@@ -46,9 +46,9 @@ void sort_runs(std::vector<int64_t>& ids) {
   }
 }
 
-// The distinct span ids the category's links name, increasing. The links'
-// span ids are integers (the column's type, which the import checks), and a
-// NULL one names no span: neither counted nor listed.
+// The distinct span ids the category's links name, increasing. Each is an
+// integer that names a span: the schema's foreign keys and the import's
+// checks keep it so.
 Result<std::vector<int64_t>> category_span_ids(Connection& conn,
                                                const std::optional<int64_t>& category_id) {
   std::vector<int64_t> ids;
@@ -56,7 +56,7 @@ Result<std::vector<int64_t>> category_span_ids(Connection& conn,
       conn,
       "SELECT trigger_keywords.trigger_id FROM trigger_keywords INNER JOIN category_keywords ON "
       "category_keywords.keyword_id = trigger_keywords.keyword_id WHERE "
-      "category_keywords.category_id = ?1 AND trigger_keywords.trigger_id IS NOT NULL;",
+      "category_keywords.category_id = ?1;",
       [&](Statement& s) -> Status {
         ids.push_back(sqlite3_column_int64(s.raw(), 0));
         return {};
