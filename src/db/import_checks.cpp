@@ -158,11 +158,6 @@ std::optional<ColumnRule> rule_for(const std::string& table, const std::string& 
   static const Named kNamed[] = {
       // Declared without a type; read as the span's id.
       {"focused_triggers", "trigger_id", {Kind::kInteger, false}},
-      // May be NULL by their declaration, but a link names a keyword and a
-      // span (NULL escapes the foreign-key check): the lists count a
-      // keyword's links as the spans they list.
-      {"trigger_keywords", "keyword_id", {Kind::kInteger, false}},
-      {"trigger_keywords", "trigger_id", {Kind::kInteger, false}},
       {"sqlite_sequence", "name", {Kind::kText, false}},
       {"sqlite_sequence", "seq", {Kind::kInteger, false}},
       // May be NULL by its declaration, but the crash-log export reads every
