@@ -11,6 +11,9 @@
 //   --write-year=PATH [--year-start=EPOCH]  only writes the year, starting
 //   at EPOCH (default 2025-01-01), to the database file PATH and exits
 //   (bench/pages uses it to open the real window on a year).
+//   --year-file=PATH  starts from a copy of a year written so (with the
+//   default start) instead of generating it: the same data, without the
+//   generation's minutes when runs are repeated.
 //
 // Each benchmark reports p50_ms and p95_ms of its iterations besides the
 // mean. "home_day" is what the dashboard asks for one day; the day used is
@@ -37,6 +40,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "base/config.h"
 #include "bench_year.h"
 #include "base/json_text.h"
 #include "commands/router.h"
@@ -79,6 +83,7 @@ struct Year {
 Year* g_year = nullptr;
 int64_t g_year_start = 1735689600;  // 2025-01-01T00:00:00Z
 std::string g_write_year;
+std::string g_year_file;
 
 [[noreturn]] void die(const std::string& what) {
   std::fprintf(stderr, "queries_bench: %s\n", what.c_str());
@@ -94,6 +99,10 @@ void build_year(Year& y) {
   y.dir = fs::temp_directory_path() / ("tamolu-bench-" + std::to_string(rd()));
   fs::create_directories(y.dir);
   y.app = std::make_unique<tamolu::App>(y.dir / "data");
+  if (!g_year_file.empty()) {
+    fs::create_directories(y.app->data_dir);
+    fs::copy_file(g_year_file, y.app->data_dir / tamolu::config::kDatabaseFileName);
+  }
   y.app->shell = &y.shell;
   auto state = tamolu::AppState::create();
   if (!state) die(state.error_text());
@@ -105,9 +114,12 @@ void build_year(Year& y) {
 
   auto started = std::chrono::steady_clock::now();
   auto conn = y.app->state->connection.lock();
-  {
-    check(tamolu::bench::write_year(*conn, g_year_start), "generating the year");
+  if (!g_year_file.empty()) {
+    y.snapshot = g_year_file;
+    check(conn->exec_batch("PRAGMA wal_checkpoint(TRUNCATE)"), "checkpoint");
+    return;
   }
+  check(tamolu::bench::write_year(*conn, g_year_start), "generating the year");
   if (!g_write_year.empty()) y.snapshot = g_write_year;
   else y.snapshot = y.dir / "year.sqlite3";
   auto snap = conn->prepare("VACUUM INTO ?1");
@@ -508,6 +520,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::string_view a = argv[i];
     if (a.rfind("--write-year=", 0) == 0) g_write_year = a.substr(13);
+    else if (a.rfind("--year-file=", 0) == 0) g_year_file = a.substr(12);
     else if (a.rfind("--year-start=", 0) == 0) g_year_start = std::stoll(std::string(a.substr(13)));
     else if (a.rfind("--far-id=", 0) == 0) g_far_id = std::stoll(std::string(a.substr(9)));
     else argv[kept++] = argv[i];

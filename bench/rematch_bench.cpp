@@ -4,9 +4,10 @@
 //   rematch_bench [--triggers N] [--workers N] [benchmark flags]
 //
 // BM_Floor is the least any re-match must do: one plain read of the spans
-// (the columns the matcher needs, in id order) and one write of every link
-// and every day total as the re-match leaves them (the links into an empty
-// table), in one transaction.
+// (the columns the matcher needs, in id order) and one write of every link,
+// every mark and every day total as the re-match leaves them (links and
+// marks into empty tables), in one transaction, with foreign keys paused as
+// the re-match pauses them.
 // BM_RematchLinksInPlace re-matches a history whose links are already what
 // the matcher says; BM_RematchLinksWiped one whose links were all deleted.
 // Divide their times by the floor's for the ratios.
@@ -151,14 +152,17 @@ void BM_Floor(benchmark::State& state) {
   // What the re-match leaves, kept aside untimed.
   check(conn->exec_batch(
       "CREATE TEMP TABLE links AS SELECT trigger_id, keyword_id FROM trigger_keywords;"
+      "CREATE TEMP TABLE marks AS SELECT trigger_id FROM uncategorized_triggers;"
       "CREATE TEMP TABLE keyword_totals AS SELECT keyword_id, seconds, date_created FROM daily_keyword_reports;"
       "CREATE TEMP TABLE category_totals AS SELECT category_id, seconds, date_created FROM daily_category_reports;"));
   for (auto _ : state) {
-    // The links are written into an empty table, as after a wipe.
+    // The links and marks are written into empty tables, as after a wipe.
     state.PauseTiming();
-    bool emptied = check(conn->exec_batch("DELETE FROM trigger_keywords;"));
+    bool emptied = check(conn->exec_batch(
+        "DELETE FROM trigger_keywords; DELETE FROM uncategorized_triggers;"
+        "PRAGMA foreign_keys = OFF;"));
     state.ResumeTiming();
-    if (!emptied) break;
+    if (!emptied || !check(conn->exec_batch("BEGIN IMMEDIATE;"))) break;
     auto scan = conn->prepare("SELECT t.id, t.url, t.title, t.executable_name, t.bundle_identifier, "
                               "t.date_from, t.date_to FROM triggers AS t ORDER BY t.id;");
     if (!scan) { state.SkipWithError(scan.error_text().c_str()); break; }
@@ -170,15 +174,16 @@ void BM_Floor(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(bytes);
     if (!check(conn->exec_batch(
-            "BEGIN IMMEDIATE;"
             "INSERT INTO trigger_keywords(trigger_id, keyword_id) SELECT trigger_id, keyword_id FROM links;"
+            "INSERT INTO uncategorized_triggers(trigger_id) SELECT trigger_id FROM marks;"
             "DELETE FROM daily_keyword_reports; DELETE FROM daily_category_reports;"
             "INSERT INTO daily_keyword_reports(keyword_id, seconds, date_created) SELECT * FROM keyword_totals;"
             "INSERT INTO daily_category_reports(category_id, seconds, date_created) SELECT * FROM category_totals;"
-            "COMMIT;")))
+            "COMMIT; PRAGMA foreign_keys = ON;")))
       break;
   }
-  check(conn->exec_batch("DROP TABLE links; DROP TABLE keyword_totals; DROP TABLE category_totals;"));
+  check(conn->exec_batch("DROP TABLE links; DROP TABLE marks; DROP TABLE keyword_totals; "
+                         "DROP TABLE category_totals;"));
 }
 BENCHMARK(BM_Floor)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(3);
 

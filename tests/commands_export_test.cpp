@@ -782,6 +782,9 @@ TEST_F(HostileImport, EachFileIsImportedSoundlyOrRefusedWithTheLiveDataAsBefore)
   sql_case("span-link-as-text", "UPDATE focused_triggers SET trigger_id = '1' WHERE trigger_id = 1",
            in + "focused_triggers, the column trigger_id of row 1 holds text where Tamolu keeps "
                 "an integer");
+  sql_case("link-without-span", "UPDATE trigger_keywords SET trigger_id = NULL",
+           in + "trigger_keywords, the column trigger_id of row 1 holds no value (NULL) where "
+                "Tamolu keeps an integer");
   sql_case("day-not-a-day",
            "UPDATE daily_category_reports SET date_created = '2024-02-30' WHERE id = 1",
            "The chosen database was not imported: in the table daily_category_reports, the "

@@ -71,41 +71,5 @@ TEST(Sqlite, ParametersAreBoundNeverPasted) {
   EXPECT_TRUE(c.set_pragma_text("journal_mode", "MEMORY").ok());
 }
 
-// collect_integers gathers a column inside SQLite: integers in the order the
-// statement steps, NULLs left out, any other value noted; without a bound
-// collector it fails, and a file's own views cannot call it at all.
-TEST(Sqlite, CollectIntegersGathersAColumn) {
-  Connection c = memory();
-  testing::exec_or_fail(c, "CREATE TABLE t(k INTEGER, v); INSERT INTO t VALUES (1, 3), (1, NULL), "
-                           "(1, -9223372036854775808), (1, 2), (2, 7), (3, 'x'), (3, 4), (4, 1.5);");
-  const struct {
-    int64_t k;
-    std::vector<int64_t> values;
-    bool only_integers;
-  } cases[] = {
-      {1, {3, INT64_MIN, 2}, true},  // rowid order, the NULL left out
-      {2, {7}, true},
-      {3, {4}, false},  // a text among them
-      {4, {}, false},   // a real
-      {5, {}, true},    // no rows
-  };
-  for (const auto& t : cases) {
-    SCOPED_TRACE(t.k);
-    IntegerCollector got;
-    auto s = c.prepare("SELECT collect_integers(?2, v) FROM t WHERE k = ?1 ORDER BY rowid");
-    ASSERT_TRUE(s.ok());
-    ASSERT_TRUE(s->bind(1, t.k).ok());
-    ASSERT_TRUE(s->bind_collector(2, got).ok());
-    ASSERT_TRUE(s->step().ok());
-    EXPECT_EQ(got.values, t.values);
-    EXPECT_EQ(got.only_integers, t.only_integers);
-  }
-  auto unbound = query_row(c, "SELECT collect_integers(?1, v) FROM t",
-                           [](Statement& s) { return s.get_int64(0); }, int64_t{5});
-  EXPECT_FALSE(unbound.ok());
-  testing::exec_or_fail(c, "CREATE VIEW through_schema AS SELECT collect_integers(NULL, v) FROM t");
-  EXPECT_FALSE(c.exec_batch("SELECT * FROM through_schema").ok());
-}
-
 }  // namespace
 }  // namespace tamolu::db

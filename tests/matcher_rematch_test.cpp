@@ -535,6 +535,47 @@ TEST_F(RematchFailureTest, AWorkerThatThrowsFailsTheCommandAndChangesNothing) {
   expect_consistent();
 }
 
+// A stored value the re-match cannot read ends it with that value's error,
+// the first in id order whichever thread meets it (dates are read by the
+// workers, the other values as the rows are read), and changes nothing.
+TEST_F(RematchFailureTest, AValueThatDoesNotReadFailsTheCommandAndChangesNothing) {
+  const std::string not_a_date = db::parse_stored_instant("soon").error_text();
+  const std::string blob_title = "Invalid column type Blob at index: 2, name: title";
+  const struct {
+    const char* what;
+    std::vector<std::pair<size_t, const char*>> edits;  // ids[i], SET clause
+    std::string error;
+  } cases[] = {
+      {"a date", {{20, "date_from = 'soon'"}}, not_a_date},
+      {"a title, then a date", {{5, "title = x'00'"}, {20, "date_to = 'soon'"}}, blob_title},
+      {"a date, then a title", {{3, "date_to = 'soon'"}, {20, "title = x'00'"}}, not_a_date},
+      {"an end that is no text", {{29, "date_to = 5"}},
+       "Invalid column type Integer at index: 6, name: date_to"},
+  };
+  exec_or_fail(conn(), "CREATE TEMP TABLE kept AS SELECT id, title, date_from, date_to FROM triggers;");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& [i, set] : c.edits)
+      exec_or_fail(conn(), std::string("UPDATE triggers SET ") + set +
+                               " WHERE id = " + std::to_string(ids[i]) + ";");
+    const std::string before = snapshot();
+    const int64_t panics_before = query_int(conn(), "SELECT COUNT(*) FROM panics");
+    RematchOptions options;
+    options.workers = 3;
+    options.chunk_rows = 4;
+    auto s = match_past_triggers(*t.app, options);
+    ASSERT_FALSE(s.ok());
+    EXPECT_EQ(s.error_text(), c.error);
+    EXPECT_EQ(query_int(conn(), "SELECT COUNT(*) FROM panics"), panics_before);
+    EXPECT_FALSE(conn().in_transaction());
+    EXPECT_EQ(snapshot(), before);
+    exec_or_fail(conn(), "UPDATE triggers SET (title, date_from, date_to) = (SELECT title, "
+                         "date_from, date_to FROM kept WHERE kept.id = triggers.id);");
+  }
+  ASSERT_TRUE(match_past_triggers(*t.app).ok());
+  expect_consistent();
+}
+
 // A category or a keyword goes without a rebuild: the matcher still books
 // onto it.
 struct StaleCase {

@@ -1,16 +1,15 @@
 // select_category_triggers_with_pagination: a page of the spans matched with
 // any keyword of one category (the category's details page), highest id
 // first, each span once, with all its keywords. The count is of the distinct
-// span ids the category's links name, as the plain count has it; the page
-// holds those that name a span.
+// span ids the category's links name, as the plain count has it; every link
+// names a span, so the page is a slice of those same ids.
 //
 // How its rows are found: the category's links are read with one statement
 // on their key (keyword, span), and their span ids sorted and made distinct
 // here: that is the count (SQLite's own DISTINCT gathers them in a temporary
-// b-tree, several times the cost of the reading). A page near the newest end
-// then looks its ids up from the highest down; any other is a slice of the
-// ids that name a span (keep_naming_a_span), so it costs the same wherever
-// it lies. Everything is read in one snapshot.
+// b-tree, several times the cost of the reading). The page is then a slice
+// of the ids, so it costs the same wherever it lies. Everything is read in
+// one snapshot.
 #include <algorithm>
 
 #include "app/app.h"
@@ -47,49 +46,25 @@ void sort_runs(std::vector<int64_t>& ids) {
   }
 }
 
-// The distinct span ids the category's links name, increasing; none when
-// one is neither an integer nor NULL (DISTINCT then compares across types,
-// and such a value can still equal a span's id, which the plain statements
-// settle). A NULL is neither counted nor listed.
-Result<std::optional<std::vector<int64_t>>> category_span_ids(
-    Connection& conn, const std::optional<int64_t>& category_id) {
-  TRY_ASSIGN(std::optional<std::vector<int64_t>> read,
-             integer_span_ids(
-                 conn,
-                 "SELECT collect_integers(?2, trigger_keywords.trigger_id) FROM trigger_keywords "
-                 "INNER JOIN category_keywords ON category_keywords.keyword_id = "
-                 "trigger_keywords.keyword_id WHERE category_keywords.category_id = ?1;",
-                 category_id));
-  if (!read) return read;
-  std::vector<int64_t>& ids = *read;
+// The distinct span ids the category's links name, increasing. Each is an
+// integer that names a span: the schema's foreign keys and the import's
+// checks keep it so.
+Result<std::vector<int64_t>> category_span_ids(Connection& conn,
+                                               const std::optional<int64_t>& category_id) {
+  std::vector<int64_t> ids;
+  TRY(db::query_each(
+      conn,
+      "SELECT trigger_keywords.trigger_id FROM trigger_keywords INNER JOIN category_keywords ON "
+      "category_keywords.keyword_id = trigger_keywords.keyword_id WHERE "
+      "category_keywords.category_id = ?1;",
+      [&](Statement& s) -> Status {
+        ids.push_back(sqlite3_column_int64(s.raw(), 0));
+        return {};
+      },
+      category_id));
   sort_runs(ids);
   ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-  return read;
-}
-
-// A page near the newest end: the listed ids are looked up from the highest
-// down, at most kLookedUpNearNewest of them, which costs less than keeping
-// those of the whole list that name a span. Whether the page was found
-// within them; `ids` then holds it (fewer than `limit` where the list ends
-// first).
-constexpr int64_t kLookedUpNearNewest = 1024;
-
-Result<bool> newest_naming_a_span(Connection& conn, const std::vector<int64_t>& listed,
-                                  int64_t skipped, int64_t limit, std::vector<int64_t>& ids) {
-  TRY_ASSIGN(Statement one, conn.prepare(kNamesASpanSql));
-  int64_t named = 0;
-  for (size_t i = 0; i < listed.size(); ++i) {
-    if (i == static_cast<size_t>(kLookedUpNearNewest)) {
-      ids.clear();
-      return false;
-    }
-    const int64_t id = listed[listed.size() - 1 - i];
-    TRY_ASSIGN(bool names, names_a_span(one, id));
-    if (!names || named++ < skipped) continue;
-    ids.push_back(id);
-    if (static_cast<int64_t>(ids.size()) == limit) return true;
-  }
-  return true;
+  return ids;
 }
 
 }  // namespace
@@ -102,49 +77,15 @@ Result<Json> select_category_triggers_with_pagination(App& app, const Args& args
   {
     auto conn = app.state->connection.lock();
     TRY_ASSIGN(ReadSnapshot snapshot, ReadSnapshot::begin(*conn));
-    TRY_ASSIGN(std::optional<std::vector<int64_t>> listed, category_span_ids(*conn, category_id));
-    int64_t count = 0;
-    if (listed) {
-      count = static_cast<int64_t>(listed->size());
-    } else {
-      TRY_ASSIGN(count, count_query(*conn,
-                                    "SELECT COUNT(DISTINCT trigger_keywords.trigger_id) FROM "
-                                    "trigger_keywords INNER JOIN category_keywords ON "
-                                    "category_keywords.keyword_id = trigger_keywords.keyword_id "
-                                    "WHERE category_keywords.category_id = ?1;",
-                                    category_id));
-    }
+    TRY_ASSIGN(const std::vector<int64_t> listed, category_span_ids(*conn, category_id));
+    const int64_t count = static_cast<int64_t>(listed.size());
     TRY_ASSIGN(pages, page_count(count, page.limit));
     TRY_ASSIGN(int64_t offset, page_offset(page.limit, page.current_page));
     std::vector<int64_t> ids;  // the page's, highest first
-    if (listed) {
-      // A negative offset counts as 0, as the database reads it.
-      const int64_t skipped = std::max<int64_t>(offset, 0);
-      bool found = false;
-      if (page.limit <= kLookedUpNearNewest && skipped <= kLookedUpNearNewest - page.limit) {
-        TRY_ASSIGN(found, newest_naming_a_span(*conn, *listed, skipped, page.limit, ids));
-      }
-      if (!found) {
-        TRY(keep_naming_a_span(*conn, *listed));
-        for (size_t i = static_cast<size_t>(skipped);
-             i < listed->size() && static_cast<int64_t>(ids.size()) < page.limit; ++i)
-          ids.push_back((*listed)[listed->size() - 1 - i]);
-      }
-    } else {
-      TRY(db::query_each(
-          *conn,
-          "SELECT DISTINCT trigger_keywords.trigger_id FROM trigger_keywords INNER JOIN triggers "
-          "ON triggers.id = trigger_keywords.trigger_id INNER JOIN category_keywords ON "
-          "category_keywords.keyword_id = trigger_keywords.keyword_id WHERE "
-          "category_keywords.category_id = ?1 ORDER BY trigger_keywords.trigger_id DESC LIMIT ?2 "
-          "OFFSET ?3;",
-          [&](Statement& s) -> Status {
-            TRY_ASSIGN(int64_t id, s.get_int64(0));
-            ids.push_back(id);
-            return {};
-          },
-          category_id, page.limit, offset));
-    }
+    // A negative offset counts as 0, as the database reads it.
+    for (int64_t i = std::max<int64_t>(offset, 0);
+         i < count && static_cast<int64_t>(ids.size()) < page.limit; ++i)
+      ids.push_back(listed[static_cast<size_t>(count - 1 - i)]);
     TRY_ASSIGN(Statement keywords, conn->prepare(kTriggerKeywordsSql));
     TRY_ASSIGN(Statement trigger,
                conn->prepare("SELECT title, url, bundle_identifier, executable_name, date_from, "

@@ -1,7 +1,8 @@
 // select_keyword_triggers_with_pagination: a page of the spans matched with
 // one keyword (the keyword's details page), latest end first; spans that end
 // at the same instant come highest id first. The count is the keyword's
-// links, as the plain count has it; the page holds the spans they join.
+// links, as the plain count has it; each names a span, so it is also the
+// length of the list the page is taken from.
 //
 // How its rows are found, by one of two index walks:
 // - The spans are walked in end order on triggers_by_end from the nearer
@@ -78,28 +79,6 @@ Result<std::optional<std::vector<TriggerRow>>> walked_page(Connection& conn, Sta
   return std::optional<std::vector<TriggerRow>>(std::move(rows));
 }
 
-// How many of the keyword's links join a span. The links' key gives their
-// span ids in order, each once (keep_naming_a_span); where one is neither an
-// integer nor NULL it may still equal a span's id, and the join counts.
-Result<int64_t> links_naming_a_span(Connection& conn, int64_t keyword_id) {
-  TRY_ASSIGN(std::optional<std::vector<int64_t>> ids,
-             integer_span_ids(conn,
-                              "SELECT collect_integers(?2, trigger_id) FROM trigger_keywords "
-                              "WHERE keyword_id = ?1;",
-                              keyword_id));
-  if (!ids) {
-    return count_query(conn,
-                       "SELECT COUNT(*) FROM trigger_keywords INNER JOIN triggers ON triggers.id = "
-                       "trigger_keywords.trigger_id WHERE trigger_keywords.keyword_id = ?1;",
-                       keyword_id);
-  }
-  // The links' key reads them in id order; sorting only where it did not
-  // keeps that from being a matter of the query planner's choice.
-  if (!std::is_sorted(ids->begin(), ids->end())) std::sort(ids->begin(), ids->end());
-  TRY(keep_naming_a_span(conn, *ids));
-  return static_cast<int64_t>(ids->size());
-}
-
 }  // namespace
 
 Result<Json> select_keyword_triggers_with_pagination(App& app, const Args& args) {
@@ -116,14 +95,7 @@ Result<Json> select_keyword_triggers_with_pagination(App& app, const Args& args)
     TRY_ASSIGN(pages, page_count(links, page.limit));
     TRY_ASSIGN(int64_t offset, page_offset(page.limit, page.current_page));
     TRY_ASSIGN(Statement keywords, conn->prepare(kTriggerKeywordsSql));
-    NearerEnd at = nearer_end(links, offset, page.limit);
-    if (at.from_oldest) {
-      // The page lists the links that join a span; a link whose span is
-      // gone (left by a write with foreign keys off) is counted but not
-      // listed, so the oldest end is placed by the joined links.
-      TRY_ASSIGN(int64_t joined, links_naming_a_span(*conn, keyword_id));
-      at = nearer_end(joined, offset, page.limit);
-    }
+    const NearerEnd at = nearer_end(links, offset, page.limit);
     if (at.limit > 0) {
       // The walk is tried only where the page lies within kWalkedPerListed
       // spans per row from its end and that reach is shorter than the

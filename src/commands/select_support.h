@@ -1,7 +1,7 @@
 // What the listing commands share: the range statements over `triggers`,
 // a day view's window, one snapshot per answer, the page read from its
-// nearer end, which of a list's span ids name a span, and the readers of
-// counts and trigger rows. Only the select_*.cpp files include it.
+// nearer end, and the readers of counts and trigger rows. Only the
+// select_*.cpp files include it.
 #pragma once
 
 #include <algorithm>
@@ -225,11 +225,9 @@ inline Result<PageArgs> read_page_args(const Args& args) {
 // counts as 0, as the database reads it). Past the middle, the same rows are
 // the `limit` after `offset` counted from the oldest end, read in the
 // reverse order and turned round; a page that starts near the end of a long
-// list then passes over a few rows instead of most of them. Reading from the
-// oldest end needs the exact length of the list the page statement walks;
-// where the cheap count may count rows that statement drops (links to spans
-// that are gone), the caller counts the walked list once nearer_end of the
-// cheap count points that way, and asks again with it.
+// list then passes over a few rows instead of most of them. The plain count
+// is the length of the list the page statement walks: the schema's foreign
+// keys and the import's checks keep every link and mark naming a span.
 struct NearerEnd {
   bool from_oldest = false;
   int64_t limit = 0, offset = 0;
@@ -271,153 +269,6 @@ inline Result<int64_t> count_query(Connection& conn, std::string_view sql, const
 
 inline Result<int64_t> span_count(Connection& conn) {
   return count_query(conn, "SELECT COUNT(*) FROM triggers;");
-}
-
-// The span ids as one run without a gap, `least` to `greatest`, and the few
-// outside it (`strays`, increasing): an id names a span exactly when it lies
-// in the run or is a stray.
-struct SpanIdRun {
-  int64_t least = 0, greatest = -1;
-  std::vector<int64_t> strays;
-
-  bool holds(int64_t id) const {
-    return (least <= id && id <= greatest) ||
-           std::binary_search(strays.begin(), strays.end(), id);
-  }
-};
-
-// The span ids as a run and at most kStrays strays at either end; none where
-// they are not (a gap inside). The tracker writes ids one after another, so
-// only deleted spans leave gaps; an imported file can hold a few ids far
-// from the rest. Whether every id between two of them is there, the table's
-// COUNT(*) tells: SQLite takes it from the pages of its smallest b-tree,
-// without stepping its entries.
-inline constexpr int64_t kStrays = 8;
-
-inline Result<std::optional<SpanIdRun>> span_id_run(Connection& conn) {
-  TRY_ASSIGN(int64_t spans, span_count(conn));
-  if (spans == 0) return std::optional<SpanIdRun>(SpanIdRun{});
-  std::vector<int64_t> low, high;  // the lowest ids upwards, the highest downwards
-  for (auto [sql, out] : {std::pair{"SELECT id FROM triggers ORDER BY id ASC LIMIT ?1;", &low},
-                          std::pair{"SELECT id FROM triggers ORDER BY id DESC LIMIT ?1;", &high}}) {
-    TRY(db::query_each(
-        conn, sql,
-        [out = out](Statement& s) -> Status {
-          out->push_back(sqlite3_column_int64(s.raw(), 0));
-          return {};
-        },
-        kStrays + 1));
-  }
-  for (size_t i = 0; i < low.size(); ++i) {
-    for (size_t j = 0; j < high.size(); ++j) {
-      // The run from low[i] to high[j] holds every id between when it is
-      // as wide as the spans left once i below and j above are set aside.
-      const int64_t within = spans - 1 - static_cast<int64_t>(i + j);
-      if (within < 0 || low[i] > high[j] ||
-          static_cast<uint64_t>(high[j]) - static_cast<uint64_t>(low[i]) !=
-              static_cast<uint64_t>(within))
-        continue;
-      SpanIdRun run{low[i], high[j], {low.begin(), low.begin() + i}};
-      run.strays.insert(run.strays.end(), high.rend() - j, high.rend());
-      return std::optional<SpanIdRun>(std::move(run));
-    }
-  }
-  return std::optional<SpanIdRun>();
-}
-
-inline constexpr const char* kNamesASpanSql = "SELECT 1 FROM triggers WHERE id = ?1;";
-
-// Whether `id` names a span, by `one` (prepared from kNamesASpanSql).
-inline Result<bool> names_a_span(Statement& one, int64_t id) {
-  TRY(one.reset());
-  TRY(one.bind(1, id));
-  TRY_ASSIGN(StepResult found, one.step());
-  return found == StepResult::kRow;
-}
-
-// Keeps of `ids` (increasing, distinct span ids a list names) those that
-// name a span, in order. A list paged by its ids needs them: the plain counts
-// also count ids whose span is gone (left by a write with foreign keys off),
-// which the plain pages join to nothing.
-//
-// Where the span ids are a run (span_id_run), that tells. Otherwise the ids
-// are taken a stretch of kIdStretch ids at a time: a few are looked up one
-// by one; for more, the entry kIdStretch - 1 places on from the stretch's
-// first id in the span-id index (stepped to without reading the entries
-// between) tells whether the index holds every id of the stretch, and only
-// in a stretch with a gap are the spans read beside the ids. A stretch
-// without ids is never visited, so ids far apart cost no more than ids close
-// together.
-inline constexpr int64_t kIdStretch = 4096;
-// Below this many ids in a stretch, looking each up costs less than the step
-// over the stretch (about 80 look-ups, measured at a year of data).
-inline constexpr size_t kLookedUpPerStretch = 64;
-
-// The span ids that `sql` hands to collect_integers (see db::IntegerCollector),
-// its collector bound to the parameter after `args`, in the order it steps;
-// none when one is neither an integer nor NULL: such a value can still equal
-// a span's id, which only the plain statements settle. NULLs are left out.
-template <class... A>
-Result<std::optional<std::vector<int64_t>>> integer_span_ids(Connection& conn, const char* sql,
-                                                            const A&... args) {
-  db::IntegerCollector ids;
-  TRY_ASSIGN(Statement s, conn.prepare(sql));
-  TRY(s.bind_all(args...));
-  TRY(s.bind_collector(static_cast<int>(sizeof...(A)) + 1, ids));
-  TRY(s.step());
-  if (!ids.only_integers) return std::optional<std::vector<int64_t>>();
-  return std::optional<std::vector<int64_t>>(std::move(ids.values));
-}
-
-inline Status keep_naming_a_span(Connection& conn, std::vector<int64_t>& ids) {
-  TRY_ASSIGN(std::optional<SpanIdRun> run, span_id_run(conn));
-  if (run) {
-    ids.erase(std::remove_if(ids.begin(), ids.end(), [&](int64_t id) { return !run->holds(id); }),
-              ids.end());
-    return {};
-  }
-  TRY_ASSIGN(Statement one, conn.prepare(kNamesASpanSql));
-  TRY_ASSIGN(Statement last_of_stretch,
-             conn.prepare("SELECT id FROM triggers INDEXED BY triggers_by_id WHERE id >= ?1 "
-                          "ORDER BY id LIMIT 1 OFFSET ?2;"));
-  TRY_ASSIGN(Statement in_stretch,
-             conn.prepare("SELECT collect_integers(?3, id) FROM triggers INDEXED BY triggers_by_id "
-                          "WHERE id BETWEEN ?1 AND ?2;"));
-  db::IntegerCollector spans;  // a stretch's span ids, increasing as the index holds them
-  size_t kept = 0;
-  for (size_t at = 0; at < ids.size();) {
-    // The stretch's first id, rounded down (two's complement keeps it exact
-    // for negative ids and INT64_MIN); its last cannot overflow.
-    const int64_t lo = ids[at] - (ids[at] & (kIdStretch - 1)), hi = lo + (kIdStretch - 1);
-    const size_t end = std::upper_bound(ids.begin() + at, ids.end(), hi) - ids.begin();
-    if (end - at < kLookedUpPerStretch) {
-      for (; at < end; ++at) {
-        TRY_ASSIGN(bool named, names_a_span(one, ids[at]));
-        if (named) ids[kept++] = ids[at];
-      }
-      continue;
-    }
-    TRY(last_of_stretch.reset());
-    TRY(last_of_stretch.bind_all(lo, kIdStretch - 1));
-    TRY_ASSIGN(StepResult step, last_of_stretch.step());
-    if (step == StepResult::kRow && sqlite3_column_int64(last_of_stretch.raw(), 0) == hi) {
-      for (; at < end; ++at) ids[kept++] = ids[at];
-      continue;
-    }
-    spans.values.clear();
-    TRY(in_stretch.reset());
-    TRY(in_stretch.bind_all(lo, hi));
-    TRY(in_stretch.bind_collector(3, spans));
-    TRY(in_stretch.step());
-    for (int64_t span : spans.values) {
-      while (at < end && ids[at] < span) ++at;
-      if (at == end) break;
-      if (ids[at] == span) ids[kept++] = ids[at++];
-    }
-    at = end;
-  }
-  ids.resize(kept);
-  return {};
 }
 
 // Columns first..first+5: title, url, bundle_identifier, executable_name,

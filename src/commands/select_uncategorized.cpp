@@ -3,9 +3,8 @@
 // - select_all_uncategorized_triggers_with_pagination (the dashboard's
 //   panel): a page of all of them and the number of marks. The marks' own
 //   b-tree is keyed by span id, so the page walks it from the nearer end,
-//   joining each mark to its span; the number is its row count. A page
-//   past the middle is placed by the marks that name a span
-//   (marks_naming_a_span).
+//   joining each mark to its span; the number is its row count, which is
+//   also the length of that walk (every mark names a span).
 // - select_all_uncategorized_triggers_with_limit: the newest, at most a
 //   limit of them, from the same walk.
 // - select_uncategorized_triggers_with_pagination: a page of those that lie
@@ -38,20 +37,6 @@ constexpr std::string_view kOldestFirst =
     "uncategorized_triggers.trigger_id = triggers.id ORDER BY uncategorized_triggers.trigger_id "
     "ASC LIMIT ?1";
 
-// How many marks name a span (keep_naming_a_span). A mark's span id is
-// the table's integer key, so it is never anything but an integer, and the
-// key gives the marks in order.
-Result<int64_t> marks_naming_a_span(Connection& conn) {
-  std::vector<int64_t> ids;
-  TRY(db::query_each(conn, "SELECT trigger_id FROM uncategorized_triggers ORDER BY trigger_id;",
-                     [&](Statement& mark) -> Status {
-                       ids.push_back(sqlite3_column_int64(mark.raw(), 0));
-                       return {};
-                     }));
-  TRY(keep_naming_a_span(conn, ids));
-  return static_cast<int64_t>(ids.size());
-}
-
 }  // namespace
 
 Result<Json> select_all_uncategorized_triggers_with_pagination(App& app, const Args& args) {
@@ -69,14 +54,7 @@ Result<Json> select_all_uncategorized_triggers_with_pagination(App& app, const A
     // negative one everything, as one page from the newest); only the
     // offset's product can fail.
     TRY_ASSIGN(int64_t offset, page_offset(limit, current_page));
-    NearerEnd at = nearer_end(count, offset, limit);
-    if (at.from_oldest) {
-      // The page lists the marks that join a span; one whose span is gone
-      // (left by a write with foreign keys off) is counted but not listed,
-      // so the oldest end is placed by the joined marks.
-      TRY_ASSIGN(int64_t joined, marks_naming_a_span(*conn));
-      at = nearer_end(joined, offset, limit);
-    }
+    const NearerEnd at = nearer_end(count, offset, limit);
     if (limit <= 0) {
       TRY_ASSIGN(Statement page, conn->prepare(std::string(kNewestFirst) + " OFFSET ?2;"));
       TRY(page.bind_all(limit, offset));

@@ -26,24 +26,6 @@ std::string quote_literal(std::string_view text) {
   return out;
 }
 
-constexpr const char* kCollectIntegers = "collect_integers";
-constexpr const char* kCollectorType = "tamolu.IntegerCollector";
-
-void collect_integer(sqlite3_context* ctx, int, sqlite3_value** argv) {
-  auto* into = static_cast<IntegerCollector*>(sqlite3_value_pointer(argv[0], kCollectorType));
-  if (!into) {
-    sqlite3_result_error(ctx, "collect_integers needs a bound collector", -1);
-    return;
-  }
-  switch (sqlite3_value_type(argv[1])) {
-    case SQLITE_INTEGER: into->values.push_back(sqlite3_value_int64(argv[1])); break;
-    case SQLITE_NULL: break;
-    default: into->only_integers = false;
-  }
-}
-
-void collected(sqlite3_context* ctx) { sqlite3_result_null(ctx); }
-
 }  // namespace
 
 Connection::~Connection() {
@@ -81,12 +63,6 @@ Result<Connection> Connection::open_with(const std::string& path, int flags) {
   }
   sqlite3_extended_result_codes(db, 1);
   sqlite3_busy_timeout(db, static_cast<int>(kBusyTimeout.count()));
-  if (sqlite3_create_function_v2(db, kCollectIntegers, 2, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr,
-                                 nullptr, collect_integer, collected, nullptr) != SQLITE_OK) {
-    std::string text = sqlite3_errmsg(db);
-    sqlite3_close_v2(db);
-    return make_error(text);
-  }
   return Connection(db);
 }
 
@@ -201,10 +177,6 @@ Status Statement::bind(int index, std::string_view value) {
 }
 Status Statement::bind(int index, std::nullptr_t) {
   return check(sqlite3_bind_null(stmt_, index));
-}
-
-Status Statement::bind_collector(int index, IntegerCollector& into) {
-  return check(sqlite3_bind_pointer(stmt_, index, &into, kCollectorType, nullptr));
 }
 
 Result<StepResult> Statement::step() {

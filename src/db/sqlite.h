@@ -36,19 +36,6 @@ inline constexpr std::chrono::milliseconds kBusyTimeout{5000};
 // only, an I/O error. Constraint and schema errors are not passing.
 bool is_passing_error(const Error& error);
 
-// What the aggregate `collect_integers(?N, value)` gathers from the rows a
-// statement steps through: each INTEGER value in the order the statement
-// steps, NULLs left out, and whether any other value came (a real, a text, a
-// blob). The aggregate runs inside SQLite, so a column of many rows is read
-// without a step back to the caller per row: about a third less time than
-// stepping a result row each (333,000 links: 44 against 65 ms). Every
-// connection has it; a file's own schema (views, triggers) cannot call it.
-// Bound with Statement::bind_collector, which must outlive the step.
-struct IntegerCollector {
-  std::vector<int64_t> values;
-  bool only_integers = true;
-};
-
 class Connection {
  public:
   Connection() = default;
@@ -119,7 +106,6 @@ class Statement {
   Status bind(int index, const std::string& value) { return bind(index, std::string_view(value)); }
   Status bind(int index, const char* value) { return bind(index, std::string_view(value)); }
   Status bind(int index, std::nullptr_t);
-  Status bind_collector(int index, IntegerCollector& into);
   template <class T>
   Status bind(int index, const std::optional<T>& value) {
     if (!value) return bind(index, nullptr);

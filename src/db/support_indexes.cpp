@@ -32,8 +32,7 @@ static const char* const kSupportIndexes[] = {
     "CREATE INDEX IF NOT EXISTS triggers_longer_than_an_hour ON triggers(date_to) "
     "WHERE julianday(date_to) - julianday(date_from) >= 0.04",
     // The span ids alone: the smallest b-tree that holds every span. The
-    // lists count the spans from it, and tell from it whether a link or a
-    // mark names a span that exists: a tenth of the pages the table has.
+    // day list counts the spans from it: a tenth of the pages the table has.
     "CREATE INDEX IF NOT EXISTS triggers_by_id ON triggers(id)",
     // Focus marks by their value as a number: the timeline joins them to
     // spans as numbers (the column has no type), which the column's own

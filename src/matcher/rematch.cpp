@@ -71,9 +71,40 @@ struct TotalKeyHash {
 // tracker's upsert writes such a row too.
 using Totals = std::unordered_map<TotalKey, int64_t, TotalKeyHash>;
 
+// Rows as the command thread reads them: the column bytes copied into one
+// buffer, a trigger's texts made and its dates parsed by the worker that
+// matches it. The command thread reads every row and writes every change,
+// so it is the one that bounds a re-match on two cores; what can be done
+// beside the matching is done there.
+struct RawRows {
+  static constexpr int kTexts = 6;  // url, title, executable, bundle, from, to
+  struct Row {
+    int64_t id = 0;
+    std::array<size_t, kTexts> at{};
+    std::array<int64_t, kTexts> size{};  // -1: NULL
+  };
+  std::string bytes;
+  std::vector<Row> rows;
+
+  std::optional<std::string> text(const Row& r, int i) const {
+    if (r.size[i] < 0) return std::nullopt;
+    return std::string(bytes, r.at[i], static_cast<size_t>(r.size[i]));
+  }
+  std::string_view view(const Row& r, int i) const {
+    return std::string_view(bytes).substr(r.at[i], static_cast<size_t>(r.size[i]));
+  }
+};
+
+// A worker's answer for one chunk: the outcomes, or the first date of the
+// chunk that does not read.
+struct ChunkResult {
+  std::vector<Outcome> outcomes;
+  Status status;
+};
+
 struct Chunk {
-  std::vector<PastTrigger> rows;
-  std::vector<Outcome>* outcomes = nullptr;  // where the worker puts its answer
+  RawRows rows;
+  ChunkResult* result = nullptr;  // where the worker puts its answer
 };
 
 // The command thread pushes chunks, the workers pop them. push() waits while
@@ -83,11 +114,11 @@ class ChunkQueue {
  public:
   explicit ChunkQueue(size_t capacity) : capacity_(capacity) {}
 
-  bool push(std::vector<PastTrigger> rows) {
+  bool push(RawRows rows) {
     std::unique_lock<std::mutex> lock(mutex_);
     room_.wait(lock, [&] { return failure_ || queue_.size() < capacity_; });
     if (failure_) return false;
-    Chunk chunk{std::move(rows), &outcomes_.emplace_back()};
+    Chunk chunk{std::move(rows), &results_.emplace_back()};
     queue_.push_back(std::move(chunk));
     ready_.notify_one();
     return true;
@@ -128,13 +159,13 @@ class ChunkQueue {
 
   // The workers' answers, chunk by chunk in reading order. Read only after
   // every worker has been joined.
-  std::deque<std::vector<Outcome>>& outcomes() { return outcomes_; }
+  std::deque<ChunkResult>& results() { return results_; }
 
  private:
   std::mutex mutex_;
   std::condition_variable ready_, room_;
   std::deque<Chunk> queue_;
-  std::deque<std::vector<Outcome>> outcomes_;  // a deque: elements never move
+  std::deque<ChunkResult> results_;  // a deque: elements never move
   size_t capacity_;
   bool done_ = false;
   std::optional<std::string> failure_;
@@ -168,11 +199,13 @@ void match_chunks(AppState& state, ChunkQueue& queue, const std::vector<int64_t>
                   const RematchOptions& options, Totals& totals) {
   DayCache days;
   while (auto chunk = queue.pop()) {
-    const std::vector<PastTrigger>& rows = chunk->rows;
-    std::vector<Outcome>& out = *chunk->outcomes;
+    const RawRows& raw = chunk->rows;
+    const std::vector<RawRows::Row>& rows = raw.rows;
+    std::vector<Outcome>& out = chunk->result->outcomes;
     out.reserve(rows.size());
     auto next_focused =
         rows.empty() ? focused.end() : std::lower_bound(focused.begin(), focused.end(), rows.front().id);
+    PastTrigger t;
     size_t i = 0;
     while (i < rows.size()) {
       if (queue.failed()) return;
@@ -183,7 +216,20 @@ void match_chunks(AppState& state, ChunkQueue& queue, const std::vector<int64_t>
       auto executable = state.executable_matcher.read();
       auto entries = state.keyword_entries.read();
       for (; i < end; ++i) {
-        const PastTrigger& t = rows[i];
+        const RawRows::Row& row = rows[i];
+        t.id = row.id;
+        t.url = raw.text(row, 0);
+        t.title = raw.text(row, 1);
+        t.executable_name = raw.text(row, 2);
+        t.bundle_identifier = raw.text(row, 3);
+        Result<db::Instant> from = db::parse_stored_instant(raw.view(row, 4));
+        Result<db::Instant> to = from ? db::parse_stored_instant(raw.view(row, 5)) : from;
+        if (!to) {
+          chunk->result->status = to.error();
+          break;
+        }
+        t.date_from = *from;
+        t.date_to = *to;
         if (options.before_match) options.before_match(t.id);
         // The re-match's own order: url before title.
         const std::array<Haystack, 4> haystacks = {{{&t.url, &*url},
@@ -203,6 +249,7 @@ void match_chunks(AppState& state, ChunkQueue& queue, const std::vector<int64_t>
         while (next_focused != focused.end() && *next_focused < t.id) ++next_focused;
         if (next_focused != focused.end() && *next_focused == t.id) book(totals, false, 1, parts);
       }
+      if (!chunk->result->status) break;
     }
   }
 }
@@ -213,14 +260,6 @@ Status run(db::Statement& stmt, const Args&... args) {
   TRY(stmt.bind_all(args...));
   TRY(stmt.step());
   return {};
-}
-
-// Read in place: a copy of the text would cost an allocation for each of
-// the two instants of every trigger, a good part of reading them all.
-Result<db::Instant> read_instant(const db::Statement& row, int col) {
-  std::optional<std::string_view> text = row.text_in_place(col);
-  if (!text) return row.get_text(col).error();
-  return db::parse_stored_instant(*text);
 }
 
 Result<std::vector<int64_t>> read_ids(db::Connection& conn, std::string_view sql) {
@@ -250,33 +289,59 @@ Result<std::vector<Link>> read_links(db::Connection& conn) {
   return links;
 }
 
-// Reads every trigger once, in id order, and queues the rows in chunks.
+// Reads every trigger once, in id order, and queues the rows in chunks. A
+// value of the wrong type ends the reading; the rows read before it are
+// queued still, so that a date among them that does not read is found first.
 Status read_triggers(db::Connection& conn, ChunkQueue& queue, size_t chunk_rows) {
   TRY_ASSIGN(db::Statement scan,
              conn.prepare("SELECT t.id, t.url, t.title, t.executable_name, t.bundle_identifier, "
                           "t.date_from, t.date_to FROM triggers AS t ORDER BY t.id;"));
-  std::vector<PastTrigger> rows;
-  rows.reserve(chunk_rows);
+  sqlite3_stmt* raw = scan.raw();
+  RawRows rows;
+  rows.rows.reserve(chunk_rows);
+  Status status;
   for (;;) {
-    TRY_ASSIGN(db::StepResult r, scan.step());
-    if (r == db::StepResult::kDone) break;
-    PastTrigger t;
-    TRY_ASSIGN(t.id, scan.get_int64(0));
-    TRY_ASSIGN(t.url, scan.get_opt_text(1));
-    TRY_ASSIGN(t.title, scan.get_opt_text(2));
-    TRY_ASSIGN(t.executable_name, scan.get_opt_text(3));
-    TRY_ASSIGN(t.bundle_identifier, scan.get_opt_text(4));
-    TRY_ASSIGN(t.date_from, read_instant(scan, 5));
-    TRY_ASSIGN(t.date_to, read_instant(scan, 6));
-    rows.push_back(std::move(t));
-    if (rows.size() == chunk_rows) {
+    Result<db::StepResult> r = scan.step();
+    if (!r) {
+      status = r.error();
+      break;
+    }
+    if (*r == db::StepResult::kDone) break;
+    RawRows::Row row;
+    Result<int64_t> id = scan.get_int64(0);
+    if (!id) {
+      status = id.error();
+      break;
+    }
+    row.id = *id;
+    for (int i = 0; i < RawRows::kTexts && status; ++i) {
+      const int col = i + 1;
+      const int type = sqlite3_column_type(raw, col);
+      // The dates must be texts; the other four may be NULL.
+      if (type == SQLITE_NULL && col <= 4) {
+        row.size[i] = -1;
+      } else if (type != SQLITE_TEXT) {
+        status = scan.get_text(col).error();
+      } else {
+        const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(raw, col));
+        const int size = sqlite3_column_bytes(raw, col);
+        row.at[i] = rows.bytes.size();
+        row.size[i] = size;
+        rows.bytes.append(bytes ? bytes : "", static_cast<size_t>(size));
+      }
+    }
+    if (!status) break;
+    rows.rows.push_back(row);
+    if (rows.rows.size() == chunk_rows) {
+      const size_t bytes = rows.bytes.size();
       if (!queue.push(std::move(rows))) return {};  // a worker failed; it says why
       rows = {};
-      rows.reserve(chunk_rows);
+      rows.rows.reserve(chunk_rows);
+      rows.bytes.reserve(bytes);
     }
   }
-  if (!rows.empty()) queue.push(std::move(rows));
-  return {};
+  if (!rows.rows.empty()) queue.push(std::move(rows));
+  return status;
 }
 
 // Rows of one kind of change, flattened: `arity` values a row.
@@ -336,7 +401,7 @@ Status write_changes(db::Connection& conn, const Changes& changes, std::string_v
 // only the rows that change. `links` and `marks` are what is stored now,
 // sorted; links of triggers that no longer exist go too. All links of a
 // trigger whose links change go before its new link is written.
-Status write_links_and_marks(db::Connection& conn, const std::deque<std::vector<Outcome>>& outcomes,
+Status write_links_and_marks(db::Connection& conn, const std::deque<ChunkResult>& outcomes,
                              const std::vector<Link>& links, const std::vector<int64_t>& marks) {
   Changes unlink, unmark, mark, link{2, {}};
   size_t l = 0, m = 0;
@@ -348,7 +413,7 @@ Status write_links_and_marks(db::Connection& conn, const std::deque<std::vector<
     }
   };
   for (const auto& chunk : outcomes) {
-    for (const Outcome& o : chunk) {
+    for (const Outcome& o : chunk.outcomes) {
       drop_links_before(o.trigger_id);
       size_t own = l;
       while (own < links.size() && links[own].first == o.trigger_id) ++own;
@@ -469,12 +534,13 @@ Status run_locked(App& app, db::Connection& conn, const RematchOptions& options,
         marks = std::move(stored_marks).value();
       }
     }
-    if (!read) {
-      group.stop();
-      return read;
-    }
+    // On a failed read the workers still match what was read before it:
+    // a date there that does not read comes first.
     queue.finish();
     group.join();
+    for (const ChunkResult& chunk : queue.results())
+      if (!chunk.status) return chunk.status;
+    if (!read) return read;
   }
   if (auto failure = queue.failure()) {
     panic_text = *failure;
@@ -487,7 +553,7 @@ Status run_locked(App& app, db::Connection& conn, const RematchOptions& options,
     for (auto& [key, seconds] : totals[w]) all[key] += seconds;
 
   TRY(check_owners_exist(conn, all));
-  TRY(write_links_and_marks(conn, queue.outcomes(), links, marks));
+  TRY(write_links_and_marks(conn, queue.results(), links, marks));
   TRY(write_totals(conn, all));
   return transaction.commit();
 }

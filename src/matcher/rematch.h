@@ -2,11 +2,11 @@
 // the current matcher, its keyword links and the per-day totals booked anew.
 //
 // Holds the connection for the whole run, all of it one transaction. The
-// command thread reads every trigger once, in id order, and hands the rows
-// in chunks to worker threads, which match them and add up the day totals
-// on their own; then the links and marks are brought to what the matcher
-// says (writing only the rows that change, many rows to a statement) and
-// the day totals are replaced. Every trigger ends
+// command thread reads every trigger once, in id order, and hands the rows'
+// bytes in chunks to worker threads, which read the texts and dates, match
+// them and add up the day totals on their own; then the links and marks are
+// brought to what the matcher says (writing only the rows that change, many
+// rows to a statement) and the day totals are replaced. Every trigger ends
 // up either linked to its keyword or marked uncategorized; the day totals
 // follow the tracker's day rule (db/day_split.h): keywords and their
 // categories for linked triggers, Uncategorized (0) for marked ones, Focus
