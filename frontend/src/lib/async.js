@@ -73,10 +73,12 @@ export function revealInSteps(total, step, show, frame = requestAnimationFrame, 
 // Gathers the answers of the calls a page makes together and applies them
 // in one go, as soon as the last of them has come: the views change in one
 // frame, and the page does not wait for anything it did not ask for.
-// `join(request, apply)` adds a call (a promise) to the round that is still
-// waiting for answers, or starts a round; each `apply` runs with its call's
-// answer once every call of the round has answered, in the order joined (a
-// failed call's `apply` is left out and its error goes to the console).
+// `join(request, apply)` adds a call (a promise) to the round started in the
+// same task (an event and the effects it sets off), or starts a round; each
+// `apply` runs with its call's answer once every call of the round has
+// answered, in the order joined (a failed call's `apply` is left out and its
+// error goes to the console). A call made in a later task starts a round of
+// its own, so a slow answer holds back only the calls made with it.
 // Resolves once the round is applied. `settled()` resolves once the last
 // round started has been applied.
 export function answerRounds() {
@@ -86,6 +88,9 @@ export function answerRounds() {
     const round = { calls: [], waiting: 0 };
     round.applied = new Promise((resolve) => (round.resolve = resolve));
     last = round.applied;
+    setTimeout(() => {
+      if (open === round) open = null;
+    }, 0);
     return round;
   };
   const finish = (round) => {

@@ -183,6 +183,19 @@ describe('answerRounds', () => {
     await rounds.settled();
   });
 
+  test('applies a call made in a later task without waiting for a slow one of an earlier round', async () => {
+    const rounds = answerRounds();
+    const applied = [];
+    const slow = deferred();
+    const first = rounds.join(slow.promise, (answer) => applied.push(answer));
+    await tick();
+    await rounds.join(Promise.resolve('later'), (answer) => applied.push(answer));
+    expect(applied).toEqual(['later']);
+    slow.resolve('slow');
+    await first;
+    expect(applied).toEqual(['later', 'slow']);
+  });
+
   test('goes on after an apply that throws', async () => {
     const rounds = answerRounds();
     const applied = [];
