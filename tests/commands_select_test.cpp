@@ -281,6 +281,42 @@ TEST_F(ReportTest, ProductivityReport) {
             "err:Invalid column type Real at index: 0, name: seconds");
 }
 
+// Another program moves 100 s from the uncategorized total to a productive
+// keyword's, in one transaction, just as the report's second statement
+// starts: the report still adds up one committed state.
+TEST_F(ReportTest, ProductivityReportReadsOneState) {
+  ScopedTimeZone tz("UTC");
+  db::Connection& shared = t.unlocked_connection();
+  auto opened = db::Connection::open(shared.file_name());
+  ASSERT_TRUE(opened) << opened.error_text();
+  db::Connection other = std::move(opened).value();
+  struct Mover {
+    db::Connection* other;
+    int statements = 0;
+  } mover{&other};
+  sqlite3_trace_v2(
+      shared.raw(), SQLITE_TRACE_STMT,
+      [](unsigned, void* data, void*, void*) -> int {
+        auto* m = static_cast<Mover*>(data);
+        if (++m->statements == 2)
+          exec_or_fail(*m->other,
+                       "BEGIN IMMEDIATE;"
+                       "UPDATE daily_category_reports SET seconds = seconds - 100"
+                       " WHERE category_id = 0 AND date_created = '2025-03-30';"
+                       "UPDATE daily_keyword_reports SET seconds = seconds + 100"
+                       " WHERE keyword_id = 10 AND date_created = '2025-03-30';"
+                       "COMMIT;");
+        return 0;
+      },
+      &mover);
+  const std::string answer = ask("select_daily_productivity_reports",
+                                 "{" + range("2025-03-30T00:00:00Z", "2025-03-30T23:59:59Z") + "}");
+  sqlite3_trace_v2(shared.raw(), 0, nullptr, nullptr);
+  ASSERT_GE(mover.statements, 2);
+  // Either state adds up to 440 s in all; a mix of the two to 540 or 340.
+  EXPECT_NE(answer.find(R"("totalSeconds":440)"), std::string::npos) << answer;
+}
+
 TEST(ProductivityArithmeticTest, PercentagesRoundUpIndependentlyAndSaturate) {
   auto p = make_productivity_report(10, 10, 10, 0);
   ASSERT_TRUE(p.ok());

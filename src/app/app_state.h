@@ -13,6 +13,13 @@
 
 namespace tamolu {
 
+// Lock order, for every thread that holds more than one of these: the
+// matcher's rebuild lock (matcher::rebuild_lock), then `connection`, then
+// `url_matcher`, `title_matcher`, `executable_matcher`, then
+// `keyword_entries`. Whoever needs a later lock and an earlier one takes the
+// earlier first; the tracker matches with the searcher locks alone and lets
+// them go before it takes the connection. No lock is held across a network
+// call, a dialog or a wait on the user.
 struct AppState {
   RwLocked<matcher::KeywordMap> keyword_entries;
   Mutexed<db::Connection> connection;

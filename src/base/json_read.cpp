@@ -60,25 +60,11 @@ Result<std::string> read_string(const Json& v) {
   return invalid_type(v, "a string");
 }
 
-Result<std::optional<int64_t>> read_opt_i64(const Json& v) {
-  if (v.is_null()) return std::optional<int64_t>();
-  auto r = read_i64(v);
-  if (!r) return r.error();
-  return std::optional<int64_t>(*r);
-}
-
 Result<std::optional<bool>> read_opt_bool(const Json& v) {
   if (v.is_null()) return std::optional<bool>();
   auto r = read_bool(v);
   if (!r) return r.error();
   return std::optional<bool>(*r);
-}
-
-Result<std::optional<std::string>> read_opt_string(const Json& v) {
-  if (v.is_null()) return std::optional<std::string>();
-  auto r = read_string(v);
-  if (!r) return r.error();
-  return std::optional<std::string>(*r);
 }
 
 }  // namespace tamolu::json_read

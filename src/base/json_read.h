@@ -25,8 +25,6 @@ Result<int64_t> read_i64(const Json& v);
 Result<bool> read_bool(const Json& v);
 Result<std::string> read_string(const Json& v);
 // null reads as absent.
-Result<std::optional<int64_t>> read_opt_i64(const Json& v);
 Result<std::optional<bool>> read_opt_bool(const Json& v);
-Result<std::optional<std::string>> read_opt_string(const Json& v);
 
 }  // namespace tamolu::json_read

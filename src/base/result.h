@@ -61,8 +61,6 @@ class [[nodiscard]] Result<void> {
 
 using Status = Result<void>;
 
-inline Status ok_status() { return Status(); }
-
 }  // namespace tamolu
 
 // Propagates the error of an expression that yields a Result; evaluates to

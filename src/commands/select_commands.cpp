@@ -243,6 +243,9 @@ Result<Json> select_daily_productivity_reports(App& app, const Args& args) {
   int64_t productive = 0, unproductive = 0, neutral = 0, focused = 0;
   {
     auto conn = app.state->connection.lock();
+    // Three statements, one state: another program's commit between them
+    // would make the shares add up to no total that was ever stored.
+    TRY_ASSIGN(ReadSnapshot snapshot, ReadSnapshot::begin(*conn));
     auto sum = [&](const char* sql) -> Result<int64_t> {
       return db::query_row(*conn, sql, [](Statement& s) { return s.get_int64(0); }, days.first,
                            days.last);

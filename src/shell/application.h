@@ -134,8 +134,6 @@ class Application : public Shell {
   std::optional<std::string> pick_open_path(const std::vector<FileFilter>& filters) override;
   Status open_url(const std::string& url) override;
 
-  const std::vector<std::string>& plugin_names() const { return plugin_names_; }
-
  private:
   friend class Builder;
   struct WindowSignals;  // window.cpp
@@ -158,7 +156,6 @@ class Application : public Shell {
   WindowEventHandler window_handler_;
   RunEventHandler run_handler_;
   std::function<void()> exit_hook_;
-  std::vector<std::string> plugin_names_;
   std::unique_ptr<Tray> tray_;
   std::thread::id main_thread_;
 

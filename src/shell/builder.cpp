@@ -65,10 +65,8 @@ Result<std::unique_ptr<Application>> Builder::build(const ShellOptions& options)
   shell->main_thread_ = std::this_thread::get_id();
 
   install_core_commands();
-  for (auto& plugin : plugins_) {
-    shell->plugin_names_.push_back(plugin.name);
+  for (auto& plugin : plugins_)
     if (plugin.install) plugin.install();
-  }
 
   WebKitWebContext* context = new_web_context();
   shell->context_ = context;

@@ -17,28 +17,33 @@ Result<int64_t> insert_trigger(db::Connection& conn, const WindowRecord& trigger
   return conn.last_insert_rowid();
 }
 
+namespace {
+
+// The one upsert of a category's day totals: Focus (1), Uncategorized (0)
+// and the keywords' own categories all book through it.
+Status add_category_day_seconds(db::Connection& conn, int64_t category_id,
+                                const db::DayParts& parts) {
+  for (const db::DayPart& part : parts) {
+    TRY(conn.execute(
+        "INSERT INTO daily_category_reports(category_id, seconds, date_created) VALUES (?1, ?2, ?3) "
+        "ON CONFLICT (category_id, date_created) DO UPDATE SET seconds = seconds + ?2;",
+        category_id, part.seconds, part.day));
+  }
+  return {};
+}
+
+}  // namespace
+
 Status record_focused_trigger(db::Connection& conn, int64_t trigger_id, db::Instant date_from,
                               db::Instant date_to) {
   TRY(conn.execute("INSERT OR IGNORE INTO focused_triggers(trigger_id) VALUES(?1);", trigger_id));
-  for (const db::DayPart& part : db::day_parts(date_from, date_to)) {
-    TRY(conn.execute(
-        "INSERT INTO daily_category_reports(category_id, seconds, date_created) VALUES (1, ?1, ?2) "
-        "ON CONFLICT (category_id, date_created) DO UPDATE SET seconds = seconds + ?1;",
-        part.seconds, part.day));
-  }
-  return {};
+  return add_category_day_seconds(conn, 1, db::day_parts(date_from, date_to));
 }
 
 Status record_uncategorized_trigger(db::Connection& conn, int64_t trigger_id,
                                     const WindowRecord& trigger) {
   TRY(conn.execute("INSERT INTO uncategorized_triggers(trigger_id) VALUES(?1);", trigger_id));
-  for (const db::DayPart& part : db::day_parts(trigger.date_from, trigger.date_to)) {
-    TRY(conn.execute(
-        "INSERT INTO daily_category_reports(category_id, seconds, date_created) VALUES (0, ?1, ?2) "
-        "ON CONFLICT (category_id, date_created) DO UPDATE SET seconds = seconds + ?1;",
-        part.seconds, part.day));
-  }
-  return {};
+  return add_category_day_seconds(conn, 0, db::day_parts(trigger.date_from, trigger.date_to));
 }
 
 Status record_trigger_keywords(db::Connection& conn, std::vector<int64_t> keyword_ids,
@@ -60,14 +65,7 @@ Status record_trigger_keywords(db::Connection& conn, std::vector<int64_t> keywor
 Status add_category_seconds(db::Connection& conn, std::vector<int64_t> category_ids,
                             const WindowRecord& trigger) {
   const auto parts = db::day_parts(trigger.date_from, trigger.date_to);
-  for (int64_t category_id : category_ids) {
-    for (const db::DayPart& part : parts) {
-      TRY(conn.execute(
-          "INSERT INTO daily_category_reports(category_id, seconds,  date_created) VALUES (?1, ?2, "
-          "?3) ON CONFLICT (category_id, date_created) DO UPDATE SET seconds = seconds + ?2;",
-          category_id, part.seconds, part.day));
-    }
-  }
+  for (int64_t category_id : category_ids) TRY(add_category_day_seconds(conn, category_id, parts));
   return {};
 }
 
