@@ -12,3 +12,8 @@ if(TARGET outside_bodies_bench AND TARGET tamolu_shell)
   # The updater lives in the shell's plugins.
   target_link_libraries(outside_bodies_bench PRIVATE tamolu_shell)
 endif()
+if(TARGET sampler_hold_bench AND TARGET tamolu_platform)
+  # The sampler and its address reader, against the fixture window.
+  target_link_libraries(sampler_hold_bench PRIVATE tamolu_platform)
+  add_dependencies(sampler_hold_bench address_bar_window)
+endif()

@@ -16,14 +16,22 @@ foreach(icon IN ITEMS "32x32.png;32" "128x128.png;128" "128x128@2x.png;256" "ico
 endforeach()
 
 # The launcher names the program by its installed path, so it starts the
-# right program whatever the PATH; the prefix is only known when installing
-# (--prefix), so the file is written then.
+# right program whatever the PATH. The prefix is known only when installing
+# (--prefix), so the launcher is made then, from the template read now, and
+# written straight to its place: nothing is written into the build tree,
+# which a user installing into ~/.local after a build made by root cannot
+# write.
+file(READ ${CMAKE_SOURCE_DIR}/cmake/launcher.desktop.in launcher_template)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             ${CMAKE_SOURCE_DIR}/cmake/launcher.desktop.in)
 install(CODE "
   set(bindir \"${CMAKE_INSTALL_BINDIR}\")
   set(datadir \"${CMAKE_INSTALL_DATADIR}\")
-  set(launcher_template \"${CMAKE_SOURCE_DIR}/cmake/launcher.desktop.in\")
-  set(launcher_staging \"${CMAKE_BINARY_DIR}/install-staging\")
+  set(install_manifest_dir \"${CMAKE_BINARY_DIR}\")
 ")
+# A bracket argument keeps the template's text as it is, whatever it holds.
+string(CONCAT launcher_code "set(launcher_template [==[" "${launcher_template}" "]==])")
+install(CODE "${launcher_code}")
 install(CODE [[
   cmake_path(ABSOLUTE_PATH bindir BASE_DIRECTORY "${CMAKE_INSTALL_PREFIX}" NORMALIZE
              OUTPUT_VARIABLE program_dir)
@@ -43,7 +51,39 @@ install(CODE [[
     string(REPLACE "\\" "\\\\" launcher_exec "\"${launcher_exec}\"")
   endif()
   string(REPLACE "%" "%%" launcher_exec "${launcher_exec}")
-  configure_file("${launcher_template}" "${launcher_staging}/net.quorvenix.Tamolu.desktop" @ONLY)
-  file(INSTALL DESTINATION "${data_dir}/applications" TYPE FILE
-       FILES "${launcher_staging}/net.quorvenix.Tamolu.desktop")
+  string(CONFIGURE "${launcher_template}" launcher_text @ONLY)
+  set(launcher "$ENV{DESTDIR}${data_dir}/applications/net.quorvenix.Tamolu.desktop")
+  message(STATUS "Installing: ${launcher}")
+  file(WRITE "${launcher}" "${launcher_text}")
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${launcher}")
+
+  # Last of all, CMake writes the list of installed files into the build
+  # tree. A user installing after a build made by root cannot write there;
+  # everything is in place by then, so the list is left out, with a note,
+  # rather than the install failing at its very end.
+  function(file)
+    if(ARGV0 STREQUAL "WRITE")
+      cmake_path(GET ARGV1 PARENT_PATH written_dir)
+      cmake_path(GET ARGV1 FILENAME written_name)
+    endif()
+    if(ARGV0 STREQUAL "WRITE" AND written_dir STREQUAL install_manifest_dir AND
+       written_name MATCHES "^install_manifest.*[.]txt$")
+      execute_process(COMMAND "${CMAKE_COMMAND}" -E touch "${ARGV1}"
+                      RESULT_VARIABLE cannot_write OUTPUT_QUIET ERROR_QUIET)
+      if(cannot_write)
+        message(STATUS "Not writing the list of installed files ${ARGV1}: the build tree is "
+                       "not writable for this user")
+        return()
+      endif()
+    endif()
+    _file(${ARGV})
+  endfunction()
 ]])
+
+# The install as a user who is not root, after a build made by root.
+find_program(TAMOLU_PYTHON3 NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
+if(TAMOLU_PYTHON3)
+  add_test(NAME install_e2e
+           COMMAND ${TAMOLU_PYTHON3} ${CMAKE_SOURCE_DIR}/tests/install_e2e.py ${CMAKE_BINARY_DIR})
+  set_tests_properties(install_e2e PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)
+endif()

@@ -102,6 +102,10 @@ if(TAMOLU_PYTHON3 AND TAMOLU_DBUS_DAEMON AND SHELL_TEST_X_FOUND)
   add_test(NAME desktop_e2e
     COMMAND ${TAMOLU_PYTHON3} ${CMAKE_SOURCE_DIR}/tests/desktop_e2e.py ${CMAKE_BINARY_DIR})
   set_tests_properties(desktop_e2e PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77)
+  # The window's size and smallest size on a large, a small and an 800x600 screen.
+  add_test(NAME window_size_e2e
+    COMMAND ${TAMOLU_PYTHON3} ${CMAKE_SOURCE_DIR}/tests/window_size_e2e.py $<TARGET_FILE:tamolu>)
+  set_tests_properties(window_size_e2e PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)
 endif()
 include(${CMAKE_SOURCE_DIR}/src/shell/plugins/plugins.cmake)
 include(${CMAKE_SOURCE_DIR}/cmake/sensors_e2e.cmake)

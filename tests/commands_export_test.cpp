@@ -1,5 +1,13 @@
 // Database export and import through real files, and the crash-log export.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <map>
 
 #include <filesystem>
 #include <chrono>
@@ -365,13 +373,212 @@ TEST_F(ExportImport, CopiesAcrossPageSizes) {
   EXPECT_EQ(query_int(c, "SELECT count(*) FROM categories WHERE name = 'Zen Garden'"), 1);
 }
 
-TEST_F(ExportImport, ExportOntoAFileThatIsNotADatabaseLeavesIt) {
-  fs::path text = file("notes.txt");
-  write_file(text, std::string(8192, 'x'));
-  auto r = export_to(text);
-  ASSERT_FALSE(r.ok());
-  EXPECT_EQ(r.error_text(), "file is not a database");
-  EXPECT_EQ(read_file(text), std::string(8192, 'x'));
+// The save dialog has asked whether to replace the chosen file, so an
+// export replaces whatever it held: a file that is not a database, a
+// database whose journal was left behind (which SQLite would otherwise play
+// back into the copy); a link to a file replaces the file and stays a link.
+TEST_F(ExportImport, ExportReplacesWhatTheChosenFileHeld) {
+  add_own_data();
+  struct Case {
+    std::string name;
+    std::function<fs::path()> make;  // the path chosen in the dialog
+    fs::path replaced;                // the file that must hold the copy
+  };
+  auto text_file = [&] {
+    write_file(file("notes.txt"), std::string(8192, 'x'));
+    fs::permissions(file("notes.txt"), fs::perms::owner_read | fs::perms::owner_write);
+    return file("notes.txt");
+  };
+  auto left_journal = [&] {
+    // A database with committed rows still in its write-ahead log, copied
+    // with the log while its writer had it open, as a crash leaves it.
+    fs::path src = file("live-other.sqlite3"), dst = file("other.sqlite3");
+    db::Connection c = open_or_fail(src);
+    exec_or_fail(c, "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0;"
+                    "CREATE TABLE notes(x); INSERT INTO notes VALUES (1);");
+    fs::copy_file(src, dst);
+    fs::copy_file(src.string() + "-wal", dst.string() + "-wal");
+    return dst;
+  };
+  auto link = [&] {
+    fs::create_directory(file("real"));
+    write_file(file("real") / "target.sqlite3", "old");
+    fs::create_symlink(file("real") / "target.sqlite3", file("link.sqlite3"));
+    return file("link.sqlite3");
+  };
+  const Case cases[] = {
+      {"a file that is not a database", text_file, file("notes.txt")},
+      {"a database with its journal left behind", left_journal, file("other.sqlite3")},
+      {"a link to a file", link, file("real") / "target.sqlite3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::path chosen = c.make();
+    const auto mode_before = fs::status(c.replaced).permissions();
+    auto r = export_to(chosen);
+    ASSERT_TRUE(r.ok()) << r.error_text();
+    EXPECT_EQ(*r, Json(chosen.string()));
+    EXPECT_EQ(fs::status(c.replaced).permissions(), mode_before);
+    if (chosen != c.replaced) EXPECT_TRUE(fs::is_symlink(chosen));
+    db::Connection exported = open_or_fail(c.replaced);
+    EXPECT_EQ(testing::query_rows(exported, "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(query_int(exported, "SELECT count(*) FROM sqlite_master WHERE name = 'notes'"), 0);
+    EXPECT_EQ(query_int(exported, "SELECT count(*) FROM categories WHERE name = 'Zen Garden'"), 1);
+    EXPECT_EQ(query_int(exported, "PRAGMA user_version"), 21);
+  }
+  // Nothing of the exports' own is left beside the files.
+  for (const auto& e : fs::recursive_directory_iterator(t.dir.path()))
+    EXPECT_EQ(e.path().filename().string().find(".part"), std::string::npos) << e.path();
+}
+
+// Everything in `folder` but the program's data folder, with each regular
+// file's bytes.
+std::map<std::string, std::string> folder_contents(const fs::path& folder, const fs::path& data) {
+  std::map<std::string, std::string> found;
+  for (auto e = fs::recursive_directory_iterator(folder); e != fs::recursive_directory_iterator(); ++e) {
+    if (e->path() == data) {
+      e.disable_recursion_pending();
+      continue;
+    }
+    std::string name = fs::relative(e->path(), folder).string();
+    found[name] = e->is_regular_file() && !e->is_symlink() ? read_file(e->path()) : "(not a file)";
+  }
+  return found;
+}
+
+// The names in a listing, for a message.
+std::string names(const std::map<std::string, std::string>& listing) {
+  std::string out;
+  for (const auto& [name, bytes] : listing) out += name + " (" + std::to_string(bytes.size()) + ") ";
+  return out;
+}
+
+class ExportTargets : public ExportImport {
+ protected:
+  void SetUp() override {
+    exec_or_fail(conn(), "INSERT INTO panics(text, version) VALUES ('boom', '0.17.26')");
+  }
+  struct Export {
+    const char* name;
+    commands::CommandBody body;
+  };
+  const Export exports_[2] = {{"export_database", commands::export_database},
+                              {"export_panics", commands::export_panics}};
+  Result<Json> run_export(const Export& e, const fs::path& p) {
+    t.shell.next_save_path = p.string();
+    return run(e.body, e.name);
+  }
+};
+
+// A target that is not a regular file is refused before it is opened: a
+// named pipe would hold the export until some reader came (for ever), a
+// device or a folder cannot hold a file. Nothing is created beside it.
+TEST_F(ExportTargets, TargetsThatAreNotRegularFilesAreRefused) {
+  fs::path pipe = file("pipe");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  // A reader is held on the pipe, so that an export that opened it would
+  // write into it and answer, rather than wait.
+  int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  fs::create_directory(file("folder"));
+  fs::create_symlink(file("nowhere"), file("dangling"));
+  const std::string refused = "Cannot export to ";
+  const struct {
+    fs::path path;
+    std::string says;
+  } cases[] = {
+      {pipe, refused + pipe.string() + ": it is a named pipe, not a regular file"},
+      {file("folder"), refused + file("folder").string() + ": it is a folder, not a regular file"},
+      {"/dev/null", refused + "/dev/null: it is a device, not a regular file"},
+      {file("dangling"), refused + file("dangling").string() +
+                             ": it is a symbolic link to nothing that can be opened (No such file "
+                             "or directory), not a regular file"},
+  };
+  const auto before = folder_contents(t.dir.path(), t.app->data_dir);
+  for (const auto& e : exports_) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(e.name) + " to " + c.path.string());
+      auto r = run_export(e, c.path);
+      ASSERT_FALSE(r.ok()) << r->dump();
+      EXPECT_EQ(r.error_text(), c.says);
+      const auto after = folder_contents(t.dir.path(), t.app->data_dir);
+      EXPECT_TRUE(after == before) << names(after);
+    }
+  }
+  char byte;
+  EXPECT_EQ(::read(reader, &byte, 1), 0);  // nothing was written into the pipe
+  ::close(reader);
+  EXPECT_TRUE(fs::is_fifo(pipe));
+}
+
+// A small file system of its own, mounted for the test and gone after it.
+class SmallFileSystem {
+ public:
+  SmallFileSystem(const fs::path& where, const std::string& size) : where_(where) {
+    fs::create_directory(where);
+    mounted_ = ::mount("tamolu-test", where.c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
+                       ("size=" + size + ",mode=0700").c_str()) == 0;
+    if (!mounted_) why_ = std::strerror(errno);
+  }
+  ~SmallFileSystem() {
+    if (mounted_) ::umount2(where_.c_str(), MNT_DETACH);
+  }
+  bool mounted() const { return mounted_; }
+  const std::string& why() const { return why_; }
+
+ private:
+  fs::path where_;
+  bool mounted_ = false;
+  std::string why_;
+};
+
+// Fills the file system holding `path` with one file, leaving about `room`
+// bytes free.
+void fill_leaving(const fs::path& path, size_t room) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  ASSERT_GE(fd, 0) << std::strerror(errno);
+  const std::string block(4096, 'f');
+  off_t size = 0;
+  for (;;) {
+    ssize_t n = ::write(fd, block.data(), block.size());
+    if (n <= 0) break;
+    size += n;
+  }
+  ASSERT_EQ(errno, ENOSPC);
+  ASSERT_EQ(::ftruncate(fd, std::max<off_t>(0, size - static_cast<off_t>(room))), 0);
+  ::close(fd);
+}
+
+// On a disk that fills up part-way, an export answers the error and leaves
+// the chosen name as it was: absent when it was new, its old bytes when it
+// was there, and no part of the export anywhere.
+TEST_F(ExportTargets, AFullDiskLeavesNothingPartial) {
+  SmallFileSystem small(file("small"), "4m");
+  if (!small.mounted()) GTEST_SKIP() << "cannot mount a small file system here: " << small.why();
+  // Both exports are larger than the room left.
+  exec_or_fail(conn(), "INSERT INTO panics(text, version) VALUES (printf('%.*c', 65536, 'p'), 'v')");
+  write_file(file("small") / "kept.json", "the old content");
+  fill_leaving(file("small") / "filler", 8192);
+  const auto before = folder_contents(file("small"), t.app->data_dir);
+  for (const auto& e : exports_) {
+    for (const char* name : {"new-file", "kept.json"}) {
+      SCOPED_TRACE(std::string(e.name) + " to " + name);
+      auto r = run_export(e, file("small") / name);
+      ASSERT_FALSE(r.ok()) << r->dump();
+      EXPECT_TRUE(r.error_text() == "No space left on device" ||
+                  r.error_text() == "database or disk is full")
+          << r.error_text();
+      const auto after = folder_contents(file("small"), t.app->data_dir);
+      EXPECT_TRUE(after == before) << names(after);
+    }
+  }
+  EXPECT_EQ(read_file(file("small") / "kept.json"), "the old content");
+  // The same exports once there is room: the disk was the only fault.
+  fs::remove(file("small") / "filler");
+  for (const auto& e : exports_) {
+    auto r = run_export(e, file("small") / "kept.json");
+    EXPECT_TRUE(r.ok()) << e.name << ": " << r.error_text();
+  }
 }
 
 // A shell whose dialogs check, from another thread, that the connection is

@@ -118,8 +118,9 @@ def main():
         check(driver.invoke("plugin:autostart|disable") == ["ok", None] and not os.path.exists(entry),
               "plugin:autostart|disable removes it")
 
-        # No feed is configured in a test build: no update is ever found.
-        check(driver.invoke("plugin:updater|check") == ["ok", None], "plugin:updater|check answers null")
+        # A test build names no update source, and the check says so.
+        check(driver.invoke("plugin:updater|check") == ["ok", {"setUp": False}],
+              "plugin:updater|check answers that updates are not set up")
         refused = driver.invoke("plugin:shell|open", {"path": "file:///etc/passwd"})
         check(refused and refused[0] == "err", f"plugin:shell|open refuses a file link ({refused})")
         check(driver.invoke("plugin:notification|is_permission_granted") == ["ok", True],

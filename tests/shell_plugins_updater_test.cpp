@@ -198,6 +198,35 @@ TEST_F(Updater, NoEndpointMeansNoUpdateAndNoRequest) {
   EXPECT_EQ(server.request_count(), 0u);
 }
 
+// Without a feed or without the key its packages are checked with, the
+// build has no update source: the page's check asks nothing and is told so,
+// where a source that offers nothing newer answers null.
+TEST_F(Updater, TheCheckSaysWhenTheBuildHasNoUpdateSource) {
+  serve(feed("0.17.26", package_url(), key.signature(new_program)), new_program);
+  const Json not_set_up{{"setUp", false}};
+  const struct {
+    const char* what;
+    bool endpoint, key;
+    Json answer;
+  } cases[] = {
+      {"no feed", false, true, not_set_up},
+      {"no key", true, false, not_set_up},
+      {"neither", false, false, not_set_up},
+      {"both, nothing newer", true, true, Json(nullptr)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    UpdaterOptions o = options();
+    if (!c.endpoint) o.endpoint.clear();
+    if (!c.key) o.public_key.clear();
+    EXPECT_EQ(updates_set_up(o), c.endpoint && c.key);
+    auto answer = check_command(o);
+    ASSERT_TRUE(answer.ok()) << answer.error_text();
+    EXPECT_EQ(*answer, c.answer);
+  }
+  EXPECT_EQ(server.request_count(), 1u);  // only the build with a source asked
+}
+
 TEST_F(Updater, OnlyANewerReleaseIsOffered) {
   struct Case {
     std::string version;

@@ -50,25 +50,23 @@ std::optional<std::string> text(const char* value) {
 
 std::optional<std::string> env(const char* name) { return text(std::getenv(name)); }
 
-// Paints on the processor, from the system's allocator, only where GL is
-// software and the user chose nothing; a user's own value is kept.
+// Paints on the processor only where GL is software and the user chose
+// nothing; a user's own value is kept. Nothing else of the environment is
+// touched: the web view's processes allocate as WebKit chooses, and a
+// user's Malloc or GLIBC_TUNABLES reaches them as it was.
 TEST(SoftwareGl, PaintsOnTheProcessorOnlyWhereGlIsSoftwareAndTheUserChoseNothing) {
   struct Case {
     bool card;
     const char* always_software;
-    const char* own;              // WEBKIT_SKIA_ENABLE_CPU_RENDERING before
-    const char* own_malloc;       // Malloc before
-    const char* expected;         // WEBKIT_SKIA_ENABLE_CPU_RENDERING after
-    const char* expected_malloc;  // Malloc after
-    bool tunables;                // GLIBC_TUNABLES set after
+    const char* own;       // WEBKIT_SKIA_ENABLE_CPU_RENDERING before
+    const char* expected;  // WEBKIT_SKIA_ENABLE_CPU_RENDERING after
   };
   for (const Case& c : {
-           Case{false, nullptr, nullptr, nullptr, "1", "1", true},
-           Case{false, nullptr, nullptr, "0", "1", "0", true},
-           Case{false, nullptr, "0", nullptr, "0", nullptr, false},
-           Case{true, nullptr, nullptr, nullptr, nullptr, nullptr, false},
-           Case{true, nullptr, "1", nullptr, "1", nullptr, false},
-           Case{true, "1", nullptr, nullptr, "1", "1", true},
+           Case{false, nullptr, nullptr, "1"},
+           Case{false, nullptr, "0", "0"},
+           Case{true, nullptr, nullptr, nullptr},
+           Case{true, nullptr, "1", "1"},
+           Case{true, "1", nullptr, "1"},
        }) {
     testing::TempDir dev;
     if (c.card) {
@@ -77,44 +75,43 @@ TEST(SoftwareGl, PaintsOnTheProcessorOnlyWhereGlIsSoftwareAndTheUserChoseNothing
     }
     ScopedEnv software("LIBGL_ALWAYS_SOFTWARE", c.always_software);
     ScopedEnv own("WEBKIT_SKIA_ENABLE_CPU_RENDERING", c.own);
-    ScopedEnv malloc("Malloc", c.own_malloc);
+    ScopedEnv malloc("Malloc", "0");
     ScopedEnv tunables("GLIBC_TUNABLES", nullptr);
     paint_on_cpu_where_gl_is_software(dev.path());
     std::string what = std::string("card: ") + (c.card ? "yes" : "no") + ", LIBGL_ALWAYS_SOFTWARE=" +
                        (c.always_software ? c.always_software : "(unset)") +
-                       ", own setting: " + (c.own ? c.own : "(unset)") +
-                       ", own Malloc: " + (c.own_malloc ? c.own_malloc : "(unset)");
+                       ", own setting: " + (c.own ? c.own : "(unset)");
     EXPECT_EQ(env("WEBKIT_SKIA_ENABLE_CPU_RENDERING"), text(c.expected)) << what;
-    EXPECT_EQ(env("Malloc"), text(c.expected_malloc)) << what;
-    EXPECT_EQ(env("GLIBC_TUNABLES").has_value(), c.tunables) << what;
-    if (c.tunables) {
-      EXPECT_NE(env("GLIBC_TUNABLES")->find("glibc.malloc.trim_threshold="), std::string::npos) << what;
-    }
+    EXPECT_EQ(env("Malloc"), "0") << what;
+    EXPECT_EQ(env("GLIBC_TUNABLES"), std::nullopt) << what;
   }
 }
 
 // A program started from here (a browser for a link) gets the user's
-// environment: none of what was set for the web view, all of the user's own.
+// environment: not what was set for the web view, all of the user's own.
 TEST(SoftwareGl, ProgramsStartedFromHereDoNotTakeTheWebViewsSettings) {
-  testing::TempDir dev;
-  ScopedEnv software("LIBGL_ALWAYS_SOFTWARE", nullptr);
-  ScopedEnv own("WEBKIT_SKIA_ENABLE_CPU_RENDERING", nullptr);
-  ScopedEnv malloc("Malloc", nullptr);
-  ScopedEnv tunables("GLIBC_TUNABLES", "glibc.malloc.arena_max=2");
-  ScopedEnv users("TAMOLU_TEST_USERS_OWN", "kept");
-  paint_on_cpu_where_gl_is_software(dev.path());
-  ASSERT_EQ(env("Malloc"), "1");
+  struct Case {
+    const char* own;       // WEBKIT_SKIA_ENABLE_CPU_RENDERING before
+    const char* launched;  // what a started program is given
+  };
+  for (const Case& c : {Case{nullptr, nullptr}, Case{"1", "1"}, Case{"0", "0"}}) {
+    testing::TempDir dev;
+    ScopedEnv software("LIBGL_ALWAYS_SOFTWARE", nullptr);
+    ScopedEnv own("WEBKIT_SKIA_ENABLE_CPU_RENDERING", c.own);
+    ScopedEnv users("TAMOLU_TEST_USERS_OWN", "kept");
+    paint_on_cpu_where_gl_is_software(dev.path());
+    ASSERT_EQ(env("WEBKIT_SKIA_ENABLE_CPU_RENDERING"), text(c.own ? c.own : "1"));
 
-  GAppLaunchContext* context = g_app_launch_context_new();
-  leave_out_web_view_settings(context);
-  gchar** environment = g_app_launch_context_get_environment(context);
-  const auto value = [&](const char* name) { return text(g_environ_getenv(environment, name)); };
-  EXPECT_EQ(value("Malloc"), std::nullopt);
-  EXPECT_EQ(value("WEBKIT_SKIA_ENABLE_CPU_RENDERING"), std::nullopt);
-  EXPECT_EQ(value("GLIBC_TUNABLES"), "glibc.malloc.arena_max=2");
-  EXPECT_EQ(value("TAMOLU_TEST_USERS_OWN"), "kept");
-  g_strfreev(environment);
-  g_object_unref(context);
+    GAppLaunchContext* context = g_app_launch_context_new();
+    leave_out_web_view_settings(context);
+    gchar** environment = g_app_launch_context_get_environment(context);
+    const auto value = [&](const char* name) { return text(g_environ_getenv(environment, name)); };
+    std::string what = std::string("own setting: ") + (c.own ? c.own : "(unset)");
+    EXPECT_EQ(value("WEBKIT_SKIA_ENABLE_CPU_RENDERING"), text(c.launched)) << what;
+    EXPECT_EQ(value("TAMOLU_TEST_USERS_OWN"), "kept") << what;
+    g_strfreev(environment);
+    g_object_unref(context);
+  }
 }
 
 }  // namespace

@@ -4,8 +4,9 @@
 Each start gets folders of its own (home, data, runtime) and, where it gets
 as far as a window, the private desktop (Xvfb and session bus) this script
 starts. A start that cannot set up what
-it needs must say why on standard error and exit 1 (never 0 as if it had
-handed over to a running instance, never a crash with a core dump); a file
+it needs must say why on standard error and in a dialog on the display,
+and exit 1 once the dialog is closed (never 0 as if it had handed over to
+a running instance, never a crash with a core dump); a file
 left where the instance socket belongs is taken over. A start that meets a
 frozen instance says it does not answer and exits 1; `--quit` ends the
 running instance, and says so when there is none.
@@ -53,13 +54,56 @@ class Start:
         return subprocess.Popen([TAMOLU], env=self.env, stdout=log, stderr=subprocess.STDOUT)
 
 
+DIALOG_HEADING = "Tamolu could not start"
+
+
+def window_name(env, wid):
+    out = subprocess.run(["xprop", "-id", str(wid), "_NET_WM_NAME"], env=env,
+                         capture_output=True, text=True).stdout
+    value = out.split("=", 1)[1].strip() if "=" in out else ""
+    return value[1:-1] if value.startswith('"') else value
+
+
+def shown_dialog(env, pid):
+    """The window id of the failure dialog that process `pid` shows, once
+    it is on screen."""
+    ids = subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(pid),
+                          "--name", "^" + DIALOG_HEADING], env=env, capture_output=True, text=True).stdout.split()
+    return ids[0] if ids else None
+
+
+def failed_start(start, name, expected, args=()):
+    """Runs a start that must fail: `expected` on its standard error and in
+    the title of the dialog it shows, and exit status 1 once the dialog has
+    been closed with Escape. Answers (status, standard error)."""
+    # The dialog gives the reason alone, without standard error's lead-in.
+    reason = expected.removeprefix("Error: ").removeprefix(
+        "Failed to setup app: error encountered during setup hook: ")
+    p = subprocess.Popen([TAMOLU, *args], env=start.env, stdout=subprocess.DEVNULL,
+                         stderr=subprocess.PIPE, text=True)
+    try:
+        wid = wait_for(lambda: shown_dialog(start.env, p.pid) or p.poll() is not None, 60)
+        title = window_name(start.env, wid) if wid is not True and wid else ""
+        check(title.startswith(DIALOG_HEADING + ": ") and reason in title,
+              f"{name}: a dialog on the display says why ({title[-300:]!r})")
+        if wid is not True and wid:
+            subprocess.run(["xdotool", "windowfocus", "--sync", wid], env=start.env, check=False)
+            subprocess.run(["xdotool", "key", "Escape"], env=start.env, check=False)
+        _, err = p.communicate(timeout=60)
+    except subprocess.TimeoutExpired:
+        p.kill()
+        _, err = p.communicate()
+    check(p.returncode == 1, f"{name}: exit status 1 ({p.returncode})")
+    check(expected in err, f"{name}: says why on standard error ({err.strip()[-300:]!r})")
+    return p.returncode, err
+
+
 def refused_start(base, display, name, prepare, expected):
-    """A start that must end with status 1 and `expected` in its standard error."""
+    """A start that must end with status 1 and `expected` in its standard
+    error and its dialog."""
     start = Start(base, name, display)
     prepare(start)
-    code, err = start.run()
-    check(code == 1, f"{name}: exit status 1 ({code})")
-    check(expected in err, f"{name}: says why ({err.strip()[-300:]!r})")
+    failed_start(start, name, expected)
     return start
 
 
@@ -103,8 +147,7 @@ def run_checks(base, display):
             db.execute("PRAGMA user_version = 99")
     start = Start(base, "database of a newer build", display)
     newer_database(start)
-    code, err = start.run()
-    check(code == 1, f"failed setup: exit status 1, no crash ({code})")
+    code, err = failed_start(start, "failed setup", "is newer than the latest migration")
     prefix = "Failed to setup app: error encountered during setup hook: "
     lines = [line for line in err.splitlines() if line.startswith("Failed to setup app: ")]
     check(len(lines) == 1 and lines[0].startswith(prefix) and len(lines[0]) > len(prefix),
@@ -119,6 +162,26 @@ def run_checks(base, display):
     refused_start(base, display, "data folder blocked", blocked_data_folder,
                   "Failed to setup app: error encountered during setup hook: failed to create "
                   f"{os.path.join(base, 'data folder blocked', 'not-a-folder', IDENTIFIER)}: Not a directory")
+
+    # A failed setup: the data folder is read only, so the database cannot
+    # be made (a mount of its own for root, whom permissions do not stop).
+    start = Start(base, "read-only data folder", display)
+    os.makedirs(start.data_dir, mode=0o700)
+    if os.geteuid() == 0:
+        mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "ro,size=64k", "tamolu-test", start.data_dir],
+                                 capture_output=True, text=True)
+        usable = mounted.returncode == 0
+        if not usable:
+            print(f"skip read-only data folder: cannot mount ({mounted.stderr.strip()})", flush=True)
+    else:
+        os.chmod(start.data_dir, 0o500)
+        usable = True
+    if usable:
+        try:
+            failed_start(start, "read-only data folder", "unable to open database file")
+        finally:
+            if os.geteuid() == 0:
+                subprocess.run(["umount", "-l", start.data_dir], check=False)
 
     # Settings files that cannot be read: the program starts with an empty
     # store, says why, and neither crashes nor hangs.
@@ -168,13 +231,14 @@ def run_checks(base, display):
         # a start that would hang.
         first.send_signal(signal.SIGSTOP)
         try:
-            for args in [(), ("--quit",)]:
-                try:
-                    code, err = start.run(timeout=60, args=args)
-                except subprocess.TimeoutExpired:
-                    code, err = None, "still waiting after 60 s"
-                check(code == 1 and "the running instance does not answer" in err,
-                      f"frozen instance {args}: says it does not answer, exit 1 ({code}, {err.strip()[-300:]!r})")
+            failed_start(start, "frozen instance", "the running instance does not answer")
+            # --quit is a command for a terminal: standard error alone.
+            try:
+                code, err = start.run(timeout=60, args=("--quit",))
+            except subprocess.TimeoutExpired:
+                code, err = None, "still waiting after 60 s"
+            check(code == 1 and "the running instance does not answer" in err,
+                  f"frozen instance --quit: says it does not answer, exit 1 ({code}, {err.strip()[-300:]!r})")
         finally:
             first.send_signal(signal.SIGCONT)
         check(first.poll() is None, "frozen instance: the instance runs on once continued")

@@ -1,13 +1,8 @@
 // Maintenance commands: database export and import, the crash-log export,
 // the data-collection switch, opening links and the accessibility answers.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <thread>
@@ -16,6 +11,7 @@
 #include "base/links.h"
 #include "commands/commands.h"
 #include "commands/edit_support.h"
+#include "commands/export_file.h"
 #include "data_collection/settings.h"
 #include "db/database.h"
 #include "db/import_checks.h"
@@ -78,21 +74,6 @@ Status copy_database(db::Connection& from, db::Connection& to, BusyRule rule) {
   return outcome;
 }
 
-Result<std::string> journal_mode(db::Connection& conn) {
-  return db::query_row(conn, "PRAGMA journal_mode", [](db::Statement& s) { return s.get_text(0); });
-}
-
-// A copy into a WAL database must keep that database's page size, so a WAL
-// destination whose page size differs is first taken out of WAL mode (the
-// copy then brings the source's page size along).
-Status allow_page_size_change(db::Connection& dest, int64_t page_size) {
-  auto mode = journal_mode(dest);
-  if (!mode || *mode != "wal") return {};  // not a database yet: the copy reports it
-  TRY_ASSIGN(int64_t dest_size, dest.pragma_int("page_size"));
-  if (dest_size == page_size) return {};
-  return dest.set_pragma_text("journal_mode", "DELETE");
-}
-
 // ---------------------------------------------------------------------------
 // Import checks and staging.
 
@@ -143,24 +124,6 @@ std::string crash_log_text(const std::vector<PanicRow>& rows) {
   return out.dump(2, ' ', false, Json::error_handler_t::replace);
 }
 
-Status write_file(const std::string& path, const std::string& contents) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return make_error(std::strerror(errno));
-  size_t done = 0;
-  Status outcome;
-  while (done < contents.size()) {
-    ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      outcome = make_error(std::strerror(errno));
-      break;
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (::close(fd) != 0 && outcome.ok()) outcome = make_error(std::strerror(errno));
-  return outcome;
-}
-
 Result<Shell*> shell_of(App& app) {
   if (!app.shell) return make_error("no desktop shell is available");
   return app.shell;
@@ -173,13 +136,16 @@ Result<Json> export_database(App& app, const Args&) {
   // The dialog waits on the user: never with the connection locked.
   std::optional<std::string> path = shell->pick_save_path("", {});
   if (!path) return Json(nullptr);
+  // The copy goes into a new empty file, which takes the live page size
+  // and holds nothing of what the chosen file held: the user has agreed to
+  // replace it in the save dialog.
+  TRY_ASSIGN(ExportFile out, ExportFile::create(*path));
   {
+    TRY_ASSIGN(db::Connection dest, db::Connection::open_existing(out.temporary_path()));
     auto live = app.state->connection.lock();
-    TRY_ASSIGN(db::Connection dest, db::Connection::open(*path));
-    TRY_ASSIGN(int64_t page_size, live->pragma_int("page_size"));
-    TRY(allow_page_size_change(dest, page_size));
     TRY(copy_database(*live, dest, BusyRule::kFailAtOnce));
   }
+  TRY(out.commit_database());
   return Json(*path);
 }
 
@@ -248,7 +214,9 @@ Result<Json> export_panics(App& app, const Args&) {
   if (rows.empty()) return Json(nullptr);
   std::optional<std::string> path = shell->pick_save_path("", {});
   if (!path) return Json(nullptr);
-  TRY(write_file(*path, crash_log_text(rows)));
+  TRY_ASSIGN(ExportFile out, ExportFile::create(*path));
+  TRY(out.write_all(crash_log_text(rows)));
+  TRY(out.commit());
   return Json(*path);
 }
 

@@ -13,7 +13,11 @@
 // it; 1 when the start fails, before the event loop runs or in the setup,
 // with the reason on standard error. A "--quit" with no instance running,
 // and any start whose running instance does not answer within a few
-// seconds (a frozen one), say so on standard error and end with 1.
+// seconds (a frozen one), say so on standard error and end with 1. A start
+// that fails says why on the desktop too (a dialog, or a notification
+// where no display opens), since a start from the desktop's menu has no
+// terminal; "--quit", a command for a terminal or a launcher's action, says
+// it on standard error alone.
 #include <gtk/gtk.h>
 
 #include <cstdio>
@@ -32,6 +36,7 @@
 #include "shell/plugins.h"
 #include "shell/plugins/install.h"
 #include "shell/software_gl.h"
+#include "shell/start_failure.h"
 #include "tracker/tracker.h"
 
 namespace {
@@ -60,25 +65,30 @@ int main(int argc, char** argv) {
   // fails, rather than ending as if it had handed over.
   using ProbeKind = shell::InstanceProbe::Kind;
   const bool quit = has_argument(argc, argv, "--quit");
+  auto refuse = [quit](const std::string& text) {
+    int code = fail(text);
+    if (!quit) shell::show_start_failure(text);
+    return code;
+  };
   auto socket_dir = shell::instance_socket_dir();
-  if (!socket_dir) return fail("cannot set up the instance socket: " + socket_dir.error_text());
+  if (!socket_dir) return refuse("cannot set up the instance socket: " + socket_dir.error_text());
   auto probe = shell::probe_instance(
       *socket_dir, quit ? shell::InstanceRequest::kQuit : shell::InstanceRequest::kShow);
   if (probe.kind == ProbeKind::kSignalled) return 0;
   if (probe.kind == ProbeKind::kUnresponsive || probe.kind == ProbeKind::kNoInstance)
-    return fail(probe.detail);
+    return refuse(probe.detail);
   if (probe.kind != ProbeKind::kFirst)
-    return fail("cannot set up the instance socket: " + probe.detail);
+    return refuse("cannot set up the instance socket: " + probe.detail);
 
   // 2. The migration list.
   auto migrations = db::build_migration_list(db::embedded_migrations());
-  if (!migrations) return fail(migrations.error_text());
+  if (!migrations) return refuse(migrations.error_text());
 
   // The shared state with its placeholders; the data folder is looked up
   // now and its failure reported by the setup, where the folder is needed.
   auto data_dir = app_data_dir();
   auto state = AppState::create();
-  if (!state) return fail(state.error_text());
+  if (!state) return refuse(state.error_text());
   App app(data_dir ? *data_dir : std::filesystem::path());
   app.state = std::move(state).value();
 
@@ -88,7 +98,7 @@ int main(int argc, char** argv) {
   // 4-6. The shell.
   g_set_prgname("tamolu");
   g_set_application_name(config::kProductName);
-  if (!gtk_init_check(&argc, &argv)) return fail("cannot open the display");
+  if (!gtk_init_check(&argc, &argv)) return refuse("cannot open the display");
   shell::ShellOptions options;
   options.automation = has_argument(argc, argv, "--automation");
 
@@ -112,7 +122,7 @@ int main(int argc, char** argv) {
       .plugin({"autostart", shell::plugins::install_autostart_plugin});
 
   auto application = builder.build(options);
-  if (!application) return fail(application.error_text());
+  if (!application) return refuse(application.error_text());
   app.shell = application->get();
   // The span open at the end is stored, closed then, before the process
   // ends; a tracker that cannot store it quickly does not hold the exit.

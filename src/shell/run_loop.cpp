@@ -10,6 +10,7 @@
 
 #include "shell/application.h"
 #include "shell/main_thread.h"
+#include "shell/start_failure.h"
 
 // Last: Xlib defines names such as Status as macros, undone right after.
 #include <X11/Xlib.h>
@@ -21,6 +22,9 @@ namespace tamolu::shell {
 namespace {
 
 Application* running = nullptr;
+// Set once the setup has failed: an end asked for while its reason is on
+// screen is still the end of a failed start.
+bool setup_failed = false;
 
 // A logout or shutdown asks with a signal, or takes the display away; both
 // are ordinary ends, and what the program holds is saved first.
@@ -28,7 +32,9 @@ void end_on_signals(Application* app) {
   for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
     g_unix_signal_add(
         signal,
-        [](gpointer data) -> gboolean { static_cast<Application*>(data)->exit_now(0); },
+        [](gpointer data) -> gboolean {
+          static_cast<Application*>(data)->exit_now(setup_failed ? 1 : 0);
+        },
         app);
   }
 }
@@ -65,10 +71,13 @@ void Application::run(RunEventHandler handler) {
         }
         if (!status) {
           // A start that cannot set up is a plain failure with its reason,
-          // not a crash: no core dump, exit status 1. The text is Part
-          // 2.101's.
+          // not a crash: no core dump, exit status 1. Standard error keeps
+          // its fixed text, which logs and scripts look for.
           std::fprintf(stderr, "Failed to setup app: error encountered during setup hook: %s\n",
                        status.error_text().c_str());
+          std::fflush(stderr);
+          setup_failed = true;
+          show_start_failure(status.error_text());
           self->exit_now(1);
         }
         if (self->run_handler_) self->run_handler_(*self, Ready{});

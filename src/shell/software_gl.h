@@ -23,14 +23,14 @@ bool gl_renders_in_software(const std::filesystem::path& dev = "/dev");
 
 // Where OpenGL runs in software (gl_renders_in_software(dev)), has the web
 // view paint with Skia on the processor rather than through OpenGL, by
-// setting WEBKIT_SKIA_ENABLE_CPU_RENDERING=1 for the processes WebKit starts,
-// and then has those processes allocate from the system's allocator, held in
-// its heap (Malloc=1, GLIBC_TUNABLES). A value the user set is kept. It
-// changes the environment: call it before any other thread runs.
+// setting WEBKIT_SKIA_ENABLE_CPU_RENDERING=1 for the processes WebKit starts.
+// A value the user set is kept (0 paints through OpenGL). It changes the
+// environment: call it before any other thread runs.
 void paint_on_cpu_where_gl_is_software(const std::filesystem::path& dev = "/dev");
 
-// Has `context` start programs without the variables set above: they are
-// for this program's web view, not for a browser started from here.
+// Has `context` start programs without the variable set above: it is for
+// this program's web view, not for a browser started from here (a WebKit
+// browser would take it as the user's choice).
 void leave_out_web_view_settings(GAppLaunchContext* context);
 
 // Opens `uri` in the user's default program for it, started without those

@@ -26,6 +26,11 @@ namespace {
 
 constexpr int kMinWidth = 1400;  // physical pixels
 constexpr int kMinHeight = 968;
+// The least the pages are laid out for, in the window's own pixels: where
+// the work area is smaller than the program's minimum, the window may be
+// made this small, so that it can be moved and put beside another one.
+constexpr int kSmallWidth = 800;
+constexpr int kSmallHeight = 600;
 
 // The work area (the monitor less its panels) of the monitor the window
 // opens on, in the window's own pixels: the one under the pointer, as the
@@ -46,18 +51,27 @@ GdkRectangle work_area(GtkWidget* window) {
   return area;
 }
 
-// The window's size and smallest size: the program's own, or the work area
-// where that is smaller, so that on a small screen every edge of the
-// window can be reached and the window manager can still maximise it;
-// the pages scroll inside.
+// The window's smallest size and the size it opens at. Where the work
+// area holds the program's minimum, that is both. Where it does not, the
+// window opens as large as the work area allows, but its smallest size is
+// 800x600 (or the work area, if smaller still): a smallest size equal to
+// the work area would pin the window over the whole screen, where it can
+// be neither moved nor resized nor tiled. The pages scroll inside.
 void fit_to_work_area(GtkWindow* window) {
   int scale = std::max(1, gtk_widget_get_scale_factor(GTK_WIDGET(window)));
   GdkRectangle area = work_area(GTK_WIDGET(window));
+  const int own_width = kMinWidth / scale, own_height = kMinHeight / scale;
+  const int width = std::max(1, std::min(own_width, area.width));
+  const int height = std::max(1, std::min(own_height, area.height));
   GdkGeometry hints{};
-  hints.min_width = std::max(1, std::min(kMinWidth / scale, area.width));
-  hints.min_height = std::max(1, std::min(kMinHeight / scale, area.height));
+  hints.min_width = width;
+  hints.min_height = height;
+  if (width < own_width || height < own_height) {
+    hints.min_width = std::max(1, std::min({kSmallWidth, own_width, area.width}));
+    hints.min_height = std::max(1, std::min({kSmallHeight, own_height, area.height}));
+  }
   gtk_window_set_geometry_hints(window, nullptr, &hints, GDK_HINT_MIN_SIZE);
-  gtk_window_set_default_size(window, hints.min_width, hints.min_height);
+  gtk_window_set_default_size(window, width, height);
 }
 
 void launch_external(const char* uri) {

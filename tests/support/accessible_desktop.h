@@ -6,6 +6,8 @@
 
 #include <gio/gio.h>
 
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -42,6 +44,67 @@ inline std::optional<bool> accessibility_enabled(const std::string& session_addr
   }
   g_object_unref(bus);
   return enabled;
+}
+
+// Waits until the process `pid` shows a window (a frame) on the
+// accessibility bus that the session bus at `session_address` names, as a
+// program does a moment after its window is mapped; answers whether it did
+// within `timeout`.
+inline bool wait_for_accessible_window(const std::string& session_address, uint32_t pid,
+                                       std::chrono::milliseconds timeout) {
+  auto flags = static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                 G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION);
+  auto call = [](GDBusConnection* bus, const char* name, const char* path, const char* interface,
+                 const char* method, GVariant* args, const char* type) {
+    return g_dbus_connection_call_sync(bus, name, path, interface, method, args,
+                                       G_VARIANT_TYPE(type), G_DBUS_CALL_FLAGS_NONE, 5000,
+                                       nullptr, nullptr);
+  };
+  GDBusConnection* session =
+      g_dbus_connection_new_for_address_sync(session_address.c_str(), flags, nullptr, nullptr, nullptr);
+  if (!session) return false;
+  GVariant* reply = call(session, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress",
+                         nullptr, "(s)");
+  g_object_unref(session);
+  if (!reply) return false;
+  const char* address = nullptr;
+  g_variant_get(reply, "(&s)", &address);
+  GDBusConnection* bus = g_dbus_connection_new_for_address_sync(address, flags, nullptr, nullptr, nullptr);
+  g_variant_unref(reply);
+  if (!bus) return false;
+  auto shown = [&] {
+    GVariant* apps = call(bus, "org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root",
+                          "org.a11y.atspi.Accessible", "GetChildren", nullptr, "(a(so))");
+    if (!apps) return false;
+    bool found = false;
+    GVariantIter* iter = nullptr;
+    g_variant_get(apps, "(a(so))", &iter);
+    const char* name = nullptr;
+    const char* path = nullptr;
+    while (!found && g_variant_iter_next(iter, "(&s&o)", &name, &path)) {
+      GVariant* owner = call(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                             "org.freedesktop.DBus", "GetConnectionUnixProcessID",
+                             g_variant_new("(s)", name), "(u)");
+      if (!owner) continue;
+      uint32_t owner_pid = 0;
+      g_variant_get(owner, "(u)", &owner_pid);
+      g_variant_unref(owner);
+      if (owner_pid != pid) continue;
+      GVariant* frames = call(bus, name, path, "org.a11y.atspi.Accessible", "GetChildren",
+                              nullptr, "(a(so))");
+      if (!frames) continue;
+      GVariant* list = g_variant_get_child_value(frames, 0);
+      found = g_variant_n_children(list) > 0;
+      g_variant_unref(list);
+      g_variant_unref(frames);
+    }
+    g_variant_iter_free(iter);
+    g_variant_unref(apps);
+    return found;
+  };
+  bool found = eventually(shown, timeout);
+  g_object_unref(bus);
+  return found;
 }
 
 class AccessibleDesktop {

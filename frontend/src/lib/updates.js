@@ -2,7 +2,7 @@
 // network, a bad feed, a failing permission or visibility query) ends the
 // check quietly; the next one runs an hour later.
 import { toast } from 'svelte-sonner';
-import { check } from './shell/updater.js';
+import { Update, check } from './shell/updater.js';
 import { isPermissionGranted, requestPermission, sendNotification } from './shell/notification.js';
 import { isVisible } from './shell/window.js';
 import { relaunch } from './shell/process.js';
@@ -49,7 +49,7 @@ export async function checkForUpdate() {
   try {
     const permitted = await notificationsPermitted();
     const update = await check();
-    if (!update) return;
+    if (!(update instanceof Update)) return;
     if (permitted && !(await isVisible())) {
       // The toast below still offers the update when the notification fails.
       await sendNotification({

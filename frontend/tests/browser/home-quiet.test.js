@@ -179,6 +179,34 @@ describe('Home at rest', () => {
     await waitFor(allRows, 'the rest of the rows');
   });
 
+  // The web view composites a scroll area as a layer of its own; rounded
+  // corners on it, or on a box that clips it, need a clipping shader that
+  // nothing else on the page uses, built on the dialog's first opening.
+  it("clips the dialog's rows with no rounded corner, and keeps them inside the rounded border", async () => {
+    ({ app } = await homeWithUncategorized());
+    const { page } = app;
+    await page.click('[data-testid="uncategorized-button"]');
+    await page.waitForSelector('[data-testid="uncategorized-dialog"] tr[data-trigger]');
+    const clips = await page.$eval('[data-testid="uncategorized-dialog"] tr[data-trigger]', (row) => {
+      const found = [];
+      for (let box = row.parentElement; box && !box.matches('[data-testid="uncategorized-dialog"]'); box = box.parentElement) {
+        const style = getComputedStyle(box);
+        if (style.overflowX === 'visible' && style.overflowY === 'visible') continue;
+        const radii = ['TopLeft', 'TopRight', 'BottomLeft', 'BottomRight'].map((c) => style[`border${c}Radius`]);
+        // The nearest box that draws a rounded border round this one.
+        let framed = box.parentElement;
+        while (framed && parseFloat(getComputedStyle(framed).borderTopLeftRadius) === 0) framed = framed.parentElement;
+        const r = framed ? parseFloat(getComputedStyle(framed).borderTopLeftRadius) : 0;
+        const [inner, outer] = [box.getBoundingClientRect(), framed.getBoundingClientRect()];
+        const inset = Math.min(inner.left - outer.left, inner.top - outer.top, outer.right - inner.right, outer.bottom - inner.bottom);
+        found.push({ radii, cornersInside: inset >= r * (1 - Math.SQRT1_2) });
+      }
+      return found;
+    });
+    assert.ok(clips.length > 0, 'the rows scroll in an area of their own');
+    assert.deepEqual(clips, clips.map(() => ({ radii: ['0px', '0px', '0px', '0px'], cornersInside: true })));
+  });
+
   it("opens one categorize form, at the clicked row, with that row's choices", async () => {
     ({ app } = await homeWithUncategorized());
     const { page } = app;

@@ -8,6 +8,7 @@ export class FakePlugins {
   constructor(dataDir, options = {}) {
     this.dataDir = dataDir;
     this.update = options.update ?? null; // the updater's answer to check
+    this.updatesSetUp = options.updatesSetUp ?? true; // false: a build with no update source
     this.visible = options.visible ?? true; // the main window's visibility
     this.permissionGranted = options.permissionGranted ?? true;
     this.permissionAnswer = options.permissionAnswer ?? 'granted';
@@ -89,6 +90,7 @@ export class FakePlugins {
         this.notifications.push(args.options);
         return null;
       case 'updater|check':
+        if (!this.updatesSetUp) return { setUp: false };
         return this.update ? { rid: this.nextRid++, available: true, ...this.update } : null;
       case 'updater|download_and_install':
         this.installs.push(args.rid);

@@ -19,6 +19,12 @@ describe('settings actions report their end', () => {
     ['Rematch', {}, 'Rematch Past Data', 'Past Data Rematched Successfully!'],
     ['a check that finds nothing', {}, 'Check for Updates', 'Tamolu is up to date.'],
     [
+      'a check in a build with no update source',
+      { updatesSetUp: false },
+      'Check for Updates',
+      'Updates are not set up in this build.',
+    ],
+    [
       'a check that finds an update',
       { update: { currentVersion: '0.17.26', version: '1.2.3', date: '2026-12-01', body: '' } },
       'Check for Updates',

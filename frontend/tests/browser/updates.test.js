@@ -56,6 +56,16 @@ describe('update check', () => {
     assert.deepEqual(app.plugins.notifications, []);
   });
 
+  it('a build with no update source: the hourly check offers nothing and says nothing', async () => {
+    app = await startApp({ store: answered, updatesSetUp: false, visible: false });
+    await app.goto('/');
+    await app.waitForAnswers('plugin:updater|check');
+    await app.settled();
+    assert.equal(await app.page.$('[data-sonner-toast]'), null);
+    assert.deepEqual(app.plugins.notifications, []);
+    assert.deepEqual(app.consoleErrors, []);
+  });
+
   it('checks again every hour, each finding adding a toast', async () => {
     app = await startApp({ store: answered, update });
     await app.page.clock.install();

@@ -188,6 +188,10 @@ Result<std::optional<Release>> parse_release_feed(const std::string& body, const
   return std::optional<Release>(std::move(release));
 }
 
+bool updates_set_up(const UpdaterOptions& options) {
+  return !options.endpoint.empty() && !options.public_key.empty();
+}
+
 Result<std::optional<Release>> check_for_update(const UpdaterOptions& options) {
   if (options.endpoint.empty()) return std::optional<Release>();
   OneTransfer one;

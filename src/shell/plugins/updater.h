@@ -90,6 +90,10 @@ std::string default_update_target();
 Result<std::optional<Release>> parse_release_feed(const std::string& body, const std::string& target,
                                                   const std::string& current_version);
 
+// Whether the build names an update source: the feed and the key its
+// packages are checked with. Without both no update can ever be installed.
+bool updates_set_up(const UpdaterOptions& options);
+
 // Fetches and reads the feed; nothing when the endpoint is empty, when the
 // feed answers 204, or when the release is not newer. Fails when the feed
 // has not arrived within options.feed_timeout.
@@ -116,6 +120,13 @@ Result<std::filesystem::path> update_program_path(const UpdaterOptions& options)
 
 // The page's update record: {rid, available, currentVersion, version, date, body}.
 commands::Json update_record(int64_t rid, const std::string& current_version, const Release& release);
+
+// The answer of "plugin:updater|check": {"setUp": false} in a build
+// without an update source (nothing is asked then), so that the page can
+// say so instead of calling the program up to date; null when the feed
+// offers nothing newer; else the update record, whose handle the download
+// and install commands take.
+Result<commands::Json> check_command(const UpdaterOptions& options);
 
 void install_updater_plugin();
 

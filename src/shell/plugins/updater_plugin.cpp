@@ -63,12 +63,17 @@ void register_background(const std::string& command, Body body) {
 
 }  // namespace
 
+Result<Json> check_command(const UpdaterOptions& options) {
+  if (!updates_set_up(options)) return Json{{"setUp", false}};
+  TRY_ASSIGN(std::optional<Release> release, check_for_update(options));
+  if (!release) return Json(nullptr);
+  int64_t rid = resources().add(std::make_shared<UpdateHandle>(*release));
+  return update_record(rid, options.current_version, *release);
+}
+
 void install_updater_plugin() {
   register_background("check", [](const Json&, const UpdaterOptions& options) -> Result<Json> {
-    TRY_ASSIGN(std::optional<Release> release, check_for_update(options));
-    if (!release) return Json(nullptr);
-    int64_t rid = resources().add(std::make_shared<UpdateHandle>(*release));
-    return update_record(rid, options.current_version, *release);
+    return check_command(options);
   });
   register_background("download", [](const Json& args, const UpdaterOptions& options) -> Result<Json> {
     TRY_ASSIGN(auto handle, update_of(args, "download"));

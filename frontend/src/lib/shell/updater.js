@@ -16,8 +16,15 @@ export class Update {
   }
 }
 
-// An Update when the feed offers a newer version, null otherwise.
+// What check answers in a build that names no update source: there is
+// nothing to ask, and the program is not therefore up to date.
+export const NOT_SET_UP = Object.freeze({ setUp: false });
+
+// An Update when the feed offers a newer version, NOT_SET_UP in a build
+// without an update source, null otherwise.
 export async function check() {
   const record = await invoke('plugin:updater|check', {});
-  return record ? new Update(record) : null;
+  if (!record) return null;
+  if (record.setUp === false) return NOT_SET_UP;
+  return new Update(record);
 }
