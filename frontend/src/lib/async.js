@@ -70,45 +70,95 @@ export function revealInSteps(total, step, show, frame = requestAnimationFrame, 
   };
 }
 
-// Applies answers that come in together one a frame. `turn(apply)` runs
-// `apply` at once (in a microtask) when no answer applied before it is still
-// waiting for its frame, else once that frame is drawn. After each stored
-// span Home's six views get their answers within a few milliseconds of each
-// other; applied together, their scripts and the one frame that drew them
-// all held the window for 50-85 ms, and a frame each keeps it near 45. A
-// hidden page draws no frames, so there a turn ends at once, and a page that
-// stops drawing without saying so ends it after `fallbackMs`. Resolves, or
-// rejects, with `apply`'s outcome once it has run.
-export function frameTurns({
-  frame = (callback) => requestAnimationFrame(callback),
-  later = (callback, ms) => setTimeout(callback, ms),
-  stop = (handle) => clearTimeout(handle),
-  hidden = () => document.hidden,
-  fallbackMs = 1000,
-} = {}) {
-  let free = Promise.resolve();
-  const drawn = () =>
-    new Promise((resolve) => {
-      if (hidden()) {
-        resolve();
-        return;
+// Gathers the answers of the calls a page makes together and applies them
+// in one go, as soon as the last of them has come: the views change in one
+// frame, and the page does not wait for anything it did not ask for.
+// `join(request, apply)` adds a call (a promise) to the round started in the
+// same task (an event and the effects it sets off), or starts a round; each
+// `apply` runs with its call's answer once every call of the round has
+// answered, in the order joined (a failed call's `apply` is left out and its
+// error goes to the console). A call made in a later task starts a round of
+// its own, so a slow answer holds back only the calls made with it.
+// Resolves once the round is applied. `settled()` resolves once the last
+// round started has been applied.
+export function answerRounds() {
+  let open = null;
+  let last = Promise.resolve();
+  const start = () => {
+    const round = { calls: [], waiting: 0 };
+    round.applied = new Promise((resolve) => (round.resolve = resolve));
+    last = round.applied;
+    setTimeout(() => {
+      if (open === round) open = null;
+    }, 0);
+    return round;
+  };
+  const finish = (round) => {
+    if (open === round) open = null;
+    for (const call of round.calls) {
+      if (!call.ok) continue;
+      try {
+        call.apply(call.value);
+      } catch (error) {
+        console.error(error);
       }
-      const fallback = later(resolve, fallbackMs);
-      // A frame's callbacks run before it is drawn: the next answer waits
-      // for the task after them.
-      frame(() =>
-        later(() => {
-          stop(fallback);
-          resolve();
-        }, 0),
-      );
-    });
-  return (apply) => {
-    const applied = free.then(apply);
-    free = applied.catch(() => {}).then(drawn);
-    return applied;
+    }
+    round.resolve();
+  };
+  return {
+    join(request, apply) {
+      const round = (open ??= start());
+      const call = { apply, ok: false, value: undefined };
+      round.calls.push(call);
+      round.waiting += 1;
+      Promise.resolve(request)
+        .then(
+          (value) => {
+            call.ok = true;
+            call.value = value;
+          },
+          (error) => console.error(error),
+        )
+        .then(() => {
+          round.waiting -= 1;
+          if (round.waiting === 0) finish(round);
+        });
+      return round.applied;
+    },
+    settled: () => last,
   };
 }
 
-// The turns every view of a page shares.
-export const inTurn = frameTurns();
+// The rounds every view of a page shares.
+export const together = answerRounds();
+
+// Runs `task` (a function answering a promise) so that at most one run is in
+// flight: a call while one runs asks for one more run after it, however many
+// calls come meanwhile. Resolves once the run that covers this call is done.
+export function oneAtATime(task) {
+  let running = null;
+  let again = null;
+  const run = () => {
+    running = Promise.resolve()
+      .then(task)
+      .catch((error) => console.error(error))
+      .then(() => {
+        running = null;
+        if (again) {
+          const next = again;
+          again = null;
+          next.resolve(run());
+        }
+      });
+    return running;
+  };
+  return () => {
+    if (!running) return run();
+    if (!again) {
+      let resolve;
+      const promise = new Promise((r) => (resolve = r));
+      again = { promise, resolve };
+    }
+    return again.promise;
+  };
+}

@@ -69,6 +69,45 @@ describe('Home at rest', () => {
     assert.equal((await animations(page)).endless, 0);
   });
 
+  it('starts no pulse for a span that leaves the count as it was, nor on coming back to Home', async () => {
+    ({ app } = await homeWithUncategorized());
+    const { page } = app;
+    await waitFor(async () => (await animations(page)).running === 0, 'the first pulse to end');
+    await page.evaluate(() => {
+      window.pulsesStarted = 0;
+      document.addEventListener('animationstart', (event) => {
+        if (event.target.matches('[data-testid="uncategorized-pulse"]')) window.pulsesStarted++;
+      });
+    });
+    const cases = [
+      [
+        'new data that leaves the count as it was',
+        async () => {
+          const asked = await app.answers('select_all_uncategorized_triggers_with_pagination');
+          await app.emit('newWindowData', 0);
+          await app.waitForAnswers('select_all_uncategorized_triggers_with_pagination', asked + 1);
+        },
+      ],
+      [
+        'Home made again after another page',
+        async () => {
+          await page.click('nav a[href="/reports"]');
+          await page.waitForSelector('[data-testid="uncategorized-button"]', { state: 'detached' });
+          await page.click('nav a[href="/"]');
+          await page.waitForSelector('[data-testid="uncategorized-button"]');
+        },
+      ],
+    ];
+    for (const [what, step] of cases) {
+      await step();
+      await app.settled();
+      // A pulse would have started by the time the page's other animations
+      // (the summary's bars, drawn anew with Home) have ended.
+      await waitFor(async () => (await animations(page)).running === 0, 'every animation to end');
+      assert.equal(await page.evaluate(() => window.pulsesStarted), 0, what);
+    }
+  });
+
   it('asks only for the count while the dialog is closed, and for the rows once it opens', async () => {
     let asked;
     ({ app, asked } = await homeWithUncategorized());
@@ -346,7 +385,7 @@ describe('Home after new data', () => {
     assert.deepEqual(await widths(), before);
   });
 
-  it('draws the answers a stored span brings each in a frame of its own', async () => {
+  it('draws the answers a stored span brings together, in one frame', async () => {
     ({ app } = await homeWithUncategorized());
     const { page } = app;
     await app.settled();
@@ -386,9 +425,83 @@ describe('Home after new data', () => {
     for (const [frame, view] of await page.evaluate(() => window.changes)) {
       byFrame.set(frame, new Set([...(byFrame.get(frame) ?? []), view]));
     }
-    const together = [...byFrame.values()].filter((views) => views.size > 1).map((views) => [...views]);
-    assert.deepEqual(together, []);
-    assert.ok(new Set([...byFrame.values()].flatMap((views) => [...views])).size >= 4, 'most views changed');
+    assert.equal(byFrame.size, 1, JSON.stringify([...byFrame].map(([frame, views]) => [frame, [...views]])));
+    assert.ok([...byFrame.values()][0].size >= 4, 'most views changed');
+  });
+
+  it('applies the answers a stored span brings without waiting for a frame', async () => {
+    // The web view draws a frame only when something on the page changed:
+    // here no frame comes at all, and every view still shows the new span
+    // once its answers are in.
+    ({ app } = await homeWithUncategorized());
+    const { page } = app;
+    await app.settled();
+    const total = await page.textContent('[data-testid="total-time"]');
+    await page.evaluate(() => {
+      window.heldFrames = [];
+      window.requestAnimationFrame = (callback) => window.heldFrames.push(callback);
+    });
+    await feed(app.host, newSpan);
+    const sent = () => page.evaluate(() => window.__tamoluCalls.total);
+    const before = await sent();
+    await app.emit('newWindowData', 0);
+    await page.waitForFunction(
+      (before) => window.__tamoluCalls.total >= before + 6 && window.__tamoluCalls.inFlight === 0,
+      before,
+      { polling: 20 },
+    );
+    // The answers' own tasks have run by the time this one does.
+    await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 0)));
+    const shown = await page.evaluate(() => ({
+      frames: window.heldFrames.length > 0,
+      row: document.querySelector('[data-testid="activity-table"]').textContent.includes('Another obscure page'),
+      total: document.querySelector('[data-testid="total-time"]').textContent,
+    }));
+    assert.equal(shown.row, true, 'the new row');
+    assert.notEqual(shown.total, total, 'the new total');
+  });
+
+  it('keeps one reload in flight for a burst of stored spans, and draws them all with the next', async () => {
+    let inFlight = 0;
+    let most = 0;
+    let asked = 0;
+    let gate = null;
+    app = await startApp({
+      store: { donationPopupCompleted: true },
+      answers: {
+        select_timeline_triggers: async (args) => {
+          asked += 1;
+          inFlight += 1;
+          most = Math.max(most, inFlight);
+          await gate?.promise;
+          inFlight -= 1;
+          return app.host.must({ cmd: 'select_timeline_triggers', args });
+        },
+      },
+    });
+    const { page } = app;
+    await feed(app.host, fixtureSamples);
+    await app.goto('/');
+    await page.waitForSelector('.timeline-trigger');
+    await app.settled();
+    most = 0;
+    asked = 0;
+    let release;
+    gate = { promise: new Promise((resolve) => (release = resolve)) };
+    await feed(app.host, newSpan);
+    for (let i = 0; i < 5; i++) await app.emit('newWindowData', 0);
+    // Every event has been heard once nothing is in flight but the held
+    // answers: whatever the burst asks, it has asked by then.
+    await waitFor(
+      async () => asked > 0 && (await page.evaluate(() => window.__tamoluCalls.inFlight)) === inFlight,
+      'the calls of the burst',
+    );
+    release();
+    gate = null;
+    await page.waitForSelector('[data-testid="activity-table"] tr[data-trigger]:has-text("Another obscure page")');
+    await app.settled();
+    assert.equal(most, 1);
+    assert.ok(asked <= 2, `${asked} reloads for one burst`);
   });
 
   it("rewrites only the bars that visibly move when a span nudges the day's total", async () => {

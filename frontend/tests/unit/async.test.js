@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import { frameTurns, latestOnly, mapLimited, revealInSteps, serialQueue } from '../../src/lib/async.js';
+import { answerRounds, latestOnly, mapLimited, oneAtATime, revealInSteps, serialQueue } from '../../src/lib/async.js';
 
 // A promise with its settle functions, to control the order of answers.
 function deferred() {
@@ -146,75 +146,116 @@ describe('revealInSteps', () => {
   });
 });
 
-describe('frameTurns', () => {
-  // Frames and timers driven by hand.
-  function clock() {
-    const frames = [];
-    let timers = new Map();
-    let id = 0;
-    return {
-      frame: (callback) => frames.push(callback),
-      later: (callback, ms) => (timers.set(++id, { callback, ms }), id),
-      stop: (handle) => timers.delete(handle),
-      drawFrame() {
-        frames.splice(0).forEach((callback) => callback());
-        const now = [...timers.values()].filter((t) => t.ms === 0);
-        timers = new Map([...timers].filter(([, t]) => t.ms !== 0));
-        now.forEach((t) => t.callback());
-      },
-      fallback() {
-        const now = [...timers.values()];
-        timers = new Map();
-        now.forEach((t) => t.callback());
-      },
-      waiting: () => timers.size,
-    };
-  }
+describe('answerRounds', () => {
   const settle = async () => {
     for (let i = 0; i < 10; i++) await Promise.resolve();
   };
 
-  test('applies answers that come together one a frame, in the order they came', async () => {
-    const c = clock();
-    const turn = frameTurns({ ...c, hidden: () => false });
+  test('applies the answers of calls made together at once when the last one comes, in the order joined', async () => {
+    const rounds = answerRounds();
+    const calls = ['a', 'b', 'c'].map(() => deferred());
     const applied = [];
-    const done = ['a', 'b', 'c'].map((name) => turn(() => applied.push(name)));
+    const done = calls.map((call, i) => rounds.join(call.promise, (answer) => applied.push(answer)));
+    calls[2].resolve('c');
+    calls[0].resolve('a');
     await settle();
-    expect(applied).toEqual(['a']);
-    c.drawFrame();
-    await settle();
-    expect(applied).toEqual(['a', 'b']);
-    c.drawFrame();
-    await settle();
-    expect(applied).toEqual(['a', 'b', 'c']);
+    expect(applied).toEqual([]);
+    // A failed call leaves its view as it was; the others still apply.
+    const logged = console.error;
+    console.error = () => {};
+    calls[1].reject(new Error('no answer'));
     await Promise.all(done);
-    // Once the last frame is drawn, nothing waits: the next answer applies at once.
-    c.drawFrame();
-    await settle();
-    expect(c.waiting()).toBe(0);
-    turn(() => applied.push('d'));
-    await settle();
-    expect(applied).toEqual(['a', 'b', 'c', 'd']);
+    console.error = logged;
+    expect(applied).toEqual(['a', 'c']);
+    await rounds.settled();
   });
 
-  test.each([
-    ['a hidden page', true, false],
-    ['a page that stops drawing', false, true],
-  ])('goes on without a frame for %s, and after a failed apply', async (_, hidden, fallback) => {
-    const c = clock();
-    const turn = frameTurns({ ...c, hidden: () => hidden });
+  test('starts a new round for a call made after the last one was applied, and applies it without waiting', async () => {
+    const rounds = answerRounds();
     const applied = [];
-    const failed = turn(() => {
-      throw new Error('broken view');
+    await rounds.join(Promise.resolve(1), (answer) => applied.push(answer));
+    const later = deferred();
+    const round = rounds.join(later.promise, (answer) => applied.push(answer));
+    expect(applied).toEqual([1]);
+    later.resolve(2);
+    await round;
+    expect(applied).toEqual([1, 2]);
+    await rounds.settled();
+  });
+
+  test('applies a call made in a later task without waiting for a slow one of an earlier round', async () => {
+    const rounds = answerRounds();
+    const applied = [];
+    const slow = deferred();
+    const first = rounds.join(slow.promise, (answer) => applied.push(answer));
+    await tick();
+    await rounds.join(Promise.resolve('later'), (answer) => applied.push(answer));
+    expect(applied).toEqual(['later']);
+    slow.resolve('slow');
+    await first;
+    expect(applied).toEqual(['later', 'slow']);
+  });
+
+  test('goes on after an apply that throws', async () => {
+    const rounds = answerRounds();
+    const applied = [];
+    const logged = console.error;
+    console.error = () => {};
+    const round = [
+      rounds.join(Promise.resolve(1), () => {
+        throw new Error('broken view');
+      }),
+      rounds.join(Promise.resolve(2), (answer) => applied.push(answer)),
+    ];
+    await Promise.all(round);
+    console.error = logged;
+    expect(applied).toEqual([2]);
+  });
+});
+
+describe('oneAtATime', () => {
+  test('runs at most one task at a time, and one more after it for all the calls that came meanwhile', async () => {
+    const runs = [];
+    let inFlight = 0;
+    let most = 0;
+    const reload = oneAtATime(async () => {
+      const run = deferred();
+      runs.push(run);
+      inFlight += 1;
+      most = Math.max(most, inFlight);
+      await run.promise;
+      inFlight -= 1;
     });
-    const next = turn(() => applied.push('next'));
-    await expect(failed).rejects.toThrow('broken view');
-    await settle();
-    if (fallback) {
-      expect(applied).toEqual([]);
-      c.fallback();
-    }
+    const first = reload();
+    const burst = [reload(), reload(), reload()];
+    await tick();
+    expect(runs.length).toBe(1);
+    runs[0].resolve();
+    await first;
+    await tick();
+    expect(runs.length).toBe(2);
+    runs[1].resolve();
+    await Promise.all(burst);
+    expect(runs.length).toBe(2);
+    expect(most).toBe(1);
+    // Idle again: the next call runs at once.
+    const next = reload();
+    await tick();
+    expect(runs.length).toBe(3);
+    runs[2].resolve();
     await next;
-    expect(applied).toEqual(['next']);
+  });
+
+  test('goes on after a task that fails', async () => {
+    let runs = 0;
+    const logged = console.error;
+    console.error = () => {};
+    const task = oneAtATime(async () => {
+      runs += 1;
+      if (runs === 1) throw new Error('failed');
+    });
+    await Promise.all([task(), task()]);
+    console.error = logged;
+    expect(runs).toBe(2);
   });
 });
