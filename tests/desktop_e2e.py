@@ -116,31 +116,6 @@ def check_install(prefix):
 
 # --- a desktop with a window manager -------------------------------------------
 
-OPENBOX_RC = f"""<?xml version="1.0" encoding="UTF-8"?>
-<openbox_config xmlns="http://openbox.org/3.4/rc">
-  <margins><top>{PANEL}</top><bottom>0</bottom><left>0</left><right>0</right></margins>
-</openbox_config>
-"""
-
-
-def root_property(name):
-    out = subprocess.run(["xprop", "-root", name], capture_output=True, text=True).stdout
-    return out.split("=", 1)[1].strip() if "=" in out else None
-
-
-def start_window_manager(desktop):
-    rc = os.path.join(desktop.root, "openbox-rc.xml")
-    with open(rc, "w") as f:
-        f.write(OPENBOX_RC)
-    log = open(os.path.join(desktop.root, "openbox.log"), "w")
-    wm = subprocess.Popen(["openbox", "--sm-disable", "--config-file", rc], env=desktop.env,
-                          stdout=log, stderr=subprocess.STDOUT)
-    # It manages the screen once it has named itself on the root window and
-    # published the work area.
-    wait_for(lambda: root_property("_NET_SUPPORTING_WM_CHECK") and root_property("_NET_WORKAREA"), 30)
-    return wm
-
-
 def client_window(program):
     """The program's main X window (the largest of its visible windows)."""
     ids = subprocess.run(["xdotool", "search", "--onlyvisible", "--classname", "tamolu"],
@@ -336,8 +311,8 @@ def run_screen(program, screen, expected_inner, first):
     desktop = e2e.start_desktop("tamolu-desktop-", screen=f"{screen}x24")
     wm = None
     try:
-        wm = start_window_manager(desktop)
-        area = root_property("_NET_WORKAREA")
+        wm = e2e.start_window_manager(desktop, PANEL)
+        area = e2e.root_property("_NET_WORKAREA")
         check(area is not None and area.startswith(f"0, {PANEL}, {width}, {height - PANEL}"),
               f"{screen}: the window manager keeps {PANEL} px for a panel (work area {area})")
         driver = e2e.start_session(desktop, program)

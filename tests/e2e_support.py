@@ -162,6 +162,30 @@ def data_path(desktop, name):
 
 # --- the program's processes -------------------------------------------------
 
+def root_property(name):
+    """The value of a property of the X root window, or None when unset."""
+    out = subprocess.run(["xprop", "-root", name], capture_output=True, text=True).stdout
+    return out.split("=", 1)[1].strip() if "=" in out else None
+
+
+def start_window_manager(desktop, top_margin=0):
+    """openbox on the desktop, keeping `top_margin` px free at the top of the
+    screen (as a panel does); returns it once it manages the screen."""
+    rc = os.path.join(desktop.root, "openbox-rc.xml")
+    with open(rc, "w") as f:
+        f.write('<?xml version="1.0" encoding="UTF-8"?>\n'
+                '<openbox_config xmlns="http://openbox.org/3.4/rc">\n'
+                f'  <margins><top>{top_margin}</top><bottom>0</bottom><left>0</left><right>0</right></margins>\n'
+                '</openbox_config>\n')
+    log = open(os.path.join(desktop.root, "openbox.log"), "w")
+    wm = subprocess.Popen(["openbox", "--sm-disable", "--config-file", rc], env=desktop.env,
+                          stdout=log, stderr=subprocess.STDOUT)
+    # It manages the screen once it has named itself on the root window and
+    # published the work area.
+    wait_for(lambda: root_property("_NET_SUPPORTING_WM_CHECK") and root_property("_NET_WORKAREA"), 30)
+    return wm
+
+
 def _live_task(pid):
     """A thread of `pid` that still runs, or None. The main thread of a
     process that is ending reads as a zombie while its other threads still

@@ -23,28 +23,6 @@ from e2e_support import check, wait_for
 
 TAMOLU = sys.argv[1]
 
-OPENBOX_RC = """<?xml version="1.0" encoding="UTF-8"?>
-<openbox_config xmlns="http://openbox.org/3.4/rc">
-  <margins><top>0</top><bottom>0</bottom><left>0</left><right>0</right></margins>
-</openbox_config>
-"""
-
-
-def root_property(name):
-    out = subprocess.run(["xprop", "-root", name], capture_output=True, text=True).stdout
-    return out.split("=", 1)[1].strip() if "=" in out else None
-
-
-def start_window_manager(desktop):
-    rc = os.path.join(desktop.root, "openbox-rc.xml")
-    with open(rc, "w") as f:
-        f.write(OPENBOX_RC)
-    log = open(os.path.join(desktop.root, "openbox.log"), "w")
-    wm = subprocess.Popen(["openbox", "--sm-disable", "--config-file", rc], env=desktop.env,
-                          stdout=log, stderr=subprocess.STDOUT)
-    wait_for(lambda: root_property("_NET_SUPPORTING_WM_CHECK") and root_property("_NET_WORKAREA"), 30)
-    return wm
-
 
 def geometry(wid):
     """(x, y, width, height) of the window on the screen."""
@@ -77,7 +55,7 @@ def run_screen(screen, opens_at, smallest, resize_to=None):
     desktop = e2e.start_desktop("tamolu-window-", screen=f"{screen}x24")
     wm = program = None
     try:
-        wm = start_window_manager(desktop)
+        wm = e2e.start_window_manager(desktop)
         program = subprocess.Popen([TAMOLU], env=desktop.env, stdout=desktop.log, stderr=subprocess.STDOUT)
         wid = wait_for(lambda: main_window() or program.poll() is not None, 60)
         if not check(wid is not True and bool(wid), f"{screen}: the window is shown"):
