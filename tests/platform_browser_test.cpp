@@ -212,6 +212,10 @@ class RealBrowserTest : public ::testing::Test {
 
     // The first sample of each page, up to the last page's.
     std::map<std::string, Received> first;
+    // The first address each page's samples carried: the first page shows
+    // while the browser is still starting, and a read that its budget cut
+    // short is made again on the next passes, its sample sent again.
+    std::map<std::string, std::string> address;
     const auto deadline = Clock::now() + 40s;
     while (!first.count("End Visit") && Clock::now() < deadline) {
       auto message = app.tracker_channel.receive_for(1s);
@@ -219,9 +223,11 @@ class RealBrowserTest : public ::testing::Test {
       if (!message) continue;
       auto* sample = std::get_if<WindowRecord>(&*message);
       if (!sample || !sample->title) continue;
-      for (const char* page : {"Long Visit", "Short Visit", "End Visit"})
-        if (*sample->title == page + title_suffix && !first.count(page))
-          first.emplace(page, Received{*sample, at});
+      for (const char* page : {"Long Visit", "Short Visit", "End Visit"}) {
+        if (*sample->title != page + title_suffix) continue;
+        if (!first.count(page)) first.emplace(page, Received{*sample, at});
+        if (sample->url && !address.count(page)) address.emplace(page, *sample->url);
+      }
     }
     sampler.request_stop();
     sampler.join();
@@ -245,12 +251,17 @@ class RealBrowserTest : public ::testing::Test {
       ASSERT_TRUE(record.executable_name);
       EXPECT_NE(record.executable_name->find(executable_part), std::string::npos)
           << *record.executable_name;
-      // The bar shows the address with or without "http://".
-      EXPECT_TRUE(record.url) << "the sample has no address";
-      if (record.url) {
-        EXPECT_NE(record.url->find("127.0.0.1:" + port_ + "/" + name + "/" + page.path),
+      // The bar shows the address with or without "http://". The first page
+      // may have it from a sample sent again during its visit; every later
+      // page from its first sample.
+      const bool starting = page.path == std::string("long");
+      std::optional<std::string> url = record.url;
+      if (starting && !url && address.count(page.title)) url = address.at(page.title);
+      EXPECT_TRUE(url) << "the page's samples have no address";
+      if (url) {
+        EXPECT_NE(url->find("127.0.0.1:" + port_ + "/" + name + "/" + page.path),
                   std::string::npos)
-            << *record.url;
+            << *url;
       }
       // The read does not hold the sample for the seconds a browser can
       // take; the hold itself is measured by bench/sampler_hold_bench.

@@ -467,6 +467,22 @@ TEST_F(TrackerTest, SpanLosesItsMatchToASampleWithoutExecutable) {
   EXPECT_EQ(count("trigger_keywords") + count("daily_keyword_reports"), 0);
 }
 
+// A browser's address that its window's first sample missed comes with a
+// later sample of the same title: the open span takes it, and its match,
+// without starting again.
+TEST_F(TrackerTest, SameTitleBringsTheAddressTheSpanLacked) {
+  step_ok(window("plain page", kExe, T0));
+  step_ok(window("plain page", kExe, plus(T0, 2), "https://neutralia.example/a"));
+  EXPECT_EQ(state.current.date_from, T0);
+  EXPECT_EQ(state.kept_keyword_ids, Ids{9002});
+  // An address once there is not replaced by a later one of the same title.
+  step_ok(window("plain page", kExe, plus(T0, 3), "https://slackoff.example/"));
+  step_ok(window("next", kExe, plus(T0, 6)));
+  EXPECT_EQ(triggers(), (Rows{"plain page|https://neutralia.example/a|NULL|/usr/bin/editor|"
+                              "2024-06-14 10:00:00+00:00|2024-06-14 10:00:06+00:00"}));
+  EXPECT_EQ(keyword_days(), (Rows{"9002|2024-06-14|6"}));
+}
+
 // --- Clock jumps ---
 
 using Steady = std::chrono::steady_clock;

@@ -161,7 +161,22 @@ Status handle_window(App& app, TrackerState& state, WindowRecord record) {
     return {};
   }
 
-  if (record.title == state.current.title) return {};
+  if (record.title == state.current.title) {
+    // The same window again, now with the address its first sample could
+    // not read in time (a browser still starting): the open span gets it,
+    // and the match that goes with it.
+    if (!state.current.url && record.url &&
+        record.executable_name == state.current.executable_name) {
+      state.current.url = std::move(record.url);
+      const uint64_t generation = app.data_generation.load();
+      SpanMatch match = match_of(app, state.current);
+      state.productivity = match.productivity;
+      state.kept_keyword_ids = std::move(match.keyword_ids);
+      state.kept_category_ids = std::move(match.category_ids);
+      state.generation = generation;
+    }
+    return {};
+  }
 
   // A window whose process could not be read says nothing about the work:
   // the open span goes on, but it no longer counts as matched.
