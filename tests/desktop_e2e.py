@@ -31,7 +31,7 @@ import sys
 import tempfile
 
 import e2e_support as e2e
-from e2e_support import check, wait_for
+from e2e_support import check, desktop_entry, wait_for
 
 import gi
 
@@ -60,19 +60,6 @@ def png_size(path):
     if head[:8] != b"\x89PNG\r\n\x1a\n":
         return None
     return struct.unpack(">II", head[16:24])
-
-
-def desktop_entry(path):
-    """The groups of a desktop entry file as {group: {key: value}}."""
-    groups, group = {}, None
-    with open(path, encoding="utf-8") as f:
-        for line in f.read().splitlines():
-            if line.startswith("[") and line.endswith("]"):
-                group = groups.setdefault(line[1:-1], {})
-            elif "=" in line and group is not None:
-                key, value = line.split("=", 1)
-                group[key.strip()] = value.strip()
-    return groups
 
 
 def install(prefix):

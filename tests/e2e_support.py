@@ -155,6 +155,19 @@ def start_desktop(prefix, screen="1920x1080x24"):
     return desktop
 
 
+def desktop_entry(path):
+    """The groups of a desktop entry file as {group: {key: value}}."""
+    groups, group = {}, None
+    with open(path, encoding="utf-8") as f:
+        for line in f.read().splitlines():
+            if line.startswith("[") and line.endswith("]"):
+                group = groups.setdefault(line[1:-1], {})
+            elif "=" in line and group is not None:
+                key, value = line.split("=", 1)
+                group[key.strip()] = value.strip()
+    return groups
+
+
 def data_path(desktop, name):
     """A file in the program's data folder of this desktop."""
     return os.path.join(desktop.env["XDG_DATA_HOME"], IDENTIFIER, name)

@@ -14,6 +14,8 @@ import subprocess
 import sys
 import tempfile
 
+from e2e_support import desktop_entry
+
 BUILD_DIR = os.path.abspath(sys.argv[1])
 IDENTIFIER = "net.quorvenix.Tamolu"
 NOBODY = 65534
@@ -26,18 +28,6 @@ def check(condition, what):
     if not condition:
         failures.append(what)
     return condition
-
-
-def desktop_entry(path):
-    groups, group = {}, None
-    with open(path, encoding="utf-8") as f:
-        for line in f.read().splitlines():
-            if line.startswith("[") and line.endswith("]"):
-                group = groups.setdefault(line[1:-1], {})
-            elif "=" in line and group is not None:
-                key, value = line.split("=", 1)
-                group[key.strip()] = value.strip()
-    return groups
 
 
 def main():
