@@ -122,11 +122,8 @@ struct Received {
 class RealBrowserTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    for (const char* program : testing::kAccessibleDesktopPrograms)
-      if (!testing::have_program(program)) {
-        missing_ = program;
-        return;
-      }
+    missing_ = testing::missing_desktop_program();
+    if (missing_) return;
     if (!testing::have_program("/usr/bin/python3")) {
       missing_ = "/usr/bin/python3";
       return;

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,9 +18,13 @@
 
 namespace tamolu::testing {
 
-// The programs such a desktop needs.
-inline constexpr const char* kAccessibleDesktopPrograms[] = {"Xvfb", "dbus-daemon",
-                                                             "/usr/libexec/at-spi-bus-launcher"};
+// The first program such a desktop needs that is not installed; null when
+// all of them are.
+inline const char* missing_desktop_program() {
+  for (const char* program : {"Xvfb", "dbus-daemon", "/usr/libexec/at-spi-bus-launcher"})
+    if (!have_program(program)) return program;
+  return nullptr;
+}
 
 // org.a11y.Status IsEnabled on the session bus at `session_address`; nothing
 // when the bus or the accessibility bus does not answer.
