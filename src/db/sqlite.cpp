@@ -250,12 +250,6 @@ std::optional<std::string_view> Statement::text_in_place(int col) const {
   return std::string_view(bytes, static_cast<size_t>(sqlite3_value_bytes(v)));
 }
 
-Result<double> Statement::get_double(int col) const {
-  int t = column_type(col);
-  if (t != SQLITE_INTEGER && t != SQLITE_FLOAT) return type_error(col);
-  return sqlite3_column_double(stmt_, col);
-}
-
 Result<Transaction> Transaction::begin(Connection& conn, std::string_view begin_sql) {
   if (auto s = conn.exec_batch(begin_sql); !s) return s.error();
   return Transaction(&conn);

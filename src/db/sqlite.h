@@ -75,7 +75,6 @@ class Connection {
   bool in_transaction() const { return db_ && !sqlite3_get_autocommit(db_); }
   std::string last_error() const;
   sqlite3* raw() const { return db_; }
-  bool is_open() const { return db_ != nullptr; }
   // The main database's file; empty for an in-memory or temporary one.
   std::string file_name() const;
 
@@ -135,7 +134,6 @@ class Statement {
   Result<std::optional<bool>> get_opt_bool(int col) const;
   Result<std::string> get_text(int col) const;
   Result<std::optional<std::string>> get_opt_text(int col) const;
-  Result<double> get_double(int col) const;  // integers and reals
 
   // A column's text, read in place (valid until the statement moves on);
   // nothing when the column holds no text.
