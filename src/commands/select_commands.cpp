@@ -10,7 +10,8 @@
 #include "app/app.h"
 #include "commands/commands.h"
 #include "commands/select_records.h"
-#include "commands/select_support.h"
+#include "commands/select_snapshot.h"
+#include "commands/select_trigger_rows.h"
 
 namespace tamolu::commands {
 

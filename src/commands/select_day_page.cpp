@@ -3,7 +3,7 @@
 // highest id first, with the pieces of spans over the range's midnights that
 // the day view shows cut there.
 //
-// How its rows are found: the range statements of select_support.h walk the
+// How its rows are found: the range statements of select_range.h walk the
 // date index, and count the range. The page is read in id order from the
 // nearer end (a page past the middle reads lowest id first and is turned
 // round): for a range of few spans (a day) from their ids, gathered into an
@@ -14,8 +14,14 @@
 
 #include "app/app.h"
 #include "commands/commands.h"
+#include "commands/select_counts.h"
+#include "commands/select_day_window.h"
+#include "commands/select_paging.h"
+#include "commands/select_range.h"
 #include "commands/select_records.h"
-#include "commands/select_support.h"
+#include "commands/select_snapshot.h"
+#include "commands/select_trigger_rows.h"
+#include "commands/select_walk_cost.h"
 
 namespace tamolu::commands {
 

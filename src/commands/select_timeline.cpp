@@ -2,7 +2,7 @@
 // with their productivity, grouped into the timeline's blocks.
 //
 // How its rows are found: one statement, so every answer reads one
-// snapshot, whatever the range. The range statements of select_support.h
+// snapshot, whatever the range. The range statements of select_range.h
 // walk the date index for the spans (with the pieces over the range's
 // midnights that the day view shows cut there); each span's links come from
 // trigger_keywords_by_trigger, their keywords by id, its focus marks from
@@ -10,8 +10,9 @@
 #include "app/app.h"
 #include "base/json_text.h"
 #include "commands/commands.h"
+#include "commands/select_day_window.h"
+#include "commands/select_range.h"
 #include "commands/select_records.h"
-#include "commands/select_support.h"
 
 namespace tamolu::commands {
 

@@ -16,8 +16,12 @@
 
 #include "app/app.h"
 #include "commands/commands.h"
+#include "commands/select_counts.h"
+#include "commands/select_paging.h"
+#include "commands/select_range.h"
 #include "commands/select_records.h"
-#include "commands/select_support.h"
+#include "commands/select_snapshot.h"
+#include "commands/select_trigger_rows.h"
 
 namespace tamolu::commands {
 
