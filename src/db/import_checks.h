@@ -10,9 +10,9 @@
 #include <map>
 #include <set>
 #include <string>
-#include <string_view>
 
 #include "base/result.h"
+#include "db/schema_text.h"  // normalized_sql, which the schema check compares with
 #include "db/sqlite.h"
 
 namespace tamolu::db {
@@ -83,10 +83,5 @@ Status check_keyword_texts(Connection& conn);
 
 // Every row refers only to rows that exist (PRAGMA foreign_key_check).
 Status check_foreign_keys(Connection& conn);
-
-// A CREATE text with white space and comments reduced, names unquoted and
-// everything outside string literals in lower case, so that two texts
-// SQLite reads alike compare equal.
-std::string normalized_sql(std::string_view sql);
 
 }  // namespace tamolu::db
