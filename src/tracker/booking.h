@@ -1,11 +1,16 @@
 // Booking a closed span: its `triggers` row, keyword links, focus and
 // uncategorized marks, and the per-day keyword and category totals.
 //
-// Shared by the tracker and the re-matching of past activity so that both
-// book seconds the same way. Every function here only runs statements on the
-// connection it is given; the caller holds the connection lock and owns the
-// transaction (store_span opens its own). A "closed trigger" is a
-// WindowRecord whose date_to and seconds have been set.
+// The tracker's booking. Re-matching past activity does not book through
+// it: it sums every span's seconds in memory and replaces the totals whole
+// (matcher/rematch_write.h). Both split a span into local days with the one
+// day split (db/day_split.h) and book it to the same owners (its keyword
+// and the keyword's categories, else Uncategorized, and Focus when
+// focused), so re-matching what the tracker wrote gives back its totals.
+// Every function here only runs statements on the connection it is given;
+// the caller holds the connection lock and owns the transaction
+// (store_span opens its own). A "closed trigger" is a WindowRecord whose
+// date_to and seconds have been set.
 #pragma once
 
 #include <cstdint>
