@@ -131,7 +131,88 @@ void let_waiters_in(const SyncLimits& limits) {
   std::this_thread::yield();
 }
 
+
+// The steps of a pass. The connection lock (then the map's read lock, the
+// system's lock order) is held for one batch at a time and released before
+// the next, so the tracker and the commands never wait for the whole of a
+// long list; no lock is held while a request is in flight.
+
+// Downloads and decodes the vendor's list, with no lock held. The status is
+// not looked at: a body that decodes is used either way.
+Result<VendorKeywordList> download_keyword_list(const VendorClient& client) {
+  TRY_ASSIGN(HttpResponse listing, client.get(kKeywordListPath));
+  auto list = parse_vendor_keywords(listing.body);
+  if (!list) return make_error("the vendor's keyword list could not be read: " + list.error_text());
+  return std::move(list).value();
+}
+
+// Imports the list `batch` entries at a time. Each batch's writes go in one
+// transaction, committed even when the batch stops at an error, so what was
+// imported before the error stays (and is counted in `report`).
+Status import_in_batches(AppState& state, const VendorKeywordList& list, size_t batch,
+                         const SyncLimits& limits, SyncPassReport& report) {
+  std::vector<const Entry*> entries;
+  entries.reserve(list.size());
+  for (const auto& entry : list) entries.push_back(&entry);
+  for (size_t from = 0; from < entries.size(); from += batch) {
+    if (from > 0) let_waiters_in(limits);
+    std::vector<const Entry*> slice(
+        entries.begin() + static_cast<std::ptrdiff_t>(from),
+        entries.begin() + static_cast<std::ptrdiff_t>(std::min(entries.size(), from + batch)));
+    auto conn = state.connection.lock();
+    auto known = state.keyword_entries.read();
+    // Read afresh each batch: a category made meanwhile is linked, not made twice.
+    TRY_ASSIGN(auto categories, read_category_map(*conn));
+    TRY_ASSIGN(auto tx, db::Transaction::begin(*conn));
+    auto imported = import_entries(*conn, slice, *known, categories);
+    Status committed = tx.commit();
+    if (imported) report.imported += *imported;
+    if (!imported) return imported.error();
+    if (!committed) return committed.error();
+  }
+  return {};
+}
+
+// Reads every keyword still to be sent, `batch` at a time, into `out`.
+Status read_unsubmitted_in_batches(AppState& state, size_t batch, const SyncLimits& limits,
+                                   std::vector<UnsubmittedKeyword>& out) {
+  for (int64_t after = 0;;) {
+    let_waiters_in(limits);
+    auto conn = state.connection.lock();
+    TRY_ASSIGN(auto read, read_unsubmitted_keywords(*conn, after, static_cast<int64_t>(batch)));
+    if (read.empty()) return {};
+    after = read.back().id;
+    for (auto& k : read) out.push_back(std::move(k));
+  }
+}
+
+// Submits `unsubmitted` with no lock held, then marks what the vendor
+// accepted, a batch at a time (a failure part-way leaves the rest to go
+// again).
+Status submit_and_mark(AppState& state, const VendorClient& client,
+                       const std::vector<UnsubmittedKeyword>& unsubmitted, size_t batch,
+                       const SyncLimits& limits, SyncPassReport& report) {
+  std::vector<SubmittedKeyword> body;
+  body.reserve(unsubmitted.size());
+  for (const auto& k : unsubmitted) body.push_back(k.keyword);
+  report.sent = static_cast<int64_t>(body.size());
+  auto answer = client.post_json(kKeywordSubmitPath, write_submitted_keywords(body));
+  if (!answer) return make_error("the keyword submission failed: " + answer.error_text());
+  if (!is_success(answer->status))
+    return make_error("the vendor refused the keyword submission with status " +
+                      std::to_string(answer->status));
+  for (size_t from = 0; from < unsubmitted.size(); from += batch) {
+    let_waiters_in(limits);
+    auto conn = state.connection.lock();
+    TRY_ASSIGN(int64_t marked,
+               mark_submitted(*conn, unsubmitted, from, std::min(unsubmitted.size(), from + batch)));
+    report.marked += marked;
+  }
+  return {};
+}
+
 }  // namespace
+
 
 std::optional<bool> vendor_productivity(const KeywordStats& s) {
   if (s.productive_votes > s.unproductive_votes && s.productive_votes > s.neutral_votes) return true;
@@ -180,94 +261,19 @@ Result<SyncPassReport> sync_pass(App& app, const VendorClient& client, const Syn
   if (!app.state) panic("the application state is missing");
   AppState& state = *app.state;
   SyncPassReport report;
-
-  // 1. Download and decode with no lock held.
-  TRY_ASSIGN(HttpResponse listing, client.get(kKeywordListPath));
-  // The status is not looked at: a body that decodes is used either way.
-  auto list = parse_vendor_keywords(listing.body);
-  if (!list) return make_error("the vendor's keyword list could not be read: " + list.error_text());
-
-  // 2. Import, then read what is to be sent, a batch at a time: the
-  //    connection lock (then the map's read lock, the system's lock order)
-  //    is held for one batch and released before the next, so the tracker
-  //    and the commands never wait for the whole of a long list. Each
-  //    batch's writes go in one transaction, committed even when the batch
-  //    stops at an error, so what was imported before the error stays.
   const size_t batch = std::max<size_t>(limits.batch, 1);
-  std::vector<const Entry*> entries;
-  entries.reserve(list->size());
-  for (const auto& entry : *list) entries.push_back(&entry);
+
+  TRY_ASSIGN(VendorKeywordList list, download_keyword_list(client));
   std::vector<UnsubmittedKeyword> unsubmitted;
-  Status import_status;
-  for (size_t from = 0; from < entries.size() && import_status; from += batch) {
-    if (from > 0) let_waiters_in(limits);
-    std::vector<const Entry*> slice(entries.begin() + static_cast<std::ptrdiff_t>(from),
-                                    entries.begin() + static_cast<std::ptrdiff_t>(std::min(entries.size(), from + batch)));
-    auto conn = state.connection.lock();
-    auto known = state.keyword_entries.read();
-    // Read afresh each batch: a category made meanwhile is linked, not made twice.
-    auto categories = read_category_map(*conn);
-    if (!categories) {
-      import_status = categories.error();
-      break;
-    }
-    auto tx = db::Transaction::begin(*conn);
-    if (!tx) {
-      import_status = tx.error();
-      break;
-    }
-    auto imported = import_entries(*conn, slice, *known, *categories);
-    Status committed = tx->commit();
-    if (imported) report.imported += *imported;
-    if (!imported)
-      import_status = imported.error();
-    else if (!committed)
-      import_status = committed.error();
-  }
-  for (int64_t after = 0; import_status;) {
-    let_waiters_in(limits);
-    auto conn = state.connection.lock();
-    auto read = read_unsubmitted_keywords(*conn, after, static_cast<int64_t>(batch));
-    if (!read) {
-      import_status = read.error();
-      break;
-    }
-    if (read->empty()) break;
-    after = read->back().id;
-    for (auto& k : *read) unsubmitted.push_back(std::move(k));
-  }
-
-  // 3. Submit with no lock held; mark only what the vendor accepted, a
-  //    batch at a time (a failure part-way leaves the rest to go again).
+  Status import_status = import_in_batches(state, list, batch, limits, report);
+  if (import_status) import_status = read_unsubmitted_in_batches(state, batch, limits, unsubmitted);
   Status submit_status;
-  if (import_status && !unsubmitted.empty()) {
-    std::vector<SubmittedKeyword> body;
-    body.reserve(unsubmitted.size());
-    for (const auto& k : unsubmitted) body.push_back(k.keyword);
-    report.sent = static_cast<int64_t>(body.size());
-    auto answer = client.post_json(kKeywordSubmitPath, write_submitted_keywords(body));
-    if (!answer) {
-      submit_status = make_error("the keyword submission failed: " + answer.error_text());
-    } else if (!is_success(answer->status)) {
-      submit_status = make_error("the vendor refused the keyword submission with status " +
-                                 std::to_string(answer->status));
-    } else {
-      for (size_t from = 0; from < unsubmitted.size(); from += batch) {
-        let_waiters_in(limits);
-        auto conn = state.connection.lock();
-        auto marked = mark_submitted(*conn, unsubmitted, from, std::min(unsubmitted.size(), from + batch));
-        if (!marked) {
-          submit_status = marked.error();
-          break;
-        }
-        report.marked += *marked;
-      }
-    }
-  }
+  if (import_status && !unsubmitted.empty())
+    submit_status = submit_and_mark(state, client, unsubmitted, batch, limits, report);
 
-  // 4. Keywords imported by this pass take part in matching even when a
-  //    later step failed (a failed import may have stored some before it
-  //    stopped); the rebuild takes its locks itself.
+  // Keywords imported by this pass take part in matching even when a later
+  // step failed (a failed import may have stored some before it stopped);
+  // the rebuild takes its locks itself.
   if (report.imported > 0 || report.marked > 0 || !import_status) {
     TRY(matcher::rebuild_matcher(app));
     report.rebuilt = true;
