@@ -146,9 +146,9 @@ Connect connect_to(const sockaddr_un& addr, InstanceRequest request, Clock::time
     return timed_out(errno) || errno == EINTR ? Connect::kNoAnswer : Connect::kFailed;
   }
   if (answer == kAnswer) return Connect::kConnected;
-  // An instance that closes without an answer took the connection itself
-  // as the signal to show its window (the form before requests had
-  // words); it knows nothing of a quit.
+  // An instance that closes without an answer takes the connection itself
+  // as the signal to show its window (a build that reads no request line);
+  // such an instance knows nothing of a quit.
   if (answer.empty() && request == InstanceRequest::kShow) return Connect::kConnected;
   return Connect::kFailed;
 }
@@ -181,7 +181,97 @@ int bind_and_listen(const sockaddr_un& addr) {
   return fd.release();
 }
 
+
+// The probe's answers that name the socket.
+InstanceProbe no_answer(const sockaddr_un& addr) {
+  InstanceProbe probe;
+  probe.kind = InstanceProbe::Kind::kUnresponsive;
+  probe.detail = "the running instance does not answer (" + std::string(addr.sun_path) + ")";
+  return probe;
+}
+
+InstanceProbe unreachable(const sockaddr_un& addr) {
+  InstanceProbe probe;
+  probe.detail = "the running instance at " + std::string(addr.sun_path) + " could not be reached";
+  return probe;
+}
+
+InstanceProbe signalled() {
+  InstanceProbe probe;
+  probe.kind = InstanceProbe::Kind::kSignalled;
+  return probe;
+}
+
+// A quit never becomes the instance, and leaves whatever it finds.
+InstanceProbe ask_to_quit(const sockaddr_un& addr, Clock::time_point deadline) {
+  switch (connect_to(addr, InstanceRequest::kQuit, deadline)) {
+    case Connect::kConnected:
+      return signalled();
+    case Connect::kNoListener: {
+      InstanceProbe probe;
+      probe.kind = InstanceProbe::Kind::kNoInstance;
+      probe.detail = "no instance is running";
+      return probe;
+    }
+    case Connect::kNoAnswer:
+      return no_answer(addr);
+    case Connect::kFailed:
+      break;
+  }
+  return unreachable(addr);
+}
+
+// Removes what is left at the socket's path where nobody listens: a socket
+// of an instance that is gone, or anything else in its place (a file, a
+// link). The folder is this user's own and private, and the probe lock
+// keeps other starts out, so the entry can go; unlink removes a link
+// itself, never what it points to. A folder is not ours to empty. Answers
+// an empty text when the path is free to bind again, else why not.
+std::string remove_leftover(const sockaddr_un& addr) {
+  struct stat st {};
+  if (::lstat(addr.sun_path, &st) != 0) return {};  // gone meanwhile: bind again
+  if (S_ISDIR(st.st_mode)) return std::string(addr.sun_path) + " is a folder, not the instance socket";
+  if (::unlink(addr.sun_path) != 0 && errno != ENOENT)
+    return errno_text(("cannot remove the leftover " + std::string(addr.sun_path)).c_str());
+  return {};
+}
+
+// Binds the socket and becomes the instance, or signals the one that holds
+// it; a leftover nobody listens on is removed and the bind tried once more.
+// Called with the probe lock held.
+InstanceProbe become_or_signal(const sockaddr_un& addr, InstanceRequest request,
+                               Clock::time_point deadline) {
+  InstanceProbe probe;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    int fd = bind_and_listen(addr);
+    if (fd >= 0) {
+      probe.kind = InstanceProbe::Kind::kFirst;
+      probe.listen_fd = fd;
+      return probe;
+    }
+    if (errno != EADDRINUSE) {
+      probe.detail = errno_text(("cannot listen on " + std::string(addr.sun_path)).c_str());
+      return probe;
+    }
+    switch (connect_to(addr, request, deadline)) {
+      case Connect::kConnected:
+        return signalled();
+      case Connect::kNoAnswer:
+        return no_answer(addr);
+      case Connect::kFailed:
+        return unreachable(addr);
+      case Connect::kNoListener:
+        probe.detail = remove_leftover(addr);
+        if (!probe.detail.empty()) return probe;
+        break;
+    }
+  }
+  probe.detail = std::string(addr.sun_path) + " stays taken";
+  return probe;
+}
+
 }  // namespace
+
 
 Result<fs::path> instance_socket_dir() {
   fs::path base;
@@ -220,88 +310,21 @@ InstanceProbe probe_instance(const fs::path& dir, InstanceRequest request,
   }
   // Probes run one at a time, so a stale file is never removed while
   // another start is between its bind and its listen.
-  fs::path lock_path = dir / kLockName;
+  const fs::path lock_path = dir / kLockName;
   Fd lock(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
   if (lock.get() < 0) {
     probe.detail = errno_text(("cannot open " + lock_path.string()).c_str());
     return probe;
   }
-  auto no_answer = [&] {
-    probe.kind = InstanceProbe::Kind::kUnresponsive;
-    probe.detail = "the running instance does not answer (" + std::string(addr.sun_path) + ")";
-    return probe;
-  };
-  auto unreachable = [&] {
-    probe.detail = "the running instance at " + std::string(addr.sun_path) +
-                   " could not be reached";
-    return probe;
-  };
   if (!lock_until(lock.get(), Clock::now() + timeout)) {
-    if (errno == EWOULDBLOCK) return no_answer();
+    if (errno == EWOULDBLOCK) return no_answer(addr);
     probe.detail = errno_text("flock");
     return probe;
   }
   // The lock has been waited for; the instance gets a time of its own.
   const Clock::time_point deadline = Clock::now() + timeout;
-
-  if (request == InstanceRequest::kQuit) {
-    // A quit never becomes the instance, and leaves whatever it finds.
-    switch (connect_to(addr, request, deadline)) {
-      case Connect::kConnected:
-        probe.kind = InstanceProbe::Kind::kSignalled;
-        return probe;
-      case Connect::kNoListener:
-        probe.kind = InstanceProbe::Kind::kNoInstance;
-        probe.detail = "no instance is running";
-        return probe;
-      case Connect::kNoAnswer:
-        return no_answer();
-      case Connect::kFailed:
-        return unreachable();
-    }
-  }
-
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    int fd = bind_and_listen(addr);
-    if (fd >= 0) {
-      probe.kind = InstanceProbe::Kind::kFirst;
-      probe.listen_fd = fd;
-      return probe;
-    }
-    if (errno != EADDRINUSE) {
-      probe.detail = errno_text(("cannot listen on " + std::string(addr.sun_path)).c_str());
-      return probe;
-    }
-    switch (connect_to(addr, request, deadline)) {
-      case Connect::kConnected:
-        probe.kind = InstanceProbe::Kind::kSignalled;
-        return probe;
-      case Connect::kNoAnswer:
-        return no_answer();
-      case Connect::kFailed:
-        return unreachable();
-      case Connect::kNoListener: {
-        // Left behind by an instance that is gone (a socket), or anything
-        // else in its place (a file, a link): nobody listens, the folder is
-        // this user's own and private, and the lock keeps other starts out,
-        // so the entry is removed and bound again. unlink removes a link
-        // itself, never what it points to. A folder is not ours to empty.
-        struct stat st {};
-        if (::lstat(addr.sun_path, &st) != 0) break;  // gone meanwhile: bind again
-        if (S_ISDIR(st.st_mode)) {
-          probe.detail = std::string(addr.sun_path) + " is a folder, not the instance socket";
-          return probe;
-        }
-        if (::unlink(addr.sun_path) != 0 && errno != ENOENT) {
-          probe.detail = errno_text(("cannot remove the leftover " + std::string(addr.sun_path)).c_str());
-          return probe;
-        }
-        break;
-      }
-    }
-  }
-  probe.detail = std::string(addr.sun_path) + " stays taken";
-  return probe;
+  if (request == InstanceRequest::kQuit) return ask_to_quit(addr, deadline);
+  return become_or_signal(addr, request, deadline);
 }
 
 void serve_instance(int listen_fd, const std::function<void(InstanceRequest)>& on_signal) {
