@@ -1,8 +1,7 @@
 // Answers whose JSON text is written directly, carried where a Json value is
-// expected. A year's timeline is some 14 MB of text in a hundred thousand
+// expected. A year's timeline is megabytes of text in a hundred thousand
 // small objects: building that tree, writing it out and freeing it again
-// cost a fifth of the whole call, while the text alone is written in a
-// fraction of that. Such a value travels as a pair of a binary value of a
+// costs many times what writing the text alone costs. Such a value travels as a pair of a binary value of a
 // subtype of its own (no answer holds binary data otherwise) and the text,
 // moved in, never copied; only json_text reads it.
 #pragma once

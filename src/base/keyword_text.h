@@ -13,8 +13,8 @@ namespace tamolu {
 // A keyword is a word or a short phrase looked for in window titles,
 // addresses and executable names; even a whole address used as a keyword
 // stays far below 1 KiB. The matcher's memory and build time grow with the
-// keyword's length at every rebuild and every start, so a longer text is
-// refused rather than stored (a 1 MB keyword cost hundreds of MB each time).
+// keyword's length at every rebuild and every start, many times over the
+// text's own size, so a longer text is refused rather than stored.
 inline constexpr std::size_t kMaxKeywordBytes = 1024;
 
 inline constexpr const char* kBlankKeywordText = "A keyword must not be empty or blank";

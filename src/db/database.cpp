@@ -10,14 +10,13 @@ namespace {
 constexpr int64_t kMmapSize = 50000000;
 
 // The most the connection's page cache may hold, in KiB (SQLite takes a
-// negative cache_size as KiB). A year of activity is some 300 MB, most of it
-// beyond the memory map, and the lists seek the span-id and link indexes
-// once per row: with SQLite's default of 2 MB their pages were read from the
-// file again on nearly every seek. A busy category's page reads about 1,000
-// pages of links and counts the 2,900 of the span-id index; at 16 MB the one
-// pushed the other out, so every page read the index from the file again
-// (9 ms of its 50). 32 MB holds both with room for the day views; the cache
-// only grows as pages are read.
+// negative cache_size as KiB). A year of activity lies mostly beyond the
+// memory map, and the lists seek the span-id and link indexes once per row:
+// the cache must hold a busy category's pages of links together with the
+// span-id index, or each answer reads the pages one pushed out of the other
+// from the file again. SQLite's default (2 MB) holds neither; 32 MB holds
+// both with room for the day views (bench/queries_bench times the lists).
+// The cache only grows as pages are read.
 constexpr int64_t kCacheKib = 32768;
 
 }  // namespace

@@ -2,8 +2,9 @@
 
 namespace tamolu::db {
 
-// Each index gives the same rows as before, only faster; none is part of the
-// schema history, so an exported file still opens in any build.
+// Each index gives the same rows as the statements' plain plans, only
+// faster; none is part of the schema history, so an exported file still
+// opens in any build.
 static const char* const kSupportIndexes[] = {
     // Cascading deletes from triggers look up trigger_keywords by trigger;
     // without this the table is scanned once per deleted trigger. With the

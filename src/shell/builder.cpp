@@ -11,10 +11,11 @@ namespace tamolu::shell {
 
 namespace {
 
-// WebKit's web process measures its own memory every 30 s by reading all of
-// /proc/self/smaps on its main thread. With software GL and a year of data
-// that process maps over 500 MB in some 2,000 areas, so each reading stops
-// the page for 60-90 ms: a hitch twice a minute in a window watched all day.
+// WebKit's web process measures its own memory every 30 s by default, by
+// reading all of /proc/self/smaps on its main thread. With software GL and a
+// year of data that process maps thousands of areas, so each reading stops
+// the page for a visible moment: a hitch twice a minute in a window watched
+// all day.
 // The measurement only serves to drop caches once the process passes about a
 // gigabyte (WebKit kills nothing by default), and a page that slowly grows is
 // still caught when it is taken every ten minutes.

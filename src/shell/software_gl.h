@@ -10,8 +10,8 @@
 
 namespace tamolu::shell {
 
-// Told from the device folder `dev` alone, without loading a driver (which
-// costs a software renderer a fifth of a second): with no render node
+// Told from the device folder `dev` alone, without loading a driver (slow
+// for a software renderer, and the start waits for it): with no render node
 // (dri/renderD*) and no NVIDIA control device (nvidiactl) OpenGL can only
 // run in software, as it does when `always_software` (the value of
 // LIBGL_ALWAYS_SOFTWARE, or null) is set and not "0" or "false". A machine
