@@ -40,7 +40,7 @@ TEST(Checkpoint, ACommitLeavesTheLogToTheCopyThatIsComing) {
   const auto copied = fs::file_size(path);
   EXPECT_GT(copied, empty + 1500 * 3000);
   // Reads the file alone, past the log.
-  auto reader = Connection::open_read_only("file:" + path.string() + "?immutable=1");
+  auto reader = Connection::open("file:" + path.string() + "?mode=ro&immutable=1");
   ASSERT_TRUE(reader.ok()) << reader.error_text();
   EXPECT_EQ(testing::query_int(*reader, "SELECT count(*) FROM t"), 1500);
 

@@ -44,10 +44,6 @@ Result<Connection> Connection::open(const std::string& path) {
   return open_with(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
 }
 
-Result<Connection> Connection::open_read_only(const std::string& path) {
-  return open_with(path, SQLITE_OPEN_READONLY);
-}
-
 Result<Connection> Connection::open_existing(const std::string& path) {
   return open_with(path, SQLITE_OPEN_READWRITE);
 }

@@ -48,8 +48,6 @@ class Connection {
   // Opens read-write, created when missing, URI names allowed, no SQLite
   // mutex, busy time-out kBusyTimeout. ":memory:" gives a private in-memory db.
   static Result<Connection> open(const std::string& path);
-  // Opens an existing file read only, otherwise as open() does.
-  static Result<Connection> open_read_only(const std::string& path);
   // Opens an existing file read-write, never creating one, otherwise as
   // open() does.
   static Result<Connection> open_existing(const std::string& path);
