@@ -106,6 +106,11 @@ if(TAMOLU_PYTHON3 AND TAMOLU_DBUS_DAEMON AND SHELL_TEST_X_FOUND)
   add_test(NAME window_size_e2e
     COMMAND ${TAMOLU_PYTHON3} ${CMAKE_SOURCE_DIR}/tests/window_size_e2e.py $<TARGET_FILE:tamolu>)
   set_tests_properties(window_size_e2e PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)
+  # A toast that appears under the resting pointer in the real window, after
+  # the export's save dialog has closed: it covers no control and times out.
+  add_test(NAME toasts_e2e
+    COMMAND ${TAMOLU_PYTHON3} ${CMAKE_SOURCE_DIR}/tests/toasts_e2e.py $<TARGET_FILE:tamolu>)
+  set_tests_properties(toasts_e2e PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)
 endif()
 include(${CMAKE_SOURCE_DIR}/src/shell/plugins/plugins.cmake)
 include(${CMAKE_SOURCE_DIR}/cmake/sensors_e2e.cmake)

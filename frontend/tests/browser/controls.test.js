@@ -27,8 +27,8 @@ describe('controls', () => {
     const list = await options.boundingBox();
     assert.ok(list.width <= form.width + 1, `list ${list.width}px wide, form ${form.width}px`);
     assert.ok(list.x + list.width <= viewport.width, `list ends at ${list.x + list.width}px`);
-    // The long address is cut and named in full in its tooltip.
-    const titles = await app.page.$$eval('[role="option"]', (all) => all.map((o) => o.getAttribute('title')));
+    // The long address is cut and named in full in its hover hint.
+    const titles = await app.page.$$eval('[role="option"]', (all) => all.map((o) => o.getAttribute('data-hint')));
     assert.ok(titles.includes('https://www.obscure-site.example/a/very/long/path/that/keeps/going/on/and/on'), titles.join(' | '));
   });
 

@@ -1,5 +1,5 @@
 // Names and times a user must be able to read: long names cut on screen are
-// named in full in their tooltip, the report lists use the room they have,
+// named in full in their hover hint, the report lists use the room they have,
 // tables over several days show the day, and every page has a title.
 import { after, afterEach, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
@@ -11,18 +11,18 @@ after(closeBrowser);
 const answered = { donationPopupCompleted: true };
 const viewport = { width: 1400, height: 968 };
 
-// Whether the element's text is cut, and the text its tooltip gives.
+// Whether the element's text is cut, and the text its hover hint gives.
 const cutAndTitle = (page, selector) =>
   page.$eval(selector, (e) => {
-    const named = e.closest('[title]');
-    return { cut: e.scrollWidth > e.clientWidth, title: named?.getAttribute('title') ?? null };
+    const named = e.closest('[data-hint]');
+    return { cut: e.scrollWidth > e.clientWidth, title: named?.getAttribute('data-hint') ?? null };
   });
 
 describe('names and times', () => {
   let app;
   afterEach(() => app.close());
 
-  it('names cut on screen carry their full text in a tooltip', async () => {
+  it('names cut on screen carry their full text in a hover hint', async () => {
     app = await startApp({ store: answered, viewport });
     const { keywordId } = await seedRealisticWeek(app.host);
 
@@ -39,7 +39,7 @@ describe('names and times', () => {
     const cells = await app.page.$eval('[data-testid="activity-table"] tr[data-trigger]', (row) =>
       ['app', 'title', 'url'].map((cell) => {
         const e = row.querySelector(`[data-cell="${cell}"]`);
-        return e.getAttribute('title') ?? e.querySelector('[title]')?.getAttribute('title');
+        return e.getAttribute('data-hint') ?? e.querySelector('[data-hint]')?.getAttribute('data-hint');
       }),
     );
     assert.deepEqual(cells, [

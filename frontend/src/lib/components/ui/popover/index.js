@@ -1,6 +1,6 @@
 import { Popover as Primitive } from 'bits-ui';
 
-export const Root = Primitive.Root;
+export { default as Root } from './popover.svelte';
 export const Trigger = Primitive.Trigger;
 export const Close = Primitive.Close;
 export { default as Content } from './popover-content.svelte';
