@@ -99,7 +99,7 @@ Result<Json> delete_category_keyword(App& app, const Args& args) {
 // their activity and their per-day totals stay.
 Result<Json> delete_category(App& app, const Args& args) {
   TRY_ASSIGN(int64_t category_id, args.i64("categoryId"));
-  if (is_fixed_category(category_id)) return make_error(kFixedCategoryText);
+  if (is_fixed_category(category_id)) return make_error(kFixedCategoryText, ErrorKind::kInvalid);
   return run_catalogue_edit(app, kCategoryDelete, category_id);
 }
 
