@@ -9,12 +9,18 @@
 // next_write_ms is the tracker's next write (one uncategorized span) made at
 // once after the command, on the shared connection: work the command only
 // put off, such as copying its log into the file, would show there.
+// lock_wait_ms is the longest another thread, asking for the connection
+// every millisecond while the command runs, waited to get it: what the
+// tracker and the page's other calls are held up by.
 //
 //   build/bench/commands_delete_uncategorized_bench [--benchmark_filter=/2000]
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <string>
+#include <thread>
 
 #include "bench_app.h"
 #include "commands/commands.h"
@@ -74,6 +80,7 @@ void BM_DeleteAllUncategorized(benchmark::State& state) {
   const std::string count = std::to_string(state.range(0));
   for (size_t at; (at = fill.find("@COUNT@")) != std::string::npos;) fill.replace(at, 7, count);
   std::chrono::steady_clock::duration next_write{};
+  std::chrono::steady_clock::duration lock_wait{};
   for (auto _ : state) {
     state.PauseTiming();
     {
@@ -83,10 +90,23 @@ void BM_DeleteAllUncategorized(benchmark::State& state) {
         break;
       }
     }
+    std::atomic<bool> done{false};
+    std::chrono::steady_clock::duration longest{};
+    std::thread prober([&] {
+      while (!done.load()) {
+        const auto asked = std::chrono::steady_clock::now();
+        { auto conn = app.state->connection.lock(); }
+        longest = std::max(longest, std::chrono::steady_clock::now() - asked);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    });
     state.ResumeTiming();
     auto r = commands::delete_all_uncategorized_triggers(
         app, commands::Args("delete_all_uncategorized_triggers", Json::object()));
     state.PauseTiming();
+    done.store(true);
+    prober.join();
+    lock_wait += longest;
     if (!r) {
       state.SkipWithError(r.error_text().c_str());
       break;
@@ -102,6 +122,8 @@ void BM_DeleteAllUncategorized(benchmark::State& state) {
     next_write += std::chrono::steady_clock::now() - before;
     state.ResumeTiming();
   }
+  state.counters["lock_wait_ms"] = benchmark::Counter(
+      std::chrono::duration<double, std::milli>(lock_wait).count(), benchmark::Counter::kAvgIterations);
   state.counters["next_write_ms"] = benchmark::Counter(
       std::chrono::duration<double, std::milli>(next_write).count(), benchmark::Counter::kAvgIterations);
   state.counters["per_span"] = benchmark::Counter(

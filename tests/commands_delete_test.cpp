@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <string>
 
 #include "commands/commands.h"
@@ -233,6 +234,54 @@ TEST(DeleteUncategorized, WorkGrowsWithTheSpansNotTheirSquare) {
   const int64_t small = work_at(1000), large = work_at(4000);
   ASSERT_GT(small, 0);
   EXPECT_LT(large, small * 8) << small << " then " << large;
+}
+
+// A count read from the database file alone, past the write-ahead log: in
+// WAL mode only a checkpoint writes the file, so it tells what was copied.
+int64_t count_in_file(const std::string& path, const std::string& sql) {
+  auto reader = db::Connection::open("file:" + path + "?mode=ro&immutable=1");
+  if (!reader.ok()) {
+    ADD_FAILURE() << reader.error_text();
+    return -1;
+  }
+  return query_int(*reader, sql);
+}
+
+// The deletion's log is in the database file by the time the command answers,
+// and the shared connection's automatic checkpoint works again afterwards,
+// whether the deletion went through or failed: a commit past its window
+// lands in the file at once, so the log does not grow without bound.
+TEST(DeleteUncategorized, TheLogIsCopiedByTheAnswerAndTheAutomaticCheckpointIsBackOn) {
+  constexpr const char* kPastTheWindow =
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500)"
+      "INSERT INTO scratch SELECT randomblob(3000) FROM n;";
+  for (bool locked_elsewhere : {false, true}) {
+    SCOPED_TRACE(locked_elsewhere ? "a deletion that fails" : "a deletion");
+    testing::TestApp t;
+    db::Connection& conn = t.unlocked_connection();
+    const std::string file = conn.file_name();
+    fill_activity(conn, 4000);
+    exec_or_fail(conn, "CREATE TABLE scratch(b BLOB); PRAGMA wal_checkpoint(TRUNCATE);");
+    ASSERT_EQ(count_in_file(file, "SELECT count(*) FROM uncategorized_triggers"), 1200);
+
+    auto holder = db::Connection::open(file);
+    ASSERT_TRUE(holder.ok()) << holder.error_text();
+    if (locked_elsewhere) {
+      exec_or_fail(*holder, "BEGIN IMMEDIATE");
+      conn.set_busy_timeout(std::chrono::milliseconds(0));
+    }
+    auto r = commands::delete_all_uncategorized_triggers(
+        *t.app, Args("delete_all_uncategorized_triggers", Json::object()));
+    if (locked_elsewhere) {
+      EXPECT_FALSE(r.ok());
+      exec_or_fail(*holder, "ROLLBACK");
+    } else {
+      ASSERT_TRUE(r.ok()) << r.error_text();
+      EXPECT_EQ(count_in_file(file, "SELECT count(*) FROM uncategorized_triggers"), 0);
+    }
+    exec_or_fail(conn, kPastTheWindow);
+    EXPECT_EQ(count_in_file(file, "SELECT count(*) FROM scratch"), 1500);
+  }
 }
 
 }  // namespace

@@ -319,12 +319,13 @@ class Driver:
         return (answer or {}).get("value")
 
     def invoke(self, command, args=None):
-        """window.__TAMOLU__.invoke in the page: ["ok", value] or ["err", text]."""
+        """window.__TAMOLU__.invoke in the page: ["ok", value] or ["err", text]
+        (a refusal with a kind comes as a String object of its text)."""
         return self.execute(
             "const done = arguments[arguments.length - 1];"
             "window.__TAMOLU__.invoke(arguments[0], arguments[1]).then("
             "  (v) => done(['ok', v]),"
-            "  (e) => done(['err', typeof e === 'string' ? e : 'not a string: ' + e]));",
+            "  (e) => done(['err', typeof e === 'string' || e instanceof String ? String(e) : 'not a string: ' + e]));",
             [command, args if args is not None else {}], asynchronous=True)
 
     def ready(self, timeout=30):

@@ -188,6 +188,14 @@ def main():
                                   asynchronous=True)
             check(text == json.dumps({"id": seeded[0][0], "name": seeded[0][1]}, separators=(",", ":")),
                   f"answers keep their key order ({text})")
+            # A failure with a kind reaches the page as its text, with the kind beside it.
+            refused = driver.execute("const done = arguments[arguments.length - 1];"
+                                     "window.__TAMOLU__.invoke('select_keyword_by_id', {keywordId: 999999999})"
+                                     ".then(() => done('resolved'),"
+                                     " (e) => done([String(e), e.kind, JSON.stringify(e)]));",
+                                     asynchronous=True)
+            check(refused == ["Query returned no rows", "notFound", '"Query returned no rows"'],
+                  f"a missing keyword is refused with its text and kind ({refused})")
         else:
             check(answer == ["err", "Command select_categories not found"],
                   f"select_categories answers the router's not-found text ({answer})")

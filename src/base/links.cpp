@@ -74,18 +74,18 @@ std::string mail_link(std::string_view rest) {
 Result<std::string> openable_link(std::string_view url) {
   for (char c : url) {
     unsigned char u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7f) return make_error(kLinkControlCharacters);
+    if (u < 0x20 || u == 0x7f) return make_error(kLinkControlCharacters, ErrorKind::kInvalid);
   }
   size_t colon = url.find(':');
-  if (colon == std::string_view::npos) return make_error(kLinkRefused);
+  if (colon == std::string_view::npos) return make_error(kLinkRefused, ErrorKind::kInvalid);
   std::string scheme = lower(url.substr(0, colon));
   std::string_view rest = url.substr(colon + 1);
   if (scheme == "http" || scheme == "https") {
     if (rest.size() > 2 && rest.compare(0, 2, "//") == 0) return std::string(url);
-    return make_error(kLinkRefused);
+    return make_error(kLinkRefused, ErrorKind::kInvalid);
   }
   if (scheme == "mailto" && !rest.empty()) return mail_link(rest);
-  return make_error(kLinkRefused);
+  return make_error(kLinkRefused, ErrorKind::kInvalid);
 }
 
 }  // namespace tamolu

@@ -12,7 +12,8 @@ const Json* Args::find(const char* key) const {
 
 Error Args::wrap(const char* key, const std::string& message) const {
   return make_error("invalid args `" + std::string(key) + "` for command `" + command_ + "`: " +
-                    message);
+                        message,
+                    ErrorKind::kInvalid);
 }
 
 Error Args::missing(const char* key) const {

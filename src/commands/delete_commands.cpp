@@ -1,14 +1,12 @@
 // Taking keywords out of use, deleting catalogue rows, and deleting recorded
 // activity while the catalogue stays.
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "app/app.h"
 #include "commands/commands.h"
 #include "commands/edit_support.h"
-#include "commands/task_pool.h"
-#include "db/checkpoint.h"
+#include "db/database.h"
 #include "db/sqlite.h"
 
 namespace tamolu::commands {
@@ -30,8 +28,8 @@ constexpr const char* kCategoryDelete = "DELETE FROM categories WHERE id = ?1;";
 // The uncategorized spans with everything that refers to them. With foreign
 // keys enforced, each deleted span would look up its rows in every child
 // table, and focused_triggers.trigger_id, declared without a type, cannot be
-// looked up by its index: each span scanned that whole table, about 18 ms a
-// span at a year of data (hours for all of them, with the connection held).
+// looked up by its index: each span scanned that whole table, so the work
+// grew with the square of the spans, with the connection held throughout.
 // Run with enforcement paused instead, the child tables lose their rows of
 // those spans in one pass each, then the spans go in one pass over the marks
 // in id order, so the table and each of its indexes are walked front to
@@ -59,8 +57,9 @@ constexpr const char* kKeywordShareDeletes[] = {
 };
 
 // Every table of recorded activity. With foreign keys enforced, emptying a
-// parent table runs its cascades row by row, and even with the child tables
-// already empty that costs seconds at a year of data. Since every table of
+// parent table runs its cascades row by row, a look-up per row even with the
+// child tables already empty, where a clear of the whole table touches only
+// its pages. Since every table of
 // the family is emptied here anyway, the deletes run with enforcement paused:
 // each is then a whole-table clear, and the end state is the same.
 constexpr const char* kAllDataDeletes[] = {
@@ -71,6 +70,30 @@ constexpr const char* kAllDataDeletes[] = {
 
 constexpr const char* kFixedCategoryText =
     "The categories Uncategorized and Focus cannot be deleted";
+
+// Keeps the shared connection's automatic checkpoint off from off() until
+// it is destroyed. The destructor takes the connection lock: make the guard
+// before the lock its owner takes, so that it ends after that lock is free.
+class AutoCheckpointOff {
+ public:
+  explicit AutoCheckpointOff(App& app) : app_(app) {}
+  AutoCheckpointOff(const AutoCheckpointOff&) = delete;
+  AutoCheckpointOff& operator=(const AutoCheckpointOff&) = delete;
+  ~AutoCheckpointOff() {
+    if (!off_) return;
+    auto conn = app_.state->connection.lock();
+    sqlite3_wal_autocheckpoint(conn->raw(), db::kAutoCheckpointPages);
+  }
+  // With the connection locked.
+  void off(db::Connection& conn) {
+    sqlite3_wal_autocheckpoint(conn.raw(), 0);
+    off_ = true;
+  }
+
+ private:
+  App& app_;
+  bool off_ = false;
+};
 
 // Runs one statement of the catalogue, then rebuilds the matcher.
 template <class... Params>
@@ -99,7 +122,7 @@ Result<Json> delete_category_keyword(App& app, const Args& args) {
 // their activity and their per-day totals stay.
 Result<Json> delete_category(App& app, const Args& args) {
   TRY_ASSIGN(int64_t category_id, args.i64("categoryId"));
-  if (is_fixed_category(category_id)) return make_error(kFixedCategoryText);
+  if (is_fixed_category(category_id)) return make_error(kFixedCategoryText, ErrorKind::kInvalid);
   return run_catalogue_edit(app, kCategoryDelete, category_id);
 }
 
@@ -128,30 +151,28 @@ Result<Json> delete_all_trigger_keywords_by_keyword_id(App& app, const Args& arg
 // The marks, links and focus marks go with their spans, all or none; the
 // seconds the spans added to the per-day totals stay booked.
 //
-// At a year of data the deletion rewrites most pages of the spans' table
-// and its indexes, some 200 MB of write-ahead log. Copying that into the
-// database file at the commit (the automatic checkpoint) took about as long
-// again as the deletion, with the connection lock held: the dialog waited
-// for it, and so did the tracker. So the commit leaves the log alone, and a
-// connection of its own copies it on a pool thread while the shared one
-// serves the next calls. Should that copy fail, the shared connection's
-// automatic checkpoint still makes it at a later commit.
+// The deletion rewrites most pages of the spans' table and its indexes, a
+// log far past the automatic checkpoint's window. That checkpoint would copy
+// it into the file inside the commit, with the connection lock held, and the
+// tracker and every other call would wait for the copy too. So the shared
+// connection's automatic checkpoint is off while the command runs (its
+// other commits meanwhile leave the log alone as well), and a connection of
+// its own copies the log once the lock is free; the answer comes after that
+// copy. Should the copy fail, the shared connection's automatic checkpoint,
+// on again, makes it at a later commit.
 Result<Json> delete_all_uncategorized_triggers(App& app, const Args&) {
-  auto coming = std::make_shared<db::CheckpointComing>();
+  AutoCheckpointOff held(app);
   std::string file;
   {
     auto conn = app.state->connection.lock();
+    held.off(*conn);
     TRY_ASSIGN(db::ForeignKeysPaused paused, db::ForeignKeysPaused::begin(*conn));
     TRY_ASSIGN(db::Transaction tx, db::Transaction::begin(*conn));
     for (const char* sql : kUncategorizedDeletes) TRY(conn->execute(sql));
     TRY(tx.commit());
     file = conn->file_name();
   }
-  if (!file.empty())
-    TaskPool::commands().post([file, coming]() mutable {
-      (void)db::checkpoint_wal(file);
-      coming.reset();
-    });
+  if (!file.empty()) (void)db::checkpoint_wal(file);
   return Json(nullptr);
 }
 

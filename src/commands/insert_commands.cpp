@@ -74,7 +74,9 @@ Result<Json> insert_category(App& app, const Args& args) {
     // name in between.
     auto conn = app.state->connection.lock();
     TRY_ASSIGN(std::optional<int64_t> existing, lookup_id(*conn, kCategoryLookup, name));
-    if (existing) return make_error(db::kExecuteReturnedRows);
+    // The text the wrapper gives an execute that yields a row, which the
+    // lookup is; the kind is what tells the page that the name is taken.
+    if (existing) return make_error(db::kExecuteReturnedRows, ErrorKind::kTaken);
     TRY(conn->execute(kCategoryInsert, name));
     id = conn->last_insert_rowid();
   }

@@ -110,6 +110,13 @@ bool dispatch_command(App& app, const std::string& name, Json args, Reply reply)
   return true;
 }
 
+Json rejection_json(const Error& error) {
+  Json out = Json::object();
+  out["err"] = error.text;
+  if (error.kind != ErrorKind::kPlain) out["kind"] = kind_name(error.kind);
+  return out;
+}
+
 std::string not_found_text(const std::string& name) { return "Command " + name + " not found"; }
 
 Result<Json> run_command(App& app, const std::string& name, const Json& args) {

@@ -17,9 +17,14 @@ namespace tamolu::commands {
 
 using Json = nlohmann::ordered_json;
 
-// Settles a call exactly once: the answer's JSON value, or the error text
-// (which the page receives as a rejected promise with that string).
+// Settles a call exactly once: the answer's JSON value, or the error (which
+// the page receives as a rejected promise with its text, and its kind where
+// it has one).
 using Reply = std::function<void(Result<Json>)>;
+
+// An error as the bridge carries it to the page: {"err": TEXT}, with
+// "kind": NAME beside the text unless the kind is kPlain.
+Json rejection_json(const Error& error);
 
 // Runs each body as a task on a worker pool; the bodies lock the connection
 // themselves. Answers false (and drops the call) for a name it does not know;

@@ -98,7 +98,8 @@ Result<ProductivityReport> make_productivity_report(int64_t productive, int64_t 
 }
 
 Status check_limit(int64_t limit) {
-  if (limit < 1) return make_error("limit must be 1 or more, got " + std::to_string(limit));
+  if (limit < 1)
+    return make_error("limit must be 1 or more, got " + std::to_string(limit), ErrorKind::kInvalid);
   return {};
 }
 
@@ -115,7 +116,8 @@ Result<int64_t> page_offset(int64_t limit, int64_t current_page) {
   if (__builtin_sub_overflow(current_page, int64_t{1}, &before) ||
       __builtin_mul_overflow(limit, before, &offset))
     return make_error("page out of range: limit " + std::to_string(limit) + " times page " +
-                      std::to_string(current_page) + " overflows");
+                          std::to_string(current_page) + " overflows",
+                      ErrorKind::kInvalid);
   return offset;
 }
 

@@ -49,7 +49,7 @@ Status apply_list(db::Connection& conn, const char* sql, const std::vector<Row>&
 Result<Json> update_categories(App& app, const Args& args) {
   TRY_ASSIGN(std::vector<CategoryRow> rows, args.category_rows("categories"));
   for (const CategoryRow& row : rows) {
-    if (is_fixed_category(row.id)) return make_error(kFixedCategoryText);
+    if (is_fixed_category(row.id)) return make_error(kFixedCategoryText, ErrorKind::kInvalid);
     TRY(check_category_name(row.name));
   }
   {

@@ -1,7 +1,5 @@
 #include "db/database.h"
 
-#include "db/checkpoint.h"
-
 namespace tamolu::db {
 
 namespace {
@@ -23,11 +21,32 @@ constexpr int64_t kCacheKib = 32768;
 
 Result<Connection> open_database(const std::string& path) { return Connection::open(path); }
 
+Status checkpoint_wal(const std::string& path) {
+  // Only a checkpoint that reaches the end of the log syncs the database
+  // file; one that a commit overtook leaves that sync, the slow part after a
+  // large log, to the next checkpoint: most likely a writer's automatic one,
+  // with the connection lock held. So a pass that fell short goes again, a
+  // few times.
+  constexpr int kPasses = 3;
+  TRY_ASSIGN(Connection conn, Connection::open_existing(path));
+  for (int pass = 0; pass < kPasses; ++pass) {
+    // One row: busy, pages in the log, pages copied (-1, -1 outside WAL mode).
+    TRY_ASSIGN(bool whole, query_row(conn, "PRAGMA wal_checkpoint(PASSIVE)",
+                                     [](Statement& s) -> Result<bool> {
+                                       TRY_ASSIGN(int64_t pages, s.get_int64(1));
+                                       TRY_ASSIGN(int64_t copied, s.get_int64(2));
+                                       return copied >= pages;
+                                     }));
+    if (whole) break;
+  }
+  return {};
+}
+
 Status prepare_database(Connection& conn, const std::vector<Migration>& list) {
   TRY(conn.set_pragma_text("journal_mode", "WAL"));
   TRY(conn.set_pragma_text("foreign_keys", "OFF"));
   TRY(conn.set_pragma_text("synchronous", "NORMAL"));
-  TRY(install_auto_checkpoint(conn));
+  TRY(conn.set_pragma_int("wal_autocheckpoint", kAutoCheckpointPages));
   TRY(conn.set_pragma_text("temp_store", "MEMORY"));
   TRY(conn.set_pragma_int("mmap_size", kMmapSize));
   TRY(conn.set_pragma_text("wal_checkpoint", "truncate"));

@@ -4,7 +4,17 @@ namespace tamolu::db {
 
 namespace {
 
-Error sqlite_error(sqlite3* db) { return Error{sqlite3_errmsg(db), sqlite3_extended_errcode(db)}; }
+// A unique key refused or a lock waited out: the two failures of SQLite's
+// that a caller tells apart from the rest.
+ErrorKind kind_of_code(int code) {
+  if (code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY) return ErrorKind::kTaken;
+  if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED) return ErrorKind::kBusy;
+  return ErrorKind::kPlain;
+}
+
+Error sqlite_error(std::string text, int code) { return Error{std::move(text), code, kind_of_code(code)}; }
+
+Error sqlite_error(sqlite3* db) { return sqlite_error(sqlite3_errmsg(db), sqlite3_extended_errcode(db)); }
 
 const char* storage_class_name(int type) {
   switch (type) {
@@ -98,7 +108,7 @@ Status Connection::exec_batch(std::string_view sql) {
   if (rc != SQLITE_OK) {
     std::string text = err ? err : sqlite3_errstr(rc);
     sqlite3_free(err);
-    return Error{text, sqlite3_extended_errcode(db_)};
+    return sqlite_error(text, sqlite3_extended_errcode(db_));
   }
   return {};
 }

@@ -203,7 +203,8 @@ class ForeignKeysPaused {
 };
 
 // Runs a query expected to give at least one row and hands the statement,
-// positioned on the first row, to `read`. No row gives kNoRows.
+// positioned on the first row, to `read`. No row gives kNoRows, of kind
+// kNotFound.
 template <class F, class... Args>
 auto query_row(Connection& conn, std::string_view sql, F&& read, const Args&... args)
     -> decltype(read(std::declval<Statement&>())) {
@@ -212,7 +213,7 @@ auto query_row(Connection& conn, std::string_view sql, F&& read, const Args&... 
   if (auto s = stmt->bind_all(args...); !s) return s.error();
   auto r = stmt->step();
   if (!r) return r.error();
-  if (*r == StepResult::kDone) return make_error(kNoRows);
+  if (*r == StepResult::kDone) return make_error(kNoRows, ErrorKind::kNotFound);
   return read(*stmt);
 }
 

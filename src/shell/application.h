@@ -171,7 +171,4 @@ class Application : public Shell {
   guint32 press_time_ = 0;
 };
 
-// The link schemes handed to the system's default handler.
-bool is_external_link(const char* uri);
-
 }  // namespace tamolu::shell

@@ -39,7 +39,7 @@ class PendingCall {
         reply_(webkit_script_message_reply_ref(reply)) {}
   ~PendingCall() {
     if (!answered_.exchange(true))
-      send(dump(Json{{"err", "the command ended without an answer"}}));
+      send(dump(commands::rejection_json(make_error("the command ended without an answer"))));
     else
       release();
   }
@@ -50,7 +50,7 @@ class PendingCall {
     // timeline is megabytes, and wrapping it in a new object would copy it
     // whole first.
     send(result ? json_text(result.value(), "{\"ok\":", "}")
-                : dump(Json{{"err", result.error_text()}}));
+                : dump(commands::rejection_json(result.error())));
   }
 
  private:

@@ -3,8 +3,12 @@
 namespace tamolu::shell {
 
 // Calls travel as one JSON text {"cmd", "args"}; answers come back as one
-// JSON text {"ok": value} or {"err": text}, so a failure reaches the page
-// as the rejected error text itself (a string), never as an Error object.
+// JSON text {"ok": value} or {"err": text} (with "kind" beside the text when
+// the failure has one). A failure reaches the page as the rejected error
+// text itself, never as an Error object: a string, or where it has a kind a
+// String object of that text with a `kind` member, so that String(error),
+// `${error}` and JSON give the text alike and the page can tell a taken name
+// from a failure whose text happens to read the same.
 const char* const kBridgeScript = R"js((function () {
   'use strict';
   if (window.__TAMOLU__ || !window.webkit || !window.webkit.messageHandlers ||
@@ -13,6 +17,11 @@ const char* const kBridgeScript = R"js((function () {
   }
   const port = window.webkit.messageHandlers.tamolu;
   const listeners = new Map();
+
+  function refusal(answer) {
+    if (typeof answer.kind !== 'string') return answer.err;
+    return Object.assign(new String(answer.err), { kind: answer.kind });
+  }
 
   function invoke(cmd, args) {
     if (typeof cmd !== 'string') {
@@ -28,7 +37,7 @@ const char* const kBridgeScript = R"js((function () {
       function (text) {
         const answer = JSON.parse(text);
         if (Object.prototype.hasOwnProperty.call(answer, 'ok')) return answer.ok;
-        throw answer.err;
+        throw refusal(answer);
       },
       function (e) {
         throw String(e && e.message ? e.message : e);

@@ -109,16 +109,6 @@ void composite_only_damage(WebKitSettings* settings) {
 
 }  // namespace
 
-bool is_external_link(const char* uri) {
-  if (!uri) return false;
-  char* scheme = g_uri_parse_scheme(uri);
-  if (!scheme) return false;
-  bool ok = g_ascii_strcasecmp(scheme, "http") == 0 || g_ascii_strcasecmp(scheme, "https") == 0 ||
-            g_ascii_strcasecmp(scheme, "mailto") == 0;
-  g_free(scheme);
-  return ok;
-}
-
 struct Application::WindowSignals {
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
                                    WebKitPolicyDecisionType type, gpointer) {
@@ -131,9 +121,10 @@ struct Application::WindowSignals {
     bool local = is_frontend_uri(uri);
     if (local && type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
     // The page never leaves its own origin and opens no second window:
-    // links elsewhere go to the system's browser or mail program.
+    // links elsewhere that the user followed go to the system's browser or
+    // mail program, by the one rule for such links.
     webkit_policy_decision_ignore(decision);
-    if (!local && is_external_link(uri) &&
+    if (!local && uri &&
         (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION ||
          webkit_navigation_action_is_user_gesture(action)))
       launch_external(uri);

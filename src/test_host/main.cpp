@@ -13,7 +13,9 @@
 //       Runs command NAME with the argument object ("args" may be left out
 //       for no arguments). Answers {"id":N,"ok":VALUE} with the value the
 //       page's call would resolve with, or {"id":N,"err":TEXT} with the text
-//       it would be rejected with (an unknown name: "Command NAME not found").
+//       it would be rejected with (an unknown name: "Command NAME not found")
+//       and, where the error has a kind, "kind":KIND beside it, as the
+//       program's bridge sends them.
 //
 //   {"id":N,"sample":{"title":T,"url":U,"executable_name":E,"at":TIME}}
 //       One foreground-window sample, handed to the tracker as the sampler
@@ -90,12 +92,14 @@ Json ok_line(const Json& id, Json value) {
   return o;
 }
 
-Json err_line(const Json& id, const std::string& text) {
+Json err_line(const Json& id, const tamolu::Error& error) {
   Json o = Json::object();
   o["id"] = id;
-  o["err"] = text;
+  o.update(tamolu::commands::rejection_json(error));
   return o;
 }
+
+Json err_line(const Json& id, const std::string& text) { return err_line(id, tamolu::make_error(text)); }
 
 class StdoutShell : public tamolu::Shell {
  public:
@@ -148,7 +152,7 @@ class Host {
 
  private:
   static Json done(const Json& id, const Status& s) {
-    return s ? ok_line(id, nullptr) : err_line(id, s.error_text());
+    return s ? ok_line(id, nullptr) : err_line(id, s.error());
   }
 
   Json command(const Json& id, const Json& request) {
@@ -156,7 +160,7 @@ class Host {
     if (!name.is_string()) return err_line(id, "cmd must be a string");
     Json args = request.contains("args") ? request["args"] : Json::object();
     Result<Json> answer = tamolu::commands::run_command(app_, name.get<std::string>(), args);
-    if (!answer) return err_line(id, answer.error_text());
+    if (!answer) return err_line(id, answer.error());
     // An answer written as text goes into the line as the value it writes.
     if (tamolu::is_written_json(*answer)) return ok_line(id, Json::parse(tamolu::json_text(*answer)));
     return ok_line(id, std::move(answer).value());

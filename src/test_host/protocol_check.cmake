@@ -42,7 +42,7 @@ set(expected [=[
 {"id":2,"ok":null}
 {"id":3,"ok":[60,60,[{"dateFrom":"2025-01-01T10:00:00Z","dateTo":"2025-01-01T10:01:00Z","seconds":60,"isProductive":true,"isFocused":false}]]}
 {"id":4,"err":"Command Select_keywords not found"}
-{"id":5,"err":"invalid args `keywordId` for command `select_keyword_by_id`: invalid type: string \"11\", expected i64"}
+{"id":5,"err":"invalid args `keywordId` for command `select_keyword_by_id`: invalid type: string \"11\", expected i64","kind":"invalid"}
 {"id":"six","ok":null}
 {"id":7,"ok":null}
 {"id":8,"ok":null}

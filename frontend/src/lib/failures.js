@@ -4,26 +4,26 @@
 import { toast } from 'svelte-sonner';
 import { SOMETHING_WENT_WRONG } from './commands/index.js';
 
-// The native side's refusals of a name that is taken: a keyword text
-// another keyword has, a category name another category has.
-const TAKEN = [/UNIQUE constraint failed/, /^Execute returned results/];
+// What the native side says a refusal is, beside its text (see BRIDGE.md):
+// "taken", "blank", "notFound", "busy", "invalid", or "plain" when it names
+// none. Told by the kind, never by the text: the same text can come from
+// another failure.
+export const kindOf = (error) => (typeof error?.kind === 'string' ? error.kind : 'plain');
 
-export function isNameTaken(error) {
-  const text = String(error);
-  return TAKEN.some((pattern) => pattern.test(text));
-}
+// A keyword text another keyword has, a category name another category has.
+export const isNameTaken = (error) => kindOf(error) === 'taken';
 
 export function showFailure(error) {
   toast.error(SOMETHING_WENT_WRONG, { description: String(error) });
 }
 
-// A name with nothing but blanks is refused by the native side as well
-// ("... must not be empty or blank"); the page says so before sending.
+// A name with nothing but blanks is refused by the native side as well; the
+// page says so before sending.
 export const BLANK_NAME = 'A name cannot be blank.';
 
 export const isBlank = (text) => String(text ?? '').trim() === '';
 
-export const isBlankRefusal = (error) => /must not be empty or blank$/.test(String(error));
+export const isBlankRefusal = (error) => kindOf(error) === 'blank';
 
 // For a field that opens to be typed in at once.
 export function focusOnMount(element) {

@@ -36,8 +36,9 @@ export function missingPrerequisite() {
   return null;
 }
 
-// The page's side of the bridge. Answers come back as { ok } or { err } so
-// that a refusal rejects with the error text itself, as in the program.
+// The page's side of the bridge. Answers come back as { ok } or { err, kind }
+// so that a refusal rejects with the error text itself, as in the program: a
+// string, or a String object with its `kind` where the error has one.
 // The calls the page has sent and had answered since it loaded, by command,
 // are kept in window.__tamoluCalls for the tests to wait on: an answer is
 // counted before the page's own code sees it, so once the count is reached
@@ -60,7 +61,8 @@ function bridgeScript() {
       return window.__tamoluHost(cmd, args ?? {}).then(
         (answer) => {
           answered();
-          if ('err' in answer) throw answer.err;
+          if ('err' in answer)
+            throw typeof answer.kind === 'string' ? Object.assign(new String(answer.err), { kind: answer.kind }) : answer.err;
           return answer.ok;
         },
         (error) => {
@@ -117,7 +119,8 @@ export async function closeBrowser() {
 //   options.store: values for ".settings" before the start
 //   options.colorScheme: "light" or "dark"
 //   options.answers: program commands answered by the test instead of the
-//     host, as { name: (args) => value } (a thrown text is a refusal)
+//     host, as { name: (args) => value } (a thrown text is a refusal; one
+//     thrown as refusal(text, kind) has that kind)
 //   options.build: another front-end build folder to serve (paths.donationBuild)
 //   the rest goes to FakePlugins (update, visible, ...)
 export async function startApp({ store, colorScheme = 'light', viewport, answers = {}, build, ...pluginOptions } = {}) {
@@ -166,11 +169,12 @@ export async function startApp({ store, colorScheme = 'light', viewport, answers
       try {
         return { ok: await answers[cmd](args) };
       } catch (error) {
-        return { err: String(error) };
+        return typeof error?.kind === 'string' ? { err: String(error), kind: error.kind } : { err: String(error) };
       }
     }
     const answer = await host.command(cmd, args);
-    return 'err' in answer ? { err: answer.err } : { ok: answer.ok };
+    if (!('err' in answer)) return { ok: answer.ok };
+    return typeof answer.kind === 'string' ? { err: answer.err, kind: answer.kind } : { err: answer.err };
   });
   await context.addInitScript(bridgeScript);
   const page = await context.newPage();
@@ -242,6 +246,9 @@ export async function startApp({ store, colorScheme = 'light', viewport, answers
     },
   };
 }
+
+// A refusal of a kind, for options.answers: throw refusal(text, kind).
+export const refusal = (text, kind) => Object.assign(new String(text), { kind });
 
 // Polls `probe` until it gives a truthy value; fails with `what` after the
 // timeout. For state on the Node side (plugin records, files).

@@ -1,6 +1,6 @@
 import { after, afterEach, beforeEach, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { closeBrowser, screenshotPath, startApp, waitFor } from './harness.js';
+import { closeBrowser, refusal, screenshotPath, startApp, waitFor } from './harness.js';
 import { FUN, FUN_SECONDS, SPARE, WEEK_DAYS, WORK, seedAll, workSeconds } from './pages-fixture.js';
 
 after(closeBrowser);
@@ -71,14 +71,19 @@ describe('categories list: a failed save', () => {
   let app;
   afterEach(() => app.close());
 
-  it('shows the error, not "Already exists", for a locked database, and a reopened dialog no mark', async () => {
+  // "Already exists" goes by the kind the native side gives a taken name,
+  // not by its text: another failure may read the same.
+  const EXECUTE_TEXT = 'Execute returned results - did you mean to call query?';
+
+  it('shows the error, not "Already exists", for a locked database or a text that only reads like a taken name, and a reopened dialog no mark', async () => {
     app = await startApp({
       store: answered,
       answers: {
         insert_category: (args) => {
-          if (args.categoryName === 'Fixture Locked') throw 'database is locked';
+          if (args.categoryName === 'Fixture Locked') throw refusal('database is locked', 'busy');
+          if (args.categoryName === 'Fixture Odd') throw EXECUTE_TEXT;
           return app.host.command('insert_category', args).then((answer) => {
-            if ('err' in answer) throw answer.err;
+            if ('err' in answer) throw refusal(answer.err, answer.kind);
             return answer.ok;
           });
         },
@@ -87,10 +92,15 @@ describe('categories list: a failed save', () => {
     await seedAll(app.host);
     await app.goto('/categories');
     await app.page.click('button:has-text("Add Category")');
-    await app.page.fill('#keyword', 'Fixture Locked');
-    await app.page.click('button:has-text("Save changes")');
-    await app.page.waitForSelector('[data-sonner-toast]:has-text("database is locked")');
-    assert.equal(await app.page.$('[data-testid="category-error"]'), null);
+    for (const [name, text] of [
+      ['Fixture Locked', 'database is locked'],
+      ['Fixture Odd', EXECUTE_TEXT],
+    ]) {
+      await app.page.fill('#keyword', name);
+      await app.page.click('button:has-text("Save changes")');
+      await app.page.waitForSelector(`[data-sonner-toast]:has-text("${text}")`);
+      assert.equal(await app.page.$('[data-testid="category-error"]'), null, name);
+    }
 
     await app.page.fill('#keyword', WORK.category);
     await app.page.click('button:has-text("Save changes")');

@@ -1,6 +1,6 @@
 import { after, afterEach, beforeEach, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { closeBrowser, screenshotPath, startApp, waitFor } from './harness.js';
+import { closeBrowser, refusal, screenshotPath, startApp, waitFor } from './harness.js';
 import { FUN, WEEK_DAYS, WORK, seedAll } from './pages-fixture.js';
 
 after(closeBrowser);
@@ -227,7 +227,7 @@ describe('keyword page: renaming', () => {
         update_keywords: async (args) => {
           sentNames.push(args.keywords[0].keyword);
           const answer = await app.host.command('update_keywords', args);
-          if ('err' in answer) throw answer.err;
+          if ('err' in answer) throw refusal(answer.err, answer.kind);
           return answer.ok;
         },
       },
