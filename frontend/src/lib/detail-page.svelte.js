@@ -1,7 +1,9 @@
 // What the category and keyword pages share: following the address's id,
 // the per-day totals of the chosen range and the paged activity table.
 import { untrack } from 'svelte';
+import { getLocalTimeZone, today } from '@internationalized/date';
 import { latestOnly } from './async.js';
+import { dayRanges } from './day-ranges.js';
 import { loadDayTotals, totalOf } from './day-totals.js';
 
 // Rows per page of a details page's activity table.
@@ -25,14 +27,19 @@ export function followRouteId(readId, load) {
 // and a day, goes out in one round instead of waiting behind itself.
 export const DETAIL_DAY_CALLS_IN_FLIGHT = 8;
 
-// The chart's points and the range's total for the loaded item: asked when
-// the item arrives and again whenever the range changes; only the latest set
-// of answers is shown. `fetchDay(id, from, to)` answers one day's seconds.
-// `load()` asks at once for the item just set, ahead of the page's other
-// calls: the day calls are quick, the activity page is not, and the native
-// side answers them in turn, so asked afterwards (as the change would ask
-// them, once the page has drawn) they wait for the activity page.
-export function dayTotals(readId, readRanges, fetchDay) {
+// The chosen range of days (`range.start`, `range.end`: calendar dates, at
+// first the week up to today), the chart's points and the range's total for
+// the loaded item: asked when the item arrives and again whenever the range
+// changes; only the latest set of answers is shown. `fetchDay(id, from, to)`
+// answers one day's seconds. `load()` asks at once for the item just set,
+// ahead of the page's other calls: the day calls are quick, the activity
+// page is not, and the native side answers them in turn, so asked afterwards
+// (as the change would ask them, once the page has drawn) they wait for the
+// activity page.
+export function dayTotals(readId, fetchDay) {
+  const range = $state({ start: today(getLocalTimeZone()).subtract({ days: 7 }), end: today(getLocalTimeZone()) });
+  const ranges = $derived(dayRanges(range.start, range.end));
+  const readRanges = () => ranges;
   const view = $state({ points: [], seconds: 0 });
   const latest = latestOnly();
   let asked = null;
@@ -59,6 +66,7 @@ export function dayTotals(readId, readRanges, fetchDay) {
     untrack(() => ask(id, days));
   });
   return {
+    range,
     get points() {
       return view.points;
     },

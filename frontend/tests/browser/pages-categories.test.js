@@ -148,7 +148,7 @@ describe('category page', () => {
     await app.page.screenshot({ path: screenshotPath('pages-category-lower-light.png') });
   });
 
-  it('renames, refuses an empty name, removes a keyword link and filters keywords', async () => {
+  it('renames, refuses an empty name and filters keywords', async () => {
     const id = ids[WORK.category];
     await app.host.must({
       cmd: 'insert_category_keyword',
@@ -180,13 +180,6 @@ describe('category page', () => {
     await app.page.click('button[aria-label="Save name"]');
     await app.page.waitForSelector('[data-testid="name-chip"]:has-text("Fixture Renamed")');
     assert.deepEqual(await app.host.must({ cmd: 'select_category_by_id', args: { id } }), { id, name: 'Fixture Renamed' });
-
-    const tile = app.page.locator('[data-testid="keyword-tile"]', { hasText: 'zqxspare' });
-    await tile.hover();
-    await tile.locator('button[aria-label="Remove Keyword"]').click();
-    await app.page.waitForSelector('[data-testid="keyword-tile"]:has-text("zqxspare")', { state: 'detached' });
-    const left = await app.host.must({ cmd: 'select_category_keywords', args: { categoryId: id } });
-    assert.deepEqual(left.map((k) => k.keyword), [WORK.keyword]);
   });
 
   it('appends a keyword added through the dialog to the tiles', async () => {
@@ -200,25 +193,6 @@ describe('category page', () => {
     await app.page.waitForSelector('[data-testid="keyword-tile"]:has-text("zqxnew")');
     const linked = await app.host.must({ cmd: 'select_category_keywords', args: { categoryId: id } });
     assert.deepEqual(linked.map((k) => k.keyword), ['zqxnew']);
-  });
-
-  it('deletes the category after the confirmation and goes back', async () => {
-    await app.goto('/categories');
-    await app.page.click(`[data-testid="category-grid"] a:has-text("${SPARE.category}")`);
-    await app.page.waitForSelector(`[data-testid="name-chip"]:has-text("${SPARE.category}")`);
-    await app.page.click('button:has-text("Delete")');
-    const alert = await app.page.waitForSelector('[role="alertdialog"]');
-    assert.match(
-      await alert.textContent(),
-      /This action cannot be undone\. This will permanently delete your Category and all data related to it\./,
-    );
-    await app.page.click('[role="alertdialog"] button:has-text("Cancel")');
-    await app.page.waitForSelector('[role="alertdialog"]', { state: 'detached' });
-    await app.page.click('button:has-text("Delete")');
-    await app.page.click('[role="alertdialog"] button:has-text("Delete")');
-    await app.page.waitForURL(/\/categories$/);
-    await app.page.waitForSelector(`[data-testid="category-grid"] a:has-text("${WORK.category}")`);
-    assert.equal((await tileNames(app.page)).includes(SPARE.category), false);
   });
 
   it('asks nothing for the route id "null"', async () => {

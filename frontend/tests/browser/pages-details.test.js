@@ -1,10 +1,11 @@
 // What the category and keyword pages have in common: they follow the id of
-// their address, their confirmations close on success and keep the reason
-// on failure, and a long activity list never makes the window scroll.
+// their address, a tile's remove button takes away that one link, their
+// confirmations say what goes, close on success and keep the reason on
+// failure, and a long activity list never makes the window scroll.
 import { after, afterEach, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { closeBrowser, startApp, waitFor } from './harness.js';
-import { FUN, WORK, localDay, seedAll } from './pages-fixture.js';
+import { FUN, WEEK_DAYS, WORK, localDay, seedAll } from './pages-fixture.js';
 
 after(closeBrowser);
 
@@ -89,30 +90,106 @@ describe('details pages follow the id of their address', () => {
   });
 });
 
+describe('details pages: removing a link', () => {
+  let app;
+  afterEach(() => app.close());
+
+  // The tile removed from the work item's page, and the names of the links
+  // stored once it is gone.
+  const links = [
+    {
+      name: 'category page',
+      // A second keyword, whose link goes while the work keyword's stays.
+      seed: (app, ids) =>
+        app.host.must({
+          cmd: 'insert_category_keyword',
+          args: {
+            categoryId: ids[WORK.category],
+            keyword: 'zqxspare',
+            isProductive: null,
+            submitted: true,
+            checkInTitle: true,
+            checkInUrl: false,
+            checkInExecutableName: false,
+          },
+        }),
+      path: (ids) => `/categories/${ids[WORK.category]}`,
+      tile: { testid: 'keyword-tile', label: 'zqxspare', button: 'Remove Keyword' },
+      stored: async (app, ids) =>
+        (await app.host.must({ cmd: 'select_category_keywords', args: { categoryId: ids[WORK.category] } })).map((k) => k.keyword),
+      left: [WORK.keyword],
+    },
+    {
+      name: 'keyword page',
+      path: (ids) => `/keywords/${ids[WORK.keyword]}`,
+      tile: { testid: 'category-tile', label: WORK.category, button: 'Remove Category' },
+      empty: 'No Categories Found',
+      stored: async (app, ids) =>
+        (await app.host.must({ cmd: 'select_keyword_categories', args: { keywordId: ids[WORK.keyword] } })).map((c) => c.name),
+      left: [],
+    },
+  ];
+
+  for (const l of links) {
+    it(`${l.name}: the tile's remove button takes the link away`, async () => {
+      app = await startApp({ store: answered });
+      const ids = await seedAll(app.host);
+      await l.seed?.(app, ids);
+      await app.goto(l.path(ids));
+      const tile = app.page.locator(`[data-testid="${l.tile.testid}"]`, { hasText: l.tile.label });
+      await tile.waitFor();
+      await waitFor(async () => (await app.page.$$('[data-testid="activity-table"] tbody tr')).length === WEEK_DAYS, 'the activity');
+      await tile.hover();
+      await tile.locator(`button[aria-label="${l.tile.button}"]`).click();
+      await tile.waitFor({ state: 'detached' });
+      if (l.empty) await app.page.waitForSelector(`text=${l.empty}`);
+      assert.deepEqual(await l.stored(app, ids), l.left);
+    });
+  }
+});
+
 describe('details pages: the delete confirmation', () => {
   let app;
   afterEach(() => app.close());
 
-  // Each button's command, and what a success leaves behind.
+  // Each button's command, what its confirmation says and what a success
+  // leaves behind.
   const deletions = [
     {
       name: 'keyword page, "Delete Activites"',
       path: (ids) => `/keywords/${ids[WORK.keyword]}`,
       button: 'button:has-text("Delete Activites")',
       command: 'delete_all_trigger_keywords_by_keyword_id',
-      done: (page) => page.waitForSelector('[data-testid="activity-table"] >> text=Insufficient Data'),
+      text: new RegExp(
+        `This action cannot be undone\\. This will permanently delete your Activity Data that's related to the ${WORK.keyword} Keyword and all data related to it\\.`,
+      ),
+      done: async (app, ids) => {
+        await app.page.waitForSelector('[data-testid="activity-table"] >> text=Insufficient Data');
+        const [, rows] = await app.host.must({
+          cmd: 'select_keyword_triggers_with_pagination',
+          args: { keywordId: ids[WORK.keyword], currentPage: 1, limit: 17 },
+        });
+        assert.deepEqual(rows, []);
+      },
     },
     {
       name: 'category page, "Delete"',
       path: (ids) => `/categories/${ids[FUN.category]}`,
       button: 'button:has-text("Delete")',
       command: 'delete_category',
-      done: (page) => page.waitForURL(/\/categories$/),
+      text: /This action cannot be undone\. This will permanently delete your Category and all data related to it\./,
+      // Back on the list, without the category.
+      done: async (app) => {
+        await app.page.waitForURL(/\/categories$/);
+        await app.page.waitForSelector(`[data-testid="category-grid"] a:has-text("${WORK.category}")`);
+        const names = await app.page.$$eval('[data-testid="category-grid"] a', (as) => as.map((a) => a.textContent.trim()));
+        assert.equal(names.includes(FUN.category), false);
+      },
     },
   ];
 
   for (const d of deletions) {
-    it(`${d.name}: closes after the deletion`, async () => {
+    it(`${d.name}: says what goes, and closes after the deletion`, async () => {
       app = await startApp({ store: answered });
       const ids = await seedAll(app.host);
       // The list first, so that the category page has a page to go back to.
@@ -120,8 +197,14 @@ describe('details pages: the delete confirmation', () => {
       await app.page.waitForSelector('[data-testid="category-grid"] a');
       await followLink(app.page, d.path(ids));
       await app.page.click(d.button);
+      const alert = await app.page.waitForSelector('[role="alertdialog"]');
+      assert.match((await alert.textContent()).replace(/\s+/g, ' '), d.text);
+      // Cancel closes it and deletes nothing.
+      await app.page.click('[role="alertdialog"] button:has-text("Cancel")');
+      await app.page.waitForSelector('[role="alertdialog"]', { state: 'detached' });
+      await app.page.click(d.button);
       await app.page.click('[role="alertdialog"] button:has-text("Delete")');
-      await d.done(app.page);
+      await d.done(app, ids);
       await app.page.waitForSelector('[role="alertdialog"]', { state: 'detached' });
       assert.equal(app.commands.filter((c) => c === d.command).length, 1);
     });

@@ -182,36 +182,6 @@ describe('keyword page', () => {
       '0.5',
     );
   });
-
-  it('removes a category link and deletes the keyword activity after the confirmation', async () => {
-    const id = ids[WORK.keyword];
-    await app.goto(`/keywords/${id}`);
-    const tile = app.page.locator('[data-testid="category-tile"]', { hasText: WORK.category });
-    await tile.waitFor();
-    await waitFor(async () => (await app.page.$$('[data-testid="activity-table"] tbody tr')).length === WEEK_DAYS, 'the activity');
-
-    await tile.hover();
-    await tile.locator('button[aria-label="Remove Category"]').click();
-    await tile.waitFor({ state: 'detached' });
-    await app.page.waitForSelector('text=No Categories Found');
-    assert.deepEqual(await app.host.must({ cmd: 'select_keyword_categories', args: { keywordId: id } }), []);
-
-    await app.page.click('button:has-text("Delete Activites")');
-    const alert = await app.page.waitForSelector('[role="alertdialog"]');
-    assert.match(
-      (await alert.textContent()).replace(/\s+/g, ' '),
-      new RegExp(
-        `This action cannot be undone\\. This will permanently delete your Activity Data that's related to the ${WORK.keyword} Keyword and all data related to it\\.`,
-      ),
-    );
-    await app.page.click('[role="alertdialog"] button:has-text("Delete")');
-    await app.page.waitForSelector('[data-testid="activity-table"] >> text=Insufficient Data');
-    const [, rows] = await app.host.must({
-      cmd: 'select_keyword_triggers_with_pagination',
-      args: { keywordId: id, currentPage: 1, limit: 17 },
-    });
-    assert.deepEqual(rows, []);
-  });
 });
 
 describe('keyword page: renaming', () => {
