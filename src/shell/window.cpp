@@ -88,15 +88,14 @@ void launch_external(const char* uri) {
   }
 }
 
-// Without a graphics card the web view composites each frame of the whole
-// window in software: 50 to 80 ms a frame for a 1600 x 1000 window, and for
-// every frame of an animation as small as the uncategorized dot's pulse
-// (some three cores while it ran). Composited from what changed, a small
-// change costs a frame's 16 ms. Off by default in WebKitGTK, so it is asked
-// for only where compositing is known to run in software; a machine with a
-// graphics card keeps WebKit's defaults. (Turning acceleration off instead,
-// WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER, painted the page on the main
-// thread and held it 250 ms and more after each stored span.)
+// Without a graphics card the web view composites every frame of the whole
+// window in software, so even a small animation (the uncategorized dot's
+// pulse) costs a large share of a core. Composited from what changed, a small
+// change costs only what it covers. WebKitGTK has this off by default, so it
+// is asked for only where compositing is known to run in software; a machine
+// with a graphics card keeps WebKit's defaults. Turning acceleration off
+// instead is no way out: the page is then painted on the main thread, which
+// holds the window after each stored span.
 void composite_only_damage(WebKitSettings* settings) {
   WebKitFeatureList* features = webkit_settings_get_all_features();
   for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
