@@ -47,13 +47,12 @@ export function latestOnly() {
 }
 
 // Shows a long list a slice at a time: tells `show(count)` the first `step`
-// items at once and `step` more each frame until all `total` are shown. A
-// week's keywords run to hundreds of rows, and making, laying out and
-// painting them in one go held the window for most of a tenth of a second;
-// a slice a frame keeps it answering while the rows out of view are added.
-// `shown` is how many are on screen already: a list that is refreshed keeps
-// them, so rows already drawn are not taken away and drawn again.
-// Answers a function that stops the steps not yet taken.
+// items at once and `step` more each frame until all `total` are shown.
+// Making, laying out and painting hundreds of rows in one task holds the
+// window for as long; a slice a frame keeps it answering while the rows out
+// of view are added. `shown` is how many are on screen already: a list that
+// is refreshed keeps them, so rows already drawn are not taken away and
+// drawn again. Answers a function that stops the steps not yet taken.
 export function revealInSteps(total, step, show, frame = requestAnimationFrame, cancel = cancelAnimationFrame, shown = 0) {
   let count = Math.min(total, Math.max(step, shown));
   let pending = null;
@@ -133,32 +132,50 @@ export function answerRounds() {
 export const together = answerRounds();
 
 // Runs `task` (a function answering a promise) so that at most one run is in
-// flight: a call while one runs asks for one more run after it, however many
-// calls come meanwhile. Resolves once the run that covers this call is done.
-export function oneAtATime(task) {
+// flight, and a run starts no sooner than `gap` milliseconds after the one
+// before it started: a call while one runs, or within the gap, asks for one
+// more run, at the end of the gap or of the run in flight, whichever is
+// later, however many calls come meanwhile. A call after a quiet spell runs
+// at once. Resolves once the run that covers this call is done.
+export function oneAtATime(task, gap = 0, now = () => performance.now()) {
   let running = null;
   let again = null;
+  let started = -Infinity;
   const run = () => {
+    started = now();
     running = Promise.resolve()
       .then(task)
       .catch((error) => console.error(error))
       .then(() => {
         running = null;
-        if (again) {
-          const next = again;
-          again = null;
-          next.resolve(run());
-        }
+        if (again) startLater();
       });
     return running;
   };
-  return () => {
-    if (!running) return run();
+  // Starts the run asked for once the gap since the last start is over.
+  const startLater = () => {
+    const next = again;
+    const go = () => {
+      again = null;
+      next.resolve(run());
+    };
+    const wait = started + gap - now();
+    if (wait > 0) setTimeout(go, wait);
+    else go();
+  };
+  const ask = () => {
     if (!again) {
       let resolve;
       const promise = new Promise((r) => (resolve = r));
       again = { promise, resolve };
     }
     return again.promise;
+  };
+  return () => {
+    if (running || again) return ask();
+    if (now() - started >= gap) return run();
+    const promise = ask();
+    startLater();
+    return promise;
   };
 }

@@ -65,6 +65,12 @@ describe('Home at rest', () => {
     ]);
     await app.emit('newWindowData', 0);
     await waitFor(() => pulseRuns(page), 'the dot to pulse for the new span');
+    // One pulse: under software painting every frame of it costs the web
+    // process and the program as much as a reload of Home.
+    const pulseLasts = await page.evaluate(() =>
+      document.querySelector('[data-testid="uncategorized-pulse"]').getAnimations()[0].effect.getComputedTiming().activeDuration,
+    );
+    assert.ok(pulseLasts <= 1000, `the pulse lasts ${pulseLasts} ms`);
     await waitFor(async () => (await animations(page)).running === 0, 'the pulse to end');
     assert.equal((await animations(page)).endless, 0);
   });
@@ -347,6 +353,27 @@ describe('Home after new data', () => {
       assert.ok(rows.some(kind), JSON.stringify(rows));
     }
     assert.deepEqual(new Set(rows.map((r) => r.height)).size, 1, JSON.stringify(rows));
+  });
+
+  it("keeps Home's content as tall as it was when a span lengthens the day's table", async () => {
+    // The web view keeps Home's scrolling content as one layer and paints a
+    // layer that changes size again whole.
+    ({ app } = await homeWithUncategorized());
+    const { page } = app;
+    await app.settled();
+    const extent = () =>
+      page.evaluate(() => {
+        const content = document.querySelector('.page-scroll');
+        return content.lastElementChild.getBoundingClientRect().bottom - content.getBoundingClientRect().top + content.scrollTop;
+      });
+    const rows = () => page.$$eval('[data-testid="activity-table"] tr[data-trigger]', (all) => all.length);
+    const [before, rowsBefore] = [await extent(), await rows()];
+    await feed(app.host, newSpan);
+    await app.emit('newWindowData', 0);
+    await page.waitForSelector('[data-testid="activity-table"] tr[data-trigger]:has-text("Another obscure page")');
+    await app.settled();
+    assert.ok((await rows()) > rowsBefore);
+    assert.equal(await extent(), before);
   });
 
   it("leaves the timeline's blocks as they are when only the day's total grows", async () => {

@@ -1,4 +1,4 @@
-import { describe, expect, test } from 'vitest';
+import { describe, expect, test, vi } from 'vitest';
 import { answerRounds, latestOnly, mapLimited, oneAtATime, revealInSteps, serialQueue } from '../../src/lib/async.js';
 
 // A promise with its settle functions, to control the order of answers.
@@ -257,5 +257,40 @@ describe('oneAtATime', () => {
     await Promise.all([task(), task()]);
     console.error = logged;
     expect(runs).toBe(2);
+  });
+
+  test('starts a run no sooner than the gap after the last start, one for all the calls within it', async () => {
+    vi.useFakeTimers();
+    try {
+      let clock = 0;
+      const starts = [];
+      const reload = oneAtATime(async () => starts.push(clock), 3000, () => clock);
+      const at = async (ms) => {
+        await vi.advanceTimersByTimeAsync(ms - clock);
+        clock = ms;
+      };
+      // After a quiet spell the first call runs at once.
+      await reload();
+      expect(starts).toEqual([0]);
+      // Calls every second (a clock in a window's title): one more run, at
+      // the end of the gap, for all of them.
+      const within = [];
+      for (const ms of [1000, 2000]) {
+        await at(ms);
+        within.push(reload());
+      }
+      await at(2999);
+      expect(starts).toEqual([0]);
+      clock = 3000;
+      await vi.advanceTimersByTimeAsync(1);
+      await Promise.all(within);
+      expect(starts).toEqual([0, 3000]);
+      // A call long after the last start runs at once again.
+      await at(10000);
+      await reload();
+      expect(starts).toEqual([0, 3000, 10000]);
+    } finally {
+      vi.useRealTimers();
+    }
   });
 });
