@@ -127,10 +127,14 @@ def start_desktop(prefix, screen="1920x1080x24"):
     env["NO_AT_BRIDGE"] = "1"
     desktop = Desktop(root, env)
 
-    # Xvfb writes its display number once it accepts clients.
+    # Xvfb writes its display number once it accepts clients. -noreset: by
+    # default the server resets each time its last client leaves, and closes
+    # a client that connects during the reset; a check that starts the
+    # program just as the previous one ends would then see "cannot open the
+    # display".
     read_fd, write_fd = os.pipe()
     desktop.xvfb = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", screen, "-nolisten", "tcp"],
+        ["Xvfb", "-noreset", "-displayfd", str(write_fd), "-screen", "0", screen, "-nolisten", "tcp"],
         pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_fd)
     display = _read_line_from(read_fd)
