@@ -170,18 +170,15 @@ def run_checks(base, display):
     if os.geteuid() == 0:
         mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "ro,size=64k", "tamolu-test", start.data_dir],
                                  capture_output=True, text=True)
-        usable = mounted.returncode == 0
-        if not usable:
-            print(f"skip read-only data folder: cannot mount ({mounted.stderr.strip()})", flush=True)
+        if mounted.returncode != 0:
+            e2e.need(f"a read-only data folder needs a mount ({mounted.stderr.strip()})")
     else:
         os.chmod(start.data_dir, 0o500)
-        usable = True
-    if usable:
-        try:
-            failed_start(start, "read-only data folder", "unable to open database file")
-        finally:
-            if os.geteuid() == 0:
-                subprocess.run(["umount", "-l", start.data_dir], check=False)
+    try:
+        failed_start(start, "read-only data folder", "unable to open database file")
+    finally:
+        if os.geteuid() == 0:
+            subprocess.run(["umount", "-l", start.data_dir], check=False)
 
     # Settings files that cannot be read: the program starts with an empty
     # store, says why, and neither crashes nor hangs.
