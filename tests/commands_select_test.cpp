@@ -1293,6 +1293,15 @@ TEST_F(ListsTest, EveryListAnswersAsThePlainStatementsInEveryStateTheDataReaches
                                  Json{{"keywordId", 12}})
                          .ok());
        }},
+      {"after another program's writes to the file, one of them rolled back",
+       [&] {
+         auto other = db::Connection::open(t.unlocked_connection().file_name());
+         ASSERT_TRUE(other.ok()) << other.error_text();
+         exec_or_fail(*other,
+                      "PRAGMA foreign_keys = ON;"
+                      "BEGIN; DELETE FROM triggers WHERE id BETWEEN 30000 AND 30600; ROLLBACK;"
+                      "DELETE FROM triggers WHERE id BETWEEN 60000 AND 60600 AND id % 3 > 0;");
+       }},
       {"after importing another machine's file",
        [&] {
          // That machine's user deleted a day's spans, and an older version
