@@ -46,7 +46,14 @@ class Start:
         self.data_dir = os.path.join(self.env["XDG_DATA_HOME"], IDENTIFIER)
 
     def run(self, timeout=60, args=()):
-        p = subprocess.run([TAMOLU, *args], env=self.env, capture_output=True, text=True, timeout=timeout)
+        """(status, standard error); a start still running after `timeout`
+        is ended and answers status None, so that its check fails and the
+        checks after it still run."""
+        try:
+            p = subprocess.run([TAMOLU, *args], env=self.env, capture_output=True, text=True,
+                               timeout=timeout)
+        except subprocess.TimeoutExpired:
+            return None, f"still running after {timeout} s"
         return p.returncode, p.stderr
 
     def spawn(self):
@@ -230,10 +237,7 @@ def run_checks(base, display):
         try:
             failed_start(start, "frozen instance", "the running instance does not answer")
             # --quit is a command for a terminal: standard error alone.
-            try:
-                code, err = start.run(timeout=60, args=("--quit",))
-            except subprocess.TimeoutExpired:
-                code, err = None, "still waiting after 60 s"
+            code, err = start.run(timeout=60, args=("--quit",))
             check(code == 1 and "the running instance does not answer" in err,
                   f"frozen instance --quit: says it does not answer, exit 1 ({code}, {err.strip()[-300:]!r})")
         finally:
