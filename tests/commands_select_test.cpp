@@ -1262,7 +1262,7 @@ TEST_F(ListsTest, EveryListAnswersAsThePlainStatementsInEveryStateTheDataReaches
       {"an hour picked on the timeline", instant("2025-03-12T13:00:00.500Z"),
        instant("2025-03-12T14:00:00.500Z")},
       {"an afternoon", instant("2025-03-20T11:00:00Z"), instant("2025-03-20T17:30:00Z")},
-      {"five weeks", *db::local_day_start("2025-03-02"),
+      {"a month of whole days", *db::local_day_start("2025-03-02"),
        *db::local_day_start("2025-04-05") - std::chrono::seconds(1)},
   };
   // Each state follows the one before, as a user's data moves on; the lists
@@ -1273,7 +1273,7 @@ TEST_F(ListsTest, EveryListAnswersAsThePlainStatementsInEveryStateTheDataReaches
     const char* what;
     std::function<void()> reach;
   } states[] = {
-      {"a month as the tracker wrote it", [&] { track(first_start, 100000, 1); }},
+      {"five weeks as the tracker wrote them", [&] { track(first_start, 100000, 1); }},
       {"after Delete all in the Uncategorized dialog",
        [&] {
          EXPECT_TRUE(run_command(*t.app, "delete_all_uncategorized_triggers", Json::object()).ok());
