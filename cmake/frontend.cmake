@@ -60,7 +60,8 @@ if(NPM_EXECUTABLE AND EXISTS ${FRONTEND_DIR}/node_modules)
   set_tests_properties(frontend_unit PROPERTIES TIMEOUT 300)
 
   # The built pages in Chromium against the real command layer (the test
-  # host). Skipped, with the reason, when the host or Chromium is missing.
+  # host). Fails with the reason when the host or Chromium is missing (skips
+  # where TAMOLU_TESTS_SKIP_MISSING_TOOLS=1).
   add_test(NAME frontend_browser COMMAND ${NODE_EXECUTABLE} tests/browser/run.js
            WORKING_DIRECTORY ${FRONTEND_DIR})
   set_tests_properties(frontend_browser PROPERTIES

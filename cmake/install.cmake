@@ -82,8 +82,6 @@ install(CODE [[
 
 # The install as a user who is not root, after a build made by root.
 find_program(TAMOLU_PYTHON3 NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
-if(TAMOLU_PYTHON3)
-  add_test(NAME install_e2e
-           COMMAND ${TAMOLU_PYTHON3} ${CMAKE_SOURCE_DIR}/tests/install_e2e.py ${CMAKE_BINARY_DIR})
-  set_tests_properties(install_e2e PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)
-endif()
+add_test(NAME install_e2e
+         COMMAND ${TAMOLU_PYTHON3} ${CMAKE_SOURCE_DIR}/tests/install_e2e.py ${CMAKE_BINARY_DIR})
+set_tests_properties(install_e2e PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)

@@ -67,7 +67,6 @@ include(${CMAKE_SOURCE_DIR}/cmake/install.cmake)
 # The end-to-end check of the real program under its own X server and
 # session bus, driven through WebKitWebDriver.
 find_program(TAMOLU_PYTHON3 NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
-find_program(TAMOLU_DBUS_DAEMON dbus-daemon)
 pkg_check_modules(SHELL_TEST_X QUIET IMPORTED_TARGET xcb)
 if(SHELL_TEST_X_FOUND)
   add_executable(shell_x11_tool tests/shell_x11_tool.cpp)
@@ -85,7 +84,9 @@ endif()
 if(EXISTS ${CMAKE_SOURCE_DIR}/src/platforms/sensors.h)
   list(APPEND shell_e2e_flags --sensors)
 endif()
-if(TAMOLU_PYTHON3 AND TAMOLU_DBUS_DAEMON AND SHELL_TEST_X_FOUND)
+# Registered whether or not python3 and dbus-daemon are found: a machine
+# without them fails these checks instead of passing with less tested.
+if(SHELL_TEST_X_FOUND)
   add_test(NAME shell_e2e
     COMMAND ${TAMOLU_PYTHON3}
             ${CMAKE_SOURCE_DIR}/tests/shell_e2e.py $<TARGET_FILE:tamolu>

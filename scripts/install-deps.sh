@@ -13,7 +13,7 @@ packages=(
   libxcb1-dev libxcb-res0-dev libxcb-screensaver0-dev libxcb-xtest0-dev libatspi2.0-dev libglib2.0-dev
   xvfb xauth dbus dbus-x11 at-spi2-core x11-utils xdotool python3 python3-gi
   webkit2gtk-driver chromium firefox-esr libhyperscan-dev minisign openbox desktop-file-utils
-  faketime
+  faketime libfaketime
   nodejs npm
 )
 

@@ -554,7 +554,7 @@ void fill_leaving(const fs::path& path, size_t room) {
 // was there, and no part of the export anywhere.
 TEST_F(ExportTargets, AFullDiskLeavesNothingPartial) {
   SmallFileSystem small(file("small"), "4m");
-  if (!small.mounted()) GTEST_SKIP() << "cannot mount a small file system here: " << small.why();
+  TAMOLU_NEED_TOOL(small.mounted(), "cannot mount a small file system here: " << small.why());
   // Both exports are larger than the room left.
   exec_or_fail(conn(), "INSERT INTO panics(text, version) VALUES (printf('%.*c', 65536, 'p'), 'v')");
   write_file(file("small") / "kept.json", "the old content");

@@ -8,6 +8,7 @@
 #include "base/panic.h"
 #include "commands/router.h"
 #include "commands/task_pool.h"
+#include "support/eventually.h"
 #include "support/test_support.h"
 
 namespace tamolu::commands {
@@ -210,11 +211,16 @@ TEST_F(RouterTest, AThrowingBodyIsRejectedRecordedAndLeavesTheLockUsable) {
 
 std::atomic<int> inside_connection{0};
 std::atomic<int> overlaps{0};
+std::atomic<int> entered{0};
+std::atomic<bool> other_waited{false};
 
+// The first of two calls holds the connection until the other one waits for
+// it, so that the two are certainly at once.
 Result<Json> slow_body(App& app, const Args&) {
   auto conn = app.state->connection.lock();
   if (inside_connection.fetch_add(1) != 0) ++overlaps;
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  if (entered.fetch_add(1) == 0)
+    other_waited = testing::eventually([&] { return app.state->connection.waiting() >= 1; });
   inside_connection.fetch_sub(1);
   return Json(nullptr);
 }
@@ -226,6 +232,7 @@ TEST_F(RouterTest, TwoCallsAtOnceBothCompleteWithoutInterleaving) {
   dispatch_body(app(), "slow", slow_body, Json::object(), [&](Result<Json>) { b_done.set_value(); });
   EXPECT_EQ(a_done.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
   EXPECT_EQ(b_done.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  EXPECT_TRUE(other_waited.load());
   EXPECT_EQ(overlaps.load(), 0);
 
   // And two real commands side by side give the answers they give alone.

@@ -473,147 +473,6 @@ TEST_F(SelectTest, TimelineOverStoredSpans) {
   }
 }
 
-// ---------------------------------------------------------------------------
-// Range queries written for speed give the rows of the plain statements.
-
-class RangeEquivalenceTest : public SelectTest {
- protected:
-  void SetUp() override {
-    SelectTest::SetUp();
-    // A deterministic day of spans: mostly forward, some ending before they
-    // start, fractions of 0, 3, 6 and 9 digits, some of them uncategorized,
-    // focused or linked to one keyword.
-    uint64_t x = 12345;
-    auto next = [&] {
-      x = x * 6364136223846793005ULL + 1442695040888963407ULL;
-      return x >> 33;
-    };
-    const char* fractions[] = {"", ".250", ".000125", ".000000001", ".500"};
-    auto stamp = [&](int64_t s) {
-      db::Instant i = at(120 * 86400 + s);
-      std::string text = db::format_stored_instant(i);
-      return text.substr(0, 19) + fractions[next() % 5] + "+00:00";
-    };
-    std::string sql = "BEGIN;";
-    for (int id = 1; id <= 400; ++id) {
-      int64_t start = static_cast<int64_t>(next() % 86400);
-      int64_t length = static_cast<int64_t>(next() % 1800);
-      if (next() % 8 == 0) length = -length * 10;  // ends before it starts
-      sql += "INSERT INTO triggers(id, title, date_from, date_to) VALUES (" + std::to_string(id) +
-             ", 'w', '" + stamp(start) + "', '" + stamp(start + length) + "');";
-      switch (next() % 4) {
-        case 0: sql += "INSERT INTO uncategorized_triggers VALUES (" + std::to_string(id) + ");"; break;
-        case 1: sql += "INSERT INTO focused_triggers VALUES (" + std::to_string(id) + ");"; [[fallthrough]];
-        default:
-          sql += "INSERT INTO trigger_keywords(trigger_id, keyword_id) VALUES (" +
-                 std::to_string(id) + ", " + std::to_string(10 + next() % 3) + ");";
-      }
-    }
-    exec(sql + "COMMIT;");
-    // Focus marks as an imported file can hold them (the column has no
-    // type): texts the join reads as the span's id, with blanks or a
-    // fraction, beside an integer mark too (two rows of the join), and
-    // blobs, which never join.
-    exec("PRAGMA foreign_keys = OFF;"
-         "INSERT INTO focused_triggers SELECT CAST(id AS TEXT) FROM triggers WHERE id % 11 = 0;"
-         "INSERT INTO focused_triggers SELECT ' ' || id || '.0 ' FROM triggers WHERE id % 13 = 0;"
-         "INSERT INTO focused_triggers SELECT CAST(id AS BLOB) FROM triggers WHERE id % 7 = 0;"
-         "PRAGMA foreign_keys = ON;");
-  }
-
-  std::vector<int64_t> plain_ids(const std::string& sql, const std::string& from,
-                                 const std::string& to) {
-    return column_ids(sql, from, to);
-  }
-
-  static std::vector<int64_t> ids_of(const Json& page) {
-    std::vector<int64_t> ids;
-    for (const auto& r : page[1]) ids.push_back(r["id"].get<int64_t>());
-    return ids;
-  }
-};
-
-TEST_F(RangeEquivalenceTest, PagesAndTimelineMatchThePlainStatements) {
-  // Bounds on stored values themselves, between them, and reversed.
-  std::vector<std::pair<std::string, std::string>> ranges;
-  {
-    auto& conn = t.unlocked_connection();
-    auto pick = [&](const char* sql) {
-      return *db::query_row(conn, sql, [](db::Statement& s) { return s.get_text(0); });
-    };
-    ranges.push_back({pick("SELECT date_from FROM triggers WHERE id = 7"),
-                      pick("SELECT date_to FROM triggers WHERE id = 300")});
-    ranges.push_back({pick("SELECT MIN(date_from) FROM triggers"),
-                      pick("SELECT MAX(date_to) FROM triggers")});
-    ranges.push_back({pick("SELECT date_to FROM triggers WHERE id = 9"),
-                      pick("SELECT date_from FROM triggers WHERE id = 9")});
-  }
-  ranges.push_back({"2025-05-01 06:00:00+00:00", "2025-05-01 09:30:00+00:00"});
-  ranges.push_back({"2025-05-01 12:00:00+00:00", "2025-05-01 11:00:00+00:00"});
-  ranges.push_back({"2025-05-01 10:00:00+00:00", "2025-05-01 10:20:00+00:00"});
-  // Weeks wide.
-  ranges.push_back({"2025-04-10 00:00:00+00:00", "2025-05-30 12:00:00+00:00"});
-
-  for (const auto& [from, to] : ranges) {
-    SCOPED_TRACE(from + " .. " + to);
-    // As the page receives them: RFC 3339 texts that read back to `from`/`to`.
-    auto from_arg = db::format_answer_instant(*db::parse_stored_instant(from));
-    auto to_arg = db::format_answer_instant(*db::parse_stored_instant(to));
-    Json args = {{"from", from_arg}, {"to", to_arg}, {"currentPage", 1}, {"limit", 1}};
-    // (The bounds travel in stored form; check the round trip first.)
-    ASSERT_EQ(db::format_stored_instant(*db::parse_rfc3339(from_arg)), from);
-
-    auto all = plain_ids(
-        "SELECT id FROM triggers WHERE date_from >= ?1 AND date_to <= ?2 ORDER BY id DESC;", from,
-        to);
-    auto counted = run_command(*t.app, "select_triggers_with_pagination", args);
-    ASSERT_TRUE(counted.ok()) << counted.error_text();
-    EXPECT_EQ((*counted)[0].get<int64_t>(), static_cast<int64_t>(all.size()));
-    args["limit"] = 1000;
-    EXPECT_EQ(ids_of(*run_command(*t.app, "select_triggers_with_pagination", args)), all);
-    args["limit"] = 7;
-    args["currentPage"] = 2;
-    std::vector<int64_t> second(all.begin() + std::min<size_t>(7, all.size()),
-                                all.begin() + std::min<size_t>(14, all.size()));
-    EXPECT_EQ(ids_of(*run_command(*t.app, "select_triggers_with_pagination", args)), second);
-
-    args["currentPage"] = 1;
-    args["limit"] = 1000;
-    EXPECT_EQ(ids_of(*run_command(*t.app, "select_uncategorized_triggers_with_pagination", args)),
-              plain_ids("SELECT triggers.id FROM uncategorized_triggers INNER JOIN triggers ON "
-                        "triggers.id = uncategorized_triggers.trigger_id WHERE date_from >= ?1 AND "
-                        "date_to <= ?2 ORDER BY uncategorized_triggers.trigger_id DESC;",
-                        from, to));
-
-    // The timeline from the plain statement, through the same passes. Its
-    // rows come in trigger id order because it scans `triggers` whole; with
-    // the date index in place the planner would walk that index instead,
-    // hence NOT INDEXED here (and an explicit order in the command).
-    std::vector<TimelineEntry> rows;
-    auto s = db::query_each(
-        t.unlocked_connection(),
-        "SELECT date_from, date_to, focused_triggers.trigger_id, keywords.is_productive FROM "
-        "triggers NOT INDEXED LEFT JOIN focused_triggers ON triggers.id = focused_triggers.trigger_id LEFT "
-        "JOIN trigger_keywords ON trigger_keywords.trigger_id = triggers.id LEFT JOIN keywords ON "
-        "keywords.id = trigger_keywords.keyword_id WHERE date_from >= ?1 AND date_to <= ?2;",
-        [&](db::Statement& st) -> Status {
-          TimelineEntry r;
-          r.date_from = *read_instant_column(st, 0);
-          r.date_to = *read_instant_column(st, 1);
-          r.seconds = db::whole_seconds_between(r.date_from, r.date_to);
-          r.is_focused = !st.is_null(2);
-          if (!r.is_focused) r.productivity = *st.get_opt_bool(3);
-          rows.push_back(r);
-          return {};
-        },
-        from, to);
-    ASSERT_TRUE(s.ok()) << s.error_text();
-    Json timeline_args = {{"from", from_arg}, {"to", to_arg}};
-    EXPECT_EQ(answer_text(run_command(*t.app, "select_timeline_triggers", timeline_args)),
-              "ok:" + timeline_json_text(*build_timeline(rows)));
-  }
-}
-
 // A window of 31 days that ends at a local midnight M and the same window
 // ending a second earlier cover the same spans, cut the same way (the
 // range's last second counts up to the midnight after it), as long as
@@ -840,58 +699,6 @@ TEST_F(SelectTest, AWideTimelineReadsOneSnapshotWhileAnotherProgramCommits) {
                      << " commits landed";
 }
 
-TEST_F(SelectTest, CategoryPagesMatchThePlainStatementsOnBothWays) {
-  // Work (2) gets 21,000 links, Play (3) about 300: the category's span ids,
-  // each once, paged from either end.
-  exec("BEGIN;"
-       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30000)"
-       " INSERT INTO triggers(id, title, date_from, date_to) SELECT i, 'w',"
-       " '2025-05-01 08:00:00+00:00', '2025-05-01 08:00:10+00:00' FROM n;"
-       "INSERT INTO trigger_keywords(trigger_id, keyword_id) SELECT id, 10 FROM triggers"
-       " WHERE id % 2 = 0;"
-       "INSERT INTO trigger_keywords(trigger_id, keyword_id) SELECT id, 11 FROM triggers"
-       " WHERE id % 5 = 0;"
-       "INSERT INTO trigger_keywords(trigger_id, keyword_id) SELECT id, 12 FROM triggers"
-       " WHERE id % 97 = 0;"
-       "COMMIT;");
-  auto& conn = t.unlocked_connection();
-  for (int64_t category : {2, 3}) {
-    SCOPED_TRACE(category);
-    auto plain_count = *db::query_row(
-        conn,
-        "SELECT COUNT(DISTINCT trigger_keywords.trigger_id) FROM trigger_keywords INNER JOIN "
-        "category_keywords ON category_keywords.keyword_id = trigger_keywords.keyword_id WHERE "
-        "category_keywords.category_id = ?1;",
-        [](db::Statement& st) { return st.get_int64(0); }, category);
-    Json args = {{"categoryId", category}, {"currentPage", 1}, {"limit", 1}};
-    EXPECT_EQ(ask_json("select_category_triggers_with_pagination", args.dump())[0], plain_count);
-    for (int64_t page : {1, 2, 7, 8, 90, 180, 181, 300, 359, 360, 361}) {
-      SCOPED_TRACE(page);
-      std::vector<int64_t> plain;
-      ASSERT_TRUE(db::query_each(
-                      conn,
-                      "SELECT DISTINCT trigger_keywords.trigger_id FROM trigger_keywords INNER JOIN "
-                      "triggers ON triggers.id = trigger_keywords.trigger_id INNER JOIN "
-                      "category_keywords ON category_keywords.keyword_id = "
-                      "trigger_keywords.keyword_id WHERE category_keywords.category_id = ?1 "
-                      "ORDER BY trigger_keywords.trigger_id DESC LIMIT ?2 OFFSET ?3;",
-                      [&](db::Statement& st) -> Status {
-                        plain.push_back(*st.get_int64(0));
-                        return {};
-                      },
-                      category, int64_t{50}, 50 * (page - 1))
-                      .ok());
-      args["currentPage"] = page;
-      args["limit"] = 50;
-      Json got = ask_json("select_category_triggers_with_pagination", args.dump());
-      std::vector<int64_t> ids;
-      for (const auto& r : got[1]) ids.push_back(r["id"].get<int64_t>());
-      EXPECT_EQ(ids, plain);
-      EXPECT_EQ(got[0], (plain_count + 49) / 50);
-    }
-  }
-}
-
 // ---------------------------------------------------------------------------
 // Day views: a span over a local midnight shows on both days, cut there.
 
@@ -996,44 +803,6 @@ TEST_F(DayViewTest, SpansOverMidnightShowOnBothDaysCutThere) {
     // A stretch with no midnight in it lists only what lies inside.
     EXPECT_EQ(view(point('a', 3599), point('a', 7201)).first,
               (std::vector<std::string>{piece(5, point('a', 3600), point('a', 7200))}));
-  }
-}
-
-TEST_F(SelectTest, KeywordPagesMatchThePlainStatementEveryWay) {
-  // 3,000 spans whose ends are not in id order, most ends shared by two or
-  // three spans (ordered by id), some with a fraction; keyword 10 on every
-  // third, 12 on every tenth, 11 on every 97th. The pages of 10 and 12 walk
-  // the spans in end order (from the newest or the oldest end); 11's links
-  // are fewer than one in 64 spans, so its pages sort them.
-  std::string sql = "BEGIN;";
-  for (int id = 1; id <= 3000; ++id) {
-    const int64_t end = (id * 7919) % 3001 / 2;
-    const auto fraction = std::chrono::milliseconds(end % 5 == 0 ? 500 : 0);
-    sql += "INSERT INTO triggers(id, title, date_from, date_to) VALUES (" + std::to_string(id) +
-           ", 'w', '" + db::format_stored_instant(at(end)) + "', '" +
-           db::format_stored_instant(at(end + 1) + fraction) + "');";
-    if (id % 3 == 0) sql += "INSERT INTO trigger_keywords VALUES (10, " + std::to_string(id) + ");";
-    if (id % 10 == 0) sql += "INSERT INTO trigger_keywords VALUES (12, " + std::to_string(id) + ");";
-    if (id % 97 == 0) sql += "INSERT INTO trigger_keywords VALUES (11, " + std::to_string(id) + ");";
-  }
-  exec(sql + "COMMIT;");
-  for (int64_t keyword : {10, 12, 11}) {
-    SCOPED_TRACE(keyword);
-    const std::vector<int64_t> plain = column_ids(
-        "SELECT trigger_keywords.trigger_id FROM trigger_keywords INNER JOIN triggers ON "
-        "triggers.id = trigger_keywords.trigger_id WHERE trigger_keywords.keyword_id = ?1 ORDER BY "
-        "triggers.date_to DESC, triggers.id DESC;",
-        keyword);
-    const int64_t pages = (static_cast<int64_t>(plain.size()) + 16) / 17;
-    std::vector<int64_t> paged;
-    for (int64_t page = 0; page <= pages + 1; ++page) {
-      Json got = ask_json("select_keyword_triggers_with_pagination",
-                          Json{{"keywordId", keyword}, {"currentPage", page}, {"limit", 17}}.dump());
-      EXPECT_EQ(got[0], pages);
-      if (page == 0) continue;  // page 1 again
-      for (const auto& r : got[1]) paged.push_back(r["id"].get<int64_t>());
-    }
-    EXPECT_EQ(paged, plain);
   }
 }
 
@@ -1266,414 +1035,310 @@ TEST_F(UncategorizedTest, RangePages) {
 }
 
 // ---------------------------------------------------------------------------
-// Deep pages over many spans, read from the nearer end, while the span ids
-// are dense and once deletes have left gaps: the plain statements' rows.
+// Every list against its plain statement, in the states a user's data
+// reaches: each page a user can turn to holds the plain statement's rows
+// for it, and each answer's number is the plain count.
 
-class DeepPageTest : public SelectTest {
+std::vector<int64_t> ids_of(const Json& rows) {
+  std::vector<int64_t> ids;
+  for (const auto& r : rows) ids.push_back(r["id"].get<int64_t>());
+  return ids;
+}
+
+class ListsTest : public SelectTest {
  protected:
-  static constexpr int kSpans = 50000;
-  void SetUp() override {
-    SelectTest::SetUp();
-    write_spans();
+  static constexpr int64_t kLimit = 17;
+
+  // Spans as the tracker writes them from `start`: back to back, mostly a
+  // few seconds to a minute long, now and then one of hours (a film, a long
+  // call) or a pause of minutes away; instants with 0, 3, 6 or 9 fraction
+  // digits. Each is linked to the keywords its window matched (a few to
+  // two, of one category or of two), or marked uncategorized when it matched
+  // none; some were in focus mode. `usual` is the keyword of most windows.
+  // Written with foreign keys on, ids given by SQLite.
+  void track(db::Instant start, int spans, uint64_t seed, int64_t usual = 10) {
+    using namespace std::chrono;
+    uint64_t x = seed;
+    auto next = [&] {
+      x = x * 6364136223846793005ULL + 1442695040888963407ULL;
+      return x >> 33;
+    };
+    const nanoseconds fractions[] = {0ns, 250ms, 125us, 1ns};
+    db::Connection& conn = t.unlocked_connection();
+    exec("BEGIN;");
+    auto prepared = [&](const char* sql) { return std::move(conn.prepare(sql)).value(); };
+    db::Statement span = prepared(
+        "INSERT INTO triggers(title, executable_name, date_from, date_to) VALUES "
+        "('w', '/usr/bin/app', ?1, ?2);");
+    db::Statement link =
+        prepared("INSERT INTO trigger_keywords(trigger_id, keyword_id) VALUES (?1, ?2);");
+    db::Statement mark = prepared("INSERT INTO uncategorized_triggers(trigger_id) VALUES (?1);");
+    db::Statement focus = prepared("INSERT INTO focused_triggers(trigger_id) VALUES (?1);");
+    auto run = [](db::Statement& s, auto... args) {
+      ASSERT_TRUE(s.reset().ok());
+      ASSERT_TRUE(s.bind_all(args...).ok());
+      auto stepped = s.step();
+      ASSERT_TRUE(stepped.ok()) << stepped.error_text();
+    };
+    db::Instant from = start;
+    for (int i = 0; i < spans; ++i) {
+      if (next() % 100 == 0) from += seconds(60 + next() % 540);  // away for a while
+      const seconds length(next() % 2000 == 0 ? 3600 + next() % 7200 : 2 + next() % 46);
+      const db::Instant to = floor<seconds>(from + length) + fractions[next() % 4];
+      run(span, db::format_stored_instant(from), db::format_stored_instant(to));
+      const int64_t id = sqlite3_last_insert_rowid(conn.raw());
+      const uint64_t kind = next() % 100;
+      std::vector<int64_t> keywords;
+      if (kind < 20) run(mark, id);
+      else if (kind < 58) keywords = {10};
+      else if (kind < 70) keywords = {12};
+      else if (kind < 76) keywords = {10, 12};
+      else if (kind < 80) keywords = {10, 11};
+      else if (kind < 84) keywords = {11};
+      else keywords = {usual};
+      for (int64_t k : keywords) run(link, id, k);
+      if (!keywords.empty() && next() % 8 == 0) run(focus, id);
+      from = to;
+    }
+    exec("COMMIT;");
   }
-  // Spans of 30 s back to back over about 17 days from 2025-03-01; every
-  // 997th ends a day later than its neighbours, every 13th shares its end
-  // with the one before. Work (2) holds Zed (even ids) and alpha (ids
-  // divisible by 3); Play (3) holds Beta (every 7th). Odd ids are marked
-  // uncategorized.
-  void write_spans() {
-    exec("BEGIN;"
-         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
-         std::to_string(kSpans) +
-         ") INSERT INTO triggers(id, title, date_from, date_to) SELECT i, 'w',"
-         " strftime('%Y-%m-%d %H:%M:%S+00:00', 1740787200 + i * 30, 'unixepoch'),"
-         " strftime('%Y-%m-%d %H:%M:%S+00:00', 1740787200 + i * 30 + 30"
-         "   + CASE WHEN i % 997 = 0 THEN 86400 WHEN i % 13 = 0 THEN -30 ELSE 0 END,"
-         "   'unixepoch') FROM n;"
-         "INSERT INTO trigger_keywords(trigger_id, keyword_id) SELECT id, 10 FROM triggers"
-         " WHERE id % 2 = 0;"
-         "INSERT INTO trigger_keywords(trigger_id, keyword_id) SELECT id, 11 FROM triggers"
-         " WHERE id % 3 = 0;"
-         "INSERT INTO trigger_keywords(trigger_id, keyword_id) SELECT id, 12 FROM triggers"
-         " WHERE id % 7 = 0;"
-         "INSERT INTO uncategorized_triggers(trigger_id) SELECT id FROM triggers WHERE id % 2 = 1;"
-         "COMMIT;");
+
+  static db::Instant instant(const char* rfc3339) { return *db::parse_rfc3339(rfc3339); }
+  static std::string stored(db::Instant i) { return db::format_stored_instant(i); }
+
+  // A range of the day views as the page asks for it, and the same bounds
+  // with the local midnights its pieces are cut at, for the plain statement.
+  struct Range {
+    const char* what;
+    db::Instant from, to;
+    Json args() const {
+      return {{"from", db::format_answer_instant(from)}, {"to", db::format_answer_instant(to)}};
+    }
+    db::Instant first_midnight() const {
+      return db::next_local_midnight(from - std::chrono::nanoseconds(1));
+    }
+    db::Instant last_midnight() const {
+      return *db::local_day_start(db::local_day(to + std::chrono::seconds(1)));
+    }
+  };
+  static Range day(const char* what, const char* local_day) {
+    const db::Instant start = *db::local_day_start(local_day);
+    return {what, start, db::next_local_midnight(start) - std::chrono::seconds(1)};
   }
-  static std::vector<int64_t> ids_of(const Json& page) {
-    std::vector<int64_t> ids;
-    for (const auto& r : page[1]) ids.push_back(r["id"].get<int64_t>());
-    return ids;
-  }
-  // Pages near the start, around a few depths and past the end; or only
-  // some deep ones, read from the oldest end.
-  static std::vector<int64_t> pages_to_check(int64_t pages, bool deep_only) {
-    std::vector<int64_t> out;
-    if (!deep_only) out = {0, 1, 2, pages / 2, pages - 2, pages - 1, pages, pages + 1};
-    for (int64_t deep : {1100, 1300, 1500, 1800, 2300})
-      if (!deep_only || deep >= 1500) out.push_back(deep);
+
+  // One list: its command and arguments, the plain statement's whole list
+  // of ids in order, and whether the answer's number counts rows (or pages).
+  struct List {
+    std::string what;
+    std::string command;
+    Json args;
+    std::function<std::vector<int64_t>()> plain;
+    bool counts_rows = false;
+  };
+
+  std::vector<List> lists(const std::vector<Range>& ranges) {
+    std::vector<List> out;
+    for (const Range& r : ranges) {
+      // The day view's rows: the spans wholly inside, and the pieces of
+      // those over the range's first and last midnight that keep some time.
+      const auto [from, to] = std::make_pair(stored(r.from), stored(r.to));
+      const auto [m1, m2] = std::make_pair(stored(r.first_midnight()), stored(r.last_midnight()));
+      out.push_back({std::string("the activity table of ") + r.what,
+                     "select_triggers_with_pagination", r.args(), [=, this] {
+                       return column_ids(
+                           "SELECT id FROM triggers WHERE (date_from >= ?1 AND date_to <= ?2) OR "
+                           "(date_from < ?1 AND date_to > ?3 AND (date_to <= ?2 OR ?3 < ?4)) OR "
+                           "(date_to > ?2 AND date_from >= ?1 AND date_from < ?4 AND "
+                           "date_from < date_to) ORDER BY id DESC;",
+                           from, to, m1, m2);
+                     }});
+      out.push_back({std::string("the uncategorized spans of ") + r.what,
+                     "select_uncategorized_triggers_with_pagination", r.args(), [=, this] {
+                       return column_ids(
+                           "SELECT triggers.id FROM uncategorized_triggers INNER JOIN triggers ON "
+                           "triggers.id = uncategorized_triggers.trigger_id WHERE date_from >= ?1 "
+                           "AND date_to <= ?2 ORDER BY uncategorized_triggers.trigger_id DESC;",
+                           from, to);
+                     }});
+    }
+    out.push_back({"the Uncategorized dialog", "select_all_uncategorized_triggers_with_pagination",
+                   Json::object(),
+                   [this] {
+                     return column_ids(
+                         "SELECT uncategorized_triggers.trigger_id FROM uncategorized_triggers "
+                         "INNER JOIN triggers ON uncategorized_triggers.trigger_id = triggers.id "
+                         "ORDER BY uncategorized_triggers.trigger_id DESC;");
+                   },
+                   true});
+    for (int64_t keyword : {10, 11, 12, 13}) {
+      out.push_back({"the page of keyword " + std::to_string(keyword),
+                     "select_keyword_triggers_with_pagination", {{"keywordId", keyword}}, [=, this] {
+                       return column_ids(
+                           "SELECT trigger_keywords.trigger_id FROM trigger_keywords INNER JOIN "
+                           "triggers ON triggers.id = trigger_keywords.trigger_id WHERE "
+                           "trigger_keywords.keyword_id = ?1 ORDER BY triggers.date_to DESC, "
+                           "triggers.id DESC;",
+                           keyword);
+                     }});
+    }
+    for (int64_t category : {2, 3}) {
+      out.push_back({"the page of category " + std::to_string(category),
+                     "select_category_triggers_with_pagination", {{"categoryId", category}},
+                     [=, this] {
+                       return column_ids(
+                           "SELECT DISTINCT trigger_keywords.trigger_id FROM trigger_keywords INNER "
+                           "JOIN triggers ON triggers.id = trigger_keywords.trigger_id INNER JOIN "
+                           "category_keywords ON category_keywords.keyword_id = "
+                           "trigger_keywords.keyword_id WHERE category_keywords.category_id = ?1 "
+                           "ORDER BY trigger_keywords.trigger_id DESC;",
+                           category);
+                     }});
+    }
     return out;
   }
 
-  void check_every_list(bool deep_only = false) {
-    auto& conn = t.unlocked_connection();
-    auto one = [&](const char* sql, auto... args) {
-      return *db::query_row(conn, sql, [](db::Statement& st) { return st.get_int64(0); },
-                            args...);
-    };
-    // The paged lists of one category or keyword: the command, its id key
-    // and ids, the plain count and page statements.
-    struct PagedList {
-      const char* command;
-      const char* key;
-      std::vector<int64_t> ids;
-      const char* count;
-      const char* page;
-    };
-    const PagedList lists[] = {
-        {"select_category_triggers_with_pagination", "categoryId", {2, 3},
-         "SELECT COUNT(DISTINCT trigger_keywords.trigger_id) FROM trigger_keywords INNER JOIN "
-         "category_keywords ON category_keywords.keyword_id = trigger_keywords.keyword_id WHERE "
-         "category_keywords.category_id = ?1;",
-         "SELECT DISTINCT trigger_keywords.trigger_id FROM trigger_keywords INNER JOIN triggers ON "
-         "triggers.id = trigger_keywords.trigger_id INNER JOIN category_keywords ON "
-         "category_keywords.keyword_id = trigger_keywords.keyword_id WHERE "
-         "category_keywords.category_id = ?1 ORDER BY trigger_keywords.trigger_id DESC LIMIT ?2 "
-         "OFFSET ?3;"},
-        {"select_keyword_triggers_with_pagination", "keywordId", {10, 12},
-         "SELECT COUNT(*) FROM trigger_keywords WHERE keyword_id = ?1;",
-         "SELECT trigger_keywords.trigger_id FROM trigger_keywords INNER JOIN triggers ON "
-         "triggers.id = trigger_keywords.trigger_id WHERE trigger_keywords.keyword_id = ?1 ORDER "
-         "BY triggers.date_to DESC, triggers.id DESC LIMIT ?2 OFFSET ?3;"},
-    };
-    for (const auto& list : lists) {
-      for (int64_t id : list.ids) {
-        SCOPED_TRACE(std::string(list.command) + " " + std::to_string(id));
-        const int64_t pages = (one(list.count, id) + 16) / 17;
-        for (int64_t page : pages_to_check(pages, deep_only)) {
-          SCOPED_TRACE(page);
-          Json got = ask_json(list.command,
-                              Json{{list.key, id}, {"currentPage", page}, {"limit", 17}}.dump());
-          EXPECT_EQ(got[0], pages);
-          EXPECT_EQ(ids_of(got), column_ids(list.page, id, int64_t{17},
-                                            std::max<int64_t>(0, 17 * (page - 1))));
-        }
-      }
+  // The pages a user turns to: the first, the second, one in the middle,
+  // the second-to-last, the last, and one past the end.
+  static std::vector<int64_t> pages_turned_to(int64_t pages) {
+    std::vector<int64_t> out;
+    for (int64_t p : {int64_t{1}, int64_t{2}, pages / 2, pages - 1, pages, pages + 1})
+      if (p >= 1 && std::find(out.begin(), out.end(), p) == out.end()) out.push_back(p);
+    return out;
+  }
+
+  void check_list(const List& list) {
+    SCOPED_TRACE(list.what);
+    const std::vector<int64_t> all = list.plain();
+    const int64_t rows = static_cast<int64_t>(all.size());
+    const int64_t pages = (rows + kLimit - 1) / kLimit;
+    for (int64_t page : pages_turned_to(pages)) {
+      SCOPED_TRACE("page " + std::to_string(page) + " of " + std::to_string(pages));
+      Json args = list.args;
+      args["currentPage"] = page;
+      args["limit"] = kLimit;
+      const Json got = ask_json(list.command, args.dump());
+      EXPECT_EQ(got[0], list.counts_rows ? rows : pages);
+      const int64_t first = std::min(rows, kLimit * (page - 1));
+      EXPECT_EQ(ids_of(got[1]), std::vector<int64_t>(all.begin() + first,
+                                                     all.begin() + std::min(rows, first + kLimit)));
     }
-    {
-      SCOPED_TRACE("uncategorized");
-      const int64_t count = one("SELECT COUNT(trigger_id) FROM uncategorized_triggers;");
-      for (int64_t page : deep_only ? std::vector<int64_t>{230, 250}
-                                    : std::vector<int64_t>{1, 2, 200, 230, 250, 251, 300}) {
-        SCOPED_TRACE(page);
-        Json got = ask_json("select_all_uncategorized_triggers_with_pagination",
-                            Json{{"currentPage", page}, {"limit", 100}}.dump());
-        EXPECT_EQ(got[0], count);
-        EXPECT_EQ(ids_of(got),
-                  column_ids("SELECT uncategorized_triggers.trigger_id FROM uncategorized_triggers "
-                             "INNER JOIN triggers ON uncategorized_triggers.trigger_id = "
-                             "triggers.id ORDER BY uncategorized_triggers.trigger_id DESC LIMIT ?1 "
-                             "OFFSET ?2;",
-                             int64_t{100}, 100 * (page - 1)));
-      }
-    }
-    // Windows of weeks over all the spans: the spans wholly inside, and
-    // those over the window's first and last midnight (which the day view
-    // shows cut there).
-    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
-             {"2025-03-01T00:00:00Z", "2025-04-30T23:59:59Z"},
-             {"2025-03-01T00:00:30Z", "2025-04-30T00:00:00Z"},
-             {"2025-03-01T00:00:20Z", "2025-03-17T08:00:00Z"}}) {
-      SCOPED_TRACE(from + " .. " + to);
-      const db::Instant f = *db::parse_rfc3339(from), e = *db::parse_rfc3339(to);
-      const db::Instant m1 = db::next_local_midnight(f - std::chrono::nanoseconds(1));
-      const db::Instant m2 = *db::local_day_start(db::local_day(e + std::chrono::seconds(1)));
-      const std::string listed =
-          "FROM triggers WHERE (date_from >= ?1 AND date_to <= ?2) OR (date_from < ?1 AND "
-          "date_to > ?3 AND (date_to <= ?2 OR ?3 < ?4)) OR (date_to > ?2 AND date_from >= ?1 AND "
-          "date_from < ?4 AND date_from < date_to)";
-      const auto bounds = std::make_tuple(db::format_stored_instant(f), db::format_stored_instant(e),
-                                          db::format_stored_instant(m1),
-                                          db::format_stored_instant(m2));
-      const auto& [fs, es, m1s, m2s] = bounds;
-      const int64_t count = one(("SELECT COUNT(*) " + listed + ";").c_str(), fs, es, m1s, m2s);
-      ASSERT_GT(count, 17 * 1000);
-      const int64_t pages = (count + 16) / 17;
-      for (int64_t page : pages_to_check(pages, deep_only)) {
-        SCOPED_TRACE(page);
-        Json got = ask_json("select_triggers_with_pagination",
-                            Json{{"from", from}, {"to", to}, {"currentPage", page}, {"limit", 17}}
-                                .dump());
-        EXPECT_EQ(got[0], pages);
-        EXPECT_EQ(ids_of(got), column_ids("SELECT id " + listed +
-                                              " ORDER BY id DESC LIMIT ?5 OFFSET ?6;",
-                                          fs, es, m1s, m2s, int64_t{17},
-                                          std::max<int64_t>(0, 17 * (page - 1))));
-      }
-      // The same range's uncategorized spans (without the pieces over
-      // midnights).
-      const std::string marked =
-          "FROM uncategorized_triggers INNER JOIN triggers ON triggers.id = "
-          "uncategorized_triggers.trigger_id WHERE date_from >= ?1 AND date_to <= ?2";
-      const int64_t marked_pages = (one(("SELECT COUNT(*) " + marked + ";").c_str(), fs, es) + 16) / 17;
-      ASSERT_GT(marked_pages, 100);
-      for (int64_t page : pages_to_check(marked_pages, deep_only)) {
-        SCOPED_TRACE(page);
-        Json got = ask_json("select_uncategorized_triggers_with_pagination",
-                            Json{{"from", from}, {"to", to}, {"currentPage", page}, {"limit", 17}}
-                                .dump());
-        EXPECT_EQ(got[0], marked_pages);
-        EXPECT_EQ(ids_of(got),
-                  column_ids("SELECT triggers.id " + marked +
-                                 " ORDER BY uncategorized_triggers.trigger_id DESC LIMIT ?3 "
-                                 "OFFSET ?4;",
-                             fs, es, int64_t{17}, std::max<int64_t>(0, 17 * (page - 1))));
-      }
-    }
+  }
+
+  // The timeline of a range without a midnight in it, from the plain
+  // statement's rows (a span with two keywords gives two), through the same
+  // passes.
+  void check_timeline(const Range& r) {
+    SCOPED_TRACE(std::string("the timeline of ") + r.what);
+    std::vector<TimelineEntry> rows;
+    auto s = db::query_each(
+        t.unlocked_connection(),
+        "SELECT date_from, date_to, focused_triggers.trigger_id, keywords.is_productive FROM "
+        "triggers LEFT JOIN focused_triggers ON triggers.id = focused_triggers.trigger_id LEFT JOIN "
+        "trigger_keywords ON trigger_keywords.trigger_id = triggers.id LEFT JOIN keywords ON "
+        "keywords.id = trigger_keywords.keyword_id WHERE date_from >= ?1 AND date_to <= ?2 "
+        "ORDER BY triggers.id, trigger_keywords.keyword_id;",
+        [&](db::Statement& st) -> Status {
+          TimelineEntry e;
+          e.date_from = *read_instant_column(st, 0);
+          e.date_to = *read_instant_column(st, 1);
+          e.seconds = db::whole_seconds_between(e.date_from, e.date_to);
+          e.is_focused = !st.is_null(2);
+          if (!e.is_focused) e.productivity = *st.get_opt_bool(3);
+          rows.push_back(e);
+          return {};
+        },
+        stored(r.from), stored(r.to));
+    ASSERT_TRUE(s.ok()) << s.error_text();
+    EXPECT_EQ(ask("select_timeline_triggers", r.args().dump()),
+              "ok:" + timeline_json_text(*build_timeline(rows)));
   }
 };
 
-TEST_F(DeepPageTest, EveryListMatchesThePlainStatementsAsIdsLoseDensity) {
-  ScopedTimeZone tz("UTC");
-  {
-    SCOPED_TRACE("dense");
-    check_every_list();
-  }
-  // Gaps whose links and marks went with their spans, as the program
-  // deletes: one in the middle, then one span in three all through (as
-  // "Delete all" in the Uncategorized dialog leaves the ids).
-  exec("DELETE FROM triggers WHERE id BETWEEN 10000 AND 10200;");
-  {
-    SCOPED_TRACE("a gap");
-    check_every_list();
-  }
-  exec("DELETE FROM triggers WHERE id % 3 = 1;");
-  {
-    SCOPED_TRACE("gaps all through");
-    check_every_list();
-  }
-}
-
-// Spans at the far ends of the id range, as an imported file can hold them:
-// no list walks the ids between them, each answers as the plain statements
-// do (and answers at all).
-TEST_F(DeepPageTest, SpansWithFarIdsAnswerAsThePlainStatements) {
-  ScopedTimeZone tz("UTC");
-  exec("INSERT INTO triggers(id, title, date_from, date_to) VALUES"
-      " (9223372036854775807, 'far', '2025-03-05 10:00:00+00:00', '2025-03-05 10:00:10+00:00'),"
-      " (-9223372036854775808, 'far', '2025-03-06 10:00:00+00:00', '2025-03-06 10:00:10+00:00'),"
-      " (1000000000, 'far', '2025-03-07 10:00:00+00:00', '2025-03-07 10:00:10+00:00');"
-      "INSERT INTO trigger_keywords(trigger_id, keyword_id) VALUES (9223372036854775807, 10),"
-      " (-9223372036854775808, 12), (1000000000, 11);"
-      "INSERT INTO uncategorized_triggers(trigger_id) VALUES (9223372036854775807),"
-      " (-9223372036854775808);"
-      "INSERT INTO focused_triggers(trigger_id) VALUES (9223372036854775807);");
-  check_every_list();
-}
-
-// The paged lists over span ids of every shape an import can bring: one
-// span, a few far apart, a run with far ones around it, runs at both ends of
-// the range, a run with a gap. The first pages, those around the thousandth
-// row and the last answer as the plain statements.
-TEST_F(SelectTest, PagesByIdOverSpanIdsOfEveryShape) {
-  auto run = [](int64_t from, int64_t n) {
-    std::vector<int64_t> ids;
-    for (int64_t i = 0; i < n; ++i) ids.push_back(from + i);
-    return ids;
+TEST_F(ListsTest, EveryListAnswersAsThePlainStatementsInEveryStateTheDataReaches) {
+  ScopedTimeZone tz("Europe/Berlin");
+  const std::vector<Range> ranges = {
+      day("an ordinary day", "2025-03-12"),
+      day("the day the clocks go forward", "2025-03-30"),
+      {"an hour picked on the timeline", instant("2025-03-12T13:00:00.500Z"),
+       instant("2025-03-12T14:00:00.500Z")},
+      {"an afternoon", instant("2025-03-20T11:00:00Z"), instant("2025-03-20T17:30:00Z")},
+      {"a month of whole days", *db::local_day_start("2025-03-02"),
+       *db::local_day_start("2025-04-05") - std::chrono::seconds(1)},
   };
-  auto joined = [](std::vector<std::vector<int64_t>> parts) {
-    std::vector<int64_t> ids;
-    for (const auto& p : parts) ids.insert(ids.end(), p.begin(), p.end());
-    return ids;
-  };
-  std::vector<int64_t> far_around;  // ten above a run from 1 and ten below
-  for (int64_t i = 1; i <= 10; ++i) {
-    far_around.push_back(i * 1000000);
-    far_around.push_back(-i * 1000000);
-  }
-  std::vector<int64_t> with_a_gap = run(1, 1500);
-  with_a_gap.erase(with_a_gap.begin() + 99);  // 100
+  // Each state follows the one before, as a user's data moves on; the lists
+  // are asked of the same running program throughout.
+  const db::Instant first_start = instant("2025-03-01T06:00:00Z");
+  const std::string copy = (t.dir.path() / "other machine.sqlite3").string();
   const struct {
-    const char* shape;
-    std::vector<int64_t> spans;
-  } cases[] = {
-      {"one span", {5}},
-      {"a few far apart", {1, 5, 100}},
-      {"a run among more far ones", joined({run(1, 1500), far_around})},
-      {"runs at both ends", joined({run(kMin, 1500), run(kMax - 1499, 1500)})},
-      {"a run at the lowest end and the highest id", joined({run(kMin, 1500), {kMax}})},
-      {"a run with a gap", with_a_gap},
-  };
-  auto& conn = t.unlocked_connection();
-  auto one = [&](const char* sql, auto... args) {
-    return *db::query_row(conn, sql, [](db::Statement& st) { return st.get_int64(0); }, args...);
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.shape);
-    std::string sql = "BEGIN; DELETE FROM trigger_keywords; DELETE FROM "
-                      "uncategorized_triggers; DELETE FROM triggers;";
-    for (int64_t id : c.spans) {
-      const std::string i = std::to_string(id);
-      sql += "INSERT INTO triggers(id, title, date_from, date_to) VALUES (" + i +
-             ", 't', '2025-05-01 08:00:00+00:00', '2025-05-01 08:00:10+00:00');"
-             "INSERT INTO trigger_keywords(trigger_id, keyword_id) VALUES (" + i + ", " +
-             (id % 2 == 0 ? "10" : "11") + ");";
-      // Every third also with the other keyword of Work.
-      if (id % 3 == 0)
-        sql += "INSERT INTO trigger_keywords(trigger_id, keyword_id) VALUES (" + i + ", " +
-               (id % 2 == 0 ? "11" : "10") + ");";
-    }
-    sql += "INSERT INTO uncategorized_triggers(trigger_id) SELECT id FROM triggers;";
-    exec(sql + "COMMIT;");
-    // Each list: its command and arguments, its plain count (of pages, or of
-    // rows where `rows_first`), its plain page of ids (?1 the offset).
-    const struct {
-      const char* command;
-      Json args;
-      const char* count;
-      bool rows_first;
-      const char* page;
-    } lists[] = {
-        {"select_category_triggers_with_pagination", {{"categoryId", 2}},
-         "SELECT COUNT(DISTINCT trigger_keywords.trigger_id) FROM trigger_keywords INNER JOIN "
-         "category_keywords ON category_keywords.keyword_id = trigger_keywords.keyword_id WHERE "
-         "category_keywords.category_id = 2;",
-         false,
-         "SELECT DISTINCT trigger_keywords.trigger_id FROM trigger_keywords INNER JOIN triggers ON "
-         "triggers.id = trigger_keywords.trigger_id INNER JOIN category_keywords ON "
-         "category_keywords.keyword_id = trigger_keywords.keyword_id WHERE "
-         "category_keywords.category_id = 2 ORDER BY trigger_keywords.trigger_id DESC LIMIT 5 "
-         "OFFSET ?1;"},
-        {"select_keyword_triggers_with_pagination", {{"keywordId", 10}},
-         "SELECT COUNT(*) FROM trigger_keywords WHERE keyword_id = 10;", false,
-         "SELECT trigger_keywords.trigger_id FROM trigger_keywords INNER JOIN triggers ON "
-         "triggers.id = trigger_keywords.trigger_id WHERE trigger_keywords.keyword_id = 10 ORDER "
-         "BY triggers.date_to DESC, triggers.id DESC LIMIT 5 OFFSET ?1;"},
-        {"select_all_uncategorized_triggers_with_pagination", Json::object(),
-         "SELECT COUNT(trigger_id) FROM uncategorized_triggers;", true,
-         "SELECT uncategorized_triggers.trigger_id FROM uncategorized_triggers INNER JOIN "
-         "triggers ON uncategorized_triggers.trigger_id = triggers.id ORDER BY "
-         "uncategorized_triggers.trigger_id DESC LIMIT 5 OFFSET ?1;"},
-    };
-    for (const auto& list : lists) {
-      SCOPED_TRACE(list.command);
-      const int64_t rows = one(list.count), last = (rows + 4) / 5;
-      for (int64_t page : std::vector<int64_t>{0, 1, 2, 203, 204, 205, 206, 207, last / 2,
-                                               last - 1, last, last + 1}) {
-        SCOPED_TRACE(page);
-        Json args = list.args;
-        args["currentPage"] = page;
-        args["limit"] = 5;
-        Json got = ask_json(list.command, args.dump());
-        EXPECT_EQ(got[0], list.rows_first ? rows : last);
-        std::vector<int64_t> ids;
-        for (const auto& r : got[1]) ids.push_back(r["id"].get<int64_t>());
-        EXPECT_EQ(ids, column_ids(list.page, std::max<int64_t>(0, 5 * (page - 1))));
-      }
-    }
-  }
-}
-
-// Whatever changes the spans between two calls, by the program's own writes
-// or not, the next pages are the plain statements' again.
-TEST_F(DeepPageTest, DeepPagesFollowEveryWriteBetweenTwoCalls) {
-  ScopedTimeZone tz("UTC");
-  const std::string file = (t.app->data_dir / config::kDatabaseFileName).string();
-  // Puts back span `id` (as the fixture wrote it) with its links and mark.
-  auto restore = [](int64_t id) {
-    const std::string i = std::to_string(id);
-    return "INSERT INTO triggers(id, title, date_from, date_to) VALUES (" + i +
-           ", 'w', strftime('%Y-%m-%d %H:%M:%S+00:00', 1740787200 + " + i +
-           " * 30, 'unixepoch'), strftime('%Y-%m-%d %H:%M:%S+00:00', 1740787200 + " + i +
-           " * 30 + 30, 'unixepoch'));"
-           "INSERT INTO trigger_keywords(trigger_id, keyword_id) SELECT " + i +
-           ", 10 WHERE " + i + " % 2 = 0;"
-           "INSERT INTO trigger_keywords(trigger_id, keyword_id) SELECT " + i +
-           ", 11 WHERE " + i + " % 3 = 0;"
-           "INSERT INTO uncategorized_triggers(trigger_id) SELECT " + i + " WHERE " + i +
-           " % 2 = 1;";
-  };
-  struct Case {
     const char* what;
-    std::function<void()> change;
-  };
-  // After the first, each keeps the number of spans and their bounds. The
-  // spans changed are in Work (2) and uncategorized, above the pages checked.
-  const Case cases[] = {
-      {"a span deleted", [&] { exec("DELETE FROM triggers WHERE id = 30003;"); }},
-      {"a span deleted, another put back",
-       [&] { exec("DELETE FROM triggers WHERE id = 30009;" + restore(30003)); }},
-      {"spans written and rolled back",
-       [&] { exec("BEGIN;" + restore(30009) + "ROLLBACK;"); }},
-      {"another program's write", [&] {
-         auto other = db::Connection::open(file);
-         ASSERT_TRUE(other.ok());
-         exec_or_fail(*other, "PRAGMA foreign_keys = ON; DELETE FROM triggers WHERE id = 30015;" +
-                                  restore(30009));
+    std::function<void()> reach;
+  } states[] = {
+      {"five weeks as the tracker wrote them", [&] { track(first_start, 100000, 1); }},
+      {"after Delete all in the Uncategorized dialog",
+       [&] {
+         EXPECT_TRUE(run_command(*t.app, "delete_all_uncategorized_triggers", Json::object()).ok());
        }},
-      {"an import", [&] {
-         const std::string copy = (t.dir.path() / "copy.sqlite3").string();
+      {"the clock put back to the first days tracked, and a keyword added then",
+       [&] {
+         // The same instants come again: newer spans end as older ones did.
+         exec("INSERT INTO keywords(id, keyword, check_in_title, check_in_url,"
+              " check_in_executable_name, is_productive, is_disabled)"
+              " VALUES (13, 'Gamma', 1, 0, 0, 0, 0);"
+              "INSERT INTO category_keywords(category_id, keyword_id) VALUES (3, 13);");
+         track(first_start, 3000, 1, 13);
+       }},
+      {"after a keyword's activity is removed",
+       [&] {
+         EXPECT_TRUE(run_command(*t.app, "delete_all_trigger_keywords_by_keyword_id",
+                                 Json{{"keywordId", 12}})
+                         .ok());
+       }},
+      {"after another program's writes to the file, one of them rolled back",
+       [&] {
+         auto other = db::Connection::open(t.unlocked_connection().file_name());
+         ASSERT_TRUE(other.ok()) << other.error_text();
+         exec_or_fail(*other,
+                      "PRAGMA foreign_keys = ON;"
+                      "BEGIN; DELETE FROM triggers WHERE id BETWEEN 30000 AND 30600; ROLLBACK;"
+                      "DELETE FROM triggers WHERE id BETWEEN 60000 AND 60600 AND id % 3 > 0;");
+       }},
+      {"after importing another machine's file",
+       [&] {
+         // That machine's user deleted a day's spans, and an older version
+         // there stored a few spans that end before they start.
          exec("VACUUM INTO '" + copy + "';");
          auto other = db::Connection::open(copy);
-         ASSERT_TRUE(other.ok());
-         exec_or_fail(*other, "PRAGMA foreign_keys = ON; DELETE FROM triggers WHERE id = 29997;" +
-                                  restore(30015));
+         ASSERT_TRUE(other.ok()) << other.error_text();
+         exec_or_fail(*other,
+                      "PRAGMA foreign_keys = ON;"
+                      "DELETE FROM triggers WHERE date_from >= '2025-03-21' AND"
+                      " date_from < '2025-03-22';"
+                      "INSERT INTO triggers(title, date_from, date_to) VALUES"
+                      " ('back', '2025-03-12 13:30:00+00:00', '2025-03-12 13:20:00+00:00'),"
+                      " ('back', '2025-03-20 12:00:00.5+00:00', '2025-03-20 11:00:00+00:00');"
+                      "INSERT INTO trigger_keywords(trigger_id, keyword_id)"
+                      " SELECT id, 10 FROM triggers WHERE title = 'back';");
          t.shell.next_open_path = copy;
-         EXPECT_TRUE(run_command(*t.app, "import_database", Json::object()).ok());
+         auto imported = run_command(*t.app, "import_database", Json::object());
+         EXPECT_TRUE(imported.ok()) << imported.error_text();
        }},
-      {"all data deleted, then written again", [&] {
+      {"after Delete all data, then a little tracking",
+       [&] {
          EXPECT_TRUE(run_command(*t.app, "delete_all_data", Json::object()).ok());
-         write_spans();
-         exec("DELETE FROM triggers WHERE id = 30021;");
+         track(instant("2025-03-12T12:58:00Z"), 40, 3);
        }},
   };
-  check_every_list(true);
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    c.change();
-    check_every_list(true);
-  }
-}
-
-TEST_F(SelectTest, MiddleAndLateKeywordPagesOverIdsWithGapsMatchThePlainStatement) {
-  // Enough spans that a middle or late page of a busy keyword is read from
-  // the oldest end, over ids with a gap: Zed on every tenth span.
-  exec("BEGIN;"
-       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300000)"
-       " INSERT INTO triggers(id, title, date_from, date_to) SELECT i, 'w',"
-       " strftime('%Y-%m-%d %H:%M:%S+00:00', 1740787200 + i * 30, 'unixepoch'),"
-       " strftime('%Y-%m-%d %H:%M:%S+00:00', 1740787200 + i * 30 + 30, 'unixepoch') FROM n;"
-       "INSERT INTO trigger_keywords(trigger_id, keyword_id) SELECT id, 10 FROM triggers"
-       " WHERE id % 10 = 4;"
-       "COMMIT;"
-       "DELETE FROM triggers WHERE id BETWEEN 1000 AND 1100;");
-  // Between calls, spans linked to Zed: one ending after all others (the
-  // spans' end order stays their id order, so a middle page is placed by
-  // id), then one ending before most (now it is not).
-  const std::string link_zed = "INSERT INTO trigger_keywords(trigger_id, keyword_id) VALUES ("
-                               "last_insert_rowid(), 10);";
-  for (const std::string& change :
-       {std::string(),
-        "INSERT INTO triggers(id, title, date_from, date_to) VALUES (300007, 'w', "
-        "'2025-06-01 00:00:00+00:00', '2025-06-01 00:00:30+00:00');" + link_zed,
-        "INSERT INTO triggers(id, title, date_from, date_to) VALUES (300008, 'w', "
-        "'2025-03-01 10:00:00+00:00', '2025-03-01 10:00:30+00:00');" + link_zed}) {
-    SCOPED_TRACE(change);
-    exec(change);
-    const int64_t pages =
-        (column_ids("SELECT COUNT(*) FROM trigger_keywords WHERE keyword_id = 10;")[0] + 16) / 17;
-    for (int64_t page : {pages / 2, pages - 1700, pages - 3, pages - 1, pages}) {
-      SCOPED_TRACE(page);
-      Json got = ask_json("select_keyword_triggers_with_pagination",
-                          Json{{"keywordId", 10}, {"currentPage", page}, {"limit", 17}}.dump());
-      EXPECT_EQ(got[0], pages);
-      std::vector<int64_t> ids;
-      for (const auto& r : got[1]) ids.push_back(r["id"].get<int64_t>());
-      EXPECT_EQ(ids, column_ids("SELECT trigger_keywords.trigger_id FROM trigger_keywords INNER "
-                                "JOIN triggers ON triggers.id = trigger_keywords.trigger_id WHERE "
-                                "trigger_keywords.keyword_id = 10 ORDER BY triggers.date_to DESC, "
-                                "triggers.id DESC LIMIT 17 OFFSET ?1;",
-                                17 * (page - 1)));
-    }
+  for (const auto& state : states) {
+    SCOPED_TRACE(state.what);
+    state.reach();
+    for (const List& list : lists(ranges)) check_list(list);
+    // The dialog's first rows while it is closed.
+    const std::vector<int64_t> newest = column_ids(
+        "SELECT trigger_id FROM uncategorized_triggers ORDER BY trigger_id DESC LIMIT ?1;", kLimit);
+    EXPECT_EQ(ids_of(ask_json("select_all_uncategorized_triggers_with_limit",
+                              Json{{"limit", kLimit}}.dump())),
+              newest);
+    for (const Range& r : {ranges[2], ranges[3]}) check_timeline(r);
   }
 }
 

@@ -375,10 +375,7 @@ def run_screen(program, screen, expected_inner, first):
 
 
 def main():
-    for tool in ["openbox", "desktop-file-validate", "xwininfo", "xprop", "xdotool", "WebKitWebDriver"]:
-        if not shutil.which(tool):
-            print(f"SKIPPED: {tool} is missing (scripts/install-deps.sh installs it)")
-            sys.exit(77)
+    e2e.need_tools(["openbox", "desktop-file-validate", "xwininfo", "xprop", "xdotool", "WebKitWebDriver"])
     root = tempfile.mkdtemp(prefix="tamolu-install-")
     try:
         check_install(os.path.join(root, "pre fix"))

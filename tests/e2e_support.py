@@ -29,6 +29,7 @@ import signal
 import socket
 import struct
 import subprocess
+import sys
 import tempfile
 import threading
 import time
@@ -48,6 +49,31 @@ def check(condition, what):
     if not condition:
         failures.append(what)
     return condition
+
+
+SKIP_MISSING_TOOLS = "TAMOLU_TESTS_SKIP_MISSING_TOOLS"
+
+
+def need(missing):
+    """Ends the check when `missing` names what it lacks (a tool, root's
+    rights): with a failure, since CI installs every tool with
+    scripts/install-deps.sh and must never pass with less tested; with
+    CTest's skip status (77) only where the environment says
+    TAMOLU_TESTS_SKIP_MISSING_TOOLS=1."""
+    if not missing:
+        return
+    if os.environ.get(SKIP_MISSING_TOOLS) == "1":
+        print(f"SKIPPED: {missing}", flush=True)
+        sys.exit(77)
+    print(f"FAIL {missing} (scripts/install-deps.sh installs what the tests need; "
+          f"{SKIP_MISSING_TOOLS}=1 skips instead)", flush=True)
+    sys.exit(1)
+
+
+def need_tools(tools):
+    """need() for the programs `tools` on the PATH."""
+    absent = [tool for tool in tools if not shutil.which(tool)]
+    need(", ".join(absent) + (" is" if len(absent) == 1 else " are") + " missing" if absent else None)
 
 
 def wait_for(predicate, timeout, step=0.2):
@@ -127,10 +153,14 @@ def start_desktop(prefix, screen="1920x1080x24"):
     env["NO_AT_BRIDGE"] = "1"
     desktop = Desktop(root, env)
 
-    # Xvfb writes its display number once it accepts clients.
+    # Xvfb writes its display number once it accepts clients. -noreset: by
+    # default the server resets each time its last client leaves, and closes
+    # a client that connects during the reset; a check that starts the
+    # program just as the previous one ends would then see "cannot open the
+    # display".
     read_fd, write_fd = os.pipe()
     desktop.xvfb = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", screen, "-nolisten", "tcp"],
+        ["Xvfb", "-noreset", "-displayfd", str(write_fd), "-screen", "0", screen, "-nolisten", "tcp"],
         pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_fd)
     display = _read_line_from(read_fd)

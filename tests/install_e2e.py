@@ -6,7 +6,7 @@ program, and its icon at each size, all owned by the user.
 
     install_e2e.py BUILD_DIR
 
-Runs as root (it installs as the user `nobody`); skips otherwise.
+Runs as root (it installs as the user `nobody`).
 """
 import os
 import shutil
@@ -14,7 +14,7 @@ import subprocess
 import sys
 import tempfile
 
-from e2e_support import desktop_entry
+from e2e_support import desktop_entry, need, need_tools
 
 BUILD_DIR = os.path.abspath(sys.argv[1])
 IDENTIFIER = "net.quorvenix.Tamolu"
@@ -31,9 +31,8 @@ def check(condition, what):
 
 
 def main():
-    if os.geteuid() != 0 or not shutil.which("setpriv"):
-        print("SKIPPED: installing as another user needs root and setpriv")
-        sys.exit(77)
+    need("installing as another user needs root" if os.geteuid() != 0 else None)
+    need_tools(["setpriv"])
     root = tempfile.mkdtemp(prefix="tamolu-user-install-")
     try:
         os.chmod(root, 0o755)

@@ -144,7 +144,7 @@ class RealBrowserTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    if (missing_) GTEST_SKIP() << missing_ << " is not installed";
+    TAMOLU_NEED_TOOL(!missing_, missing_ << " is not installed");
     ASSERT_TRUE(session_) << "Xvfb or dbus-daemon did not start";
     ASSERT_FALSE(port_.empty()) << "the pages' server did not start";
   }
@@ -293,7 +293,7 @@ class RealBrowserTest : public ::testing::Test {
 };
 
 TEST_F(RealBrowserTest, FirefoxStartedAfterTheSamplerHasEachPagesAddressAtOnce) {
-  if (!testing::have_program(kFirefox)) GTEST_SKIP() << kFirefox << " is not installed";
+  TAMOLU_NEED_TOOL(testing::have_program(kFirefox), kFirefox << " is not installed");
   // A fresh profile shows no first-run pages and asks nothing.
   auto profile = dir_->path() / "firefox-profile";
   std::filesystem::create_directories(profile);
@@ -317,7 +317,7 @@ TEST_F(RealBrowserTest, FirefoxStartedAfterTheSamplerHasEachPagesAddressAtOnce) 
 }
 
 TEST_F(RealBrowserTest, ChromiumStartedAfterTheSamplerWithoutFlagsHasEachPagesAddressAtOnce) {
-  if (!testing::have_program(kChromium)) GTEST_SKIP() << kChromium << " is not installed";
+  TAMOLU_NEED_TOOL(testing::have_program(kChromium), kChromium << " is not installed");
   auto profile = dir_->path() / "chromium-profile";
   std::filesystem::create_directories(profile);
   // Root needs --no-sandbox; the rest keep it off the network. No flag

@@ -64,7 +64,7 @@ TEST(IdleRule, ExtremesDoNotOverflow) {
 class IdleWatchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!testing::have_program("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+    TAMOLU_NEED_TOOL(testing::have_program("Xvfb"), "Xvfb is not installed");
     server_ = testing::XServer::start();
     ASSERT_TRUE(server_) << "Xvfb did not start";
     app_ = std::make_unique<App>(dir_.path());
@@ -81,10 +81,12 @@ TEST_F(IdleWatchTest, ScreenSaverIdleTimeGrowsAndInputResetsIt) {
   auto x = x11::XClient::connect(server_->display());
   ASSERT_TRUE(x);
   testing::XDesktop input(server_->display());
-  std::this_thread::sleep_for(1500ms);
-  auto idle = x->idle_milliseconds();
-  ASSERT_TRUE(idle);
-  EXPECT_GE(*idle, 1000u);
+  // Nobody touches the server: its idle time grows past a second.
+  std::optional<uint32_t> idle;
+  EXPECT_TRUE(testing::eventually([&] {
+    idle = x->idle_milliseconds();
+    return idle && *idle >= 1000u;
+  })) << (idle ? std::to_string(*idle) + " ms" : "unreadable");
 
   xcb_test_fake_input(input.raw(), XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, input.root(), 200, 150, 0);
   input.sync();
@@ -202,7 +204,7 @@ class ClockedXServer {
 };
 
 TEST_F(IdleWatchTest, LostDisplayWhileIdleDropsTheCounterAndAServerBackIsReadAgain) {
-  if (access(ClockedXServer::kLibrary, R_OK) != 0) GTEST_SKIP() << "libfaketime is not installed";
+  TAMOLU_NEED_TOOL(access(ClockedXServer::kLibrary, R_OK) == 0, "libfaketime is not installed");
   ClockedXServer clocked(dir_.path());
   ASSERT_TRUE(clocked.start()) << "Xvfb did not start";
   IdleOptions options{clocked.display(), 100ms};

@@ -63,7 +63,7 @@ class Peer {
 class PowerWatchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!testing::have_program("dbus-daemon")) GTEST_SKIP() << "dbus-daemon is not installed";
+    TAMOLU_NEED_TOOL(testing::have_program("dbus-daemon"), "dbus-daemon is not installed");
     daemon_ = testing::DbusDaemon::start();
     ASSERT_TRUE(daemon_) << "dbus-daemon did not start";
     app_ = std::make_unique<App>(dir_.path());

@@ -154,7 +154,7 @@ class SamplerTest : public ::testing::Test {
   static void TearDownTestSuite() { server_.reset(); }
 
   void SetUp() override {
-    if (!testing::have_program("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+    TAMOLU_NEED_TOOL(testing::have_program("Xvfb"), "Xvfb is not installed");
     ASSERT_TRUE(server_) << "Xvfb did not start";
     desktop_ = std::make_unique<XDesktop>(server_->display());
     ASSERT_TRUE(desktop_->ok());

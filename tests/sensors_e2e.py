@@ -27,9 +27,11 @@ import e2e_support as e2e
 from e2e_support import check, wait_for
 
 TAMOLU, WINDOWS = sys.argv[1], sys.argv[2]
-# How long each window stays active: the length of the spans the run
-# makes, as a user's time on a window, not a wait for the program.
-DWELL = 4.0
+# The least time a window stays active once the program has seen it come
+# to the front: a user's time on it, so that every span the run makes lasts
+# whole seconds. How long the program takes to see a change is waited for
+# as a state (the span the change closes is stored), never as a time.
+MIN_SPAN = 2.0
 
 
 class Helper:
@@ -152,37 +154,44 @@ def main():
         plain.send("create notion Notion \u2013 Ideas")
         slack.send("create slack Slack - general")
 
-        plain.send("activate support")
-        time.sleep(DWELL)
-        plain.send("activate notion")
-        time.sleep(DWELL)
-        plain.send("title notion Notion \u2013 Roadmap")
-        time.sleep(DWELL)
-        slack.send("activate slack")
-        time.sleep(DWELL)
-        slack.send("title slack Huddle 7")
-        time.sleep(DWELL)
-        # Back to the first window: this closes the last planned span.
-        plain.send("activate support")
-
         def stored_titles():
+            """The titles of the test windows' stored spans, in order."""
             try:
                 with sqlite3.connect(f"file:{db_path}?mode=ro", uri=True, timeout=5) as db:
-                    titles = [t for (t,) in db.execute(
-                        "SELECT title FROM triggers WHERE executable_name IN (?, ?)",
+                    return [t for (t,) in db.execute(
+                        "SELECT title FROM triggers WHERE executable_name IN (?, ?) ORDER BY id",
                         (plain_exe, slack_exe))]
             except sqlite3.Error:
-                return False
-            return len(titles) >= len(plan) and titles
-        titles = wait_for(lambda: stored_titles() or program.poll() is not None, 60)
+                return []
+
+        sent = []  # when each change was sent, on the monotonic clock
+
+        def change(helper, line):
+            """One window change, then the states the span checks need: the
+            span it closes stored (so the program has seen the change), and
+            the window then left in front for MIN_SPAN."""
+            helper.send(line)
+            sent.append(time.monotonic())
+            closed = len(sent) - 1  # the spans of the windows before this one
+            wait_for(lambda: len(stored_titles()) >= closed or program.poll() is not None, 60)
+            seen = time.monotonic()
+            wait_for(lambda: time.monotonic() - seen >= MIN_SPAN, MIN_SPAN + 1, step=0.05)
+
+        change(plain, "activate support")
+        change(plain, "activate notion")
+        change(plain, "title notion Notion \u2013 Roadmap")
+        change(slack, "activate slack")
+        change(slack, "title slack Huddle 7")
+        # Back to the first window: this closes the last planned span.
+        change(plain, "activate support")
         titles = stored_titles()
         check(titles == [t for t, _, _ in plan], f"the spans are stored in order ({titles})")
         check(program.poll() is None, "the program keeps running while it records")
 
         # Stop the program the way a session logout does, a while into the
-        # span of the window it came back to: that span is stored too,
-        # closed when the program was asked to end.
-        time.sleep(DWELL)
+        # span of the window it came back to (change() left it in front for
+        # MIN_SPAN): that span is stored too, closed when the program was
+        # asked to end.
         term_ns = time.time_ns()
         program.send_signal(signal.SIGTERM)
         try:
@@ -227,7 +236,10 @@ def main():
             check(started_ns - 2e9 <= start < end <= ended_ns + 2e9,
                   f"span {trigger_id}: dates lie within the run, start before end")
             seconds = whole_seconds(start, end)
-            check(1 <= seconds <= DWELL + 8, f"span {trigger_id}: {seconds} s, about {DWELL:.0f} s")
+            index = len(spans)
+            front = (sent[index + 1] if index + 1 < len(sent) else time.monotonic()) - sent[index]
+            check(1 <= seconds <= front + 8,
+                  f"span {trigger_id}: {seconds} s, about the {front:.1f} s its window was in front")
             check(links.get(trigger_id) == [ids[keyword]],
                   f"span {trigger_id}: linked to keyword {keyword} ({links.get(trigger_id)} vs {ids[keyword]})")
             check(trigger_id not in uncategorized, f"span {trigger_id}: not marked uncategorized")
@@ -281,14 +293,19 @@ def main():
             program = subprocess.Popen([TAMOLU], env=env, stdout=log, stderr=subprocess.STDOUT)
             notions, supports = count_of("Notion \u2013 Roadmap"), count_of("Support ticket 42")
             plain.send("activate notion")
-            time.sleep(DWELL)
+            # The user's time on it, for a span of whole seconds; the
+            # program reads the window in front when it starts.
+            begun = time.monotonic()
+            wait_for(lambda: time.monotonic() - begun >= MIN_SPAN, MIN_SPAN + 1, step=0.05)
             plain.send("activate support")
-            # The Notion span stored says the new run's tracker books.
+            # The Notion span stored says the new run's tracker books, and
+            # that it has seen Support come to the front.
             if not check(wait_for(lambda: count_of("Notion \u2013 Roadmap") == notions + 1
                                   or program.poll() is not None, 60) and program.poll() is None,
                          f"{end_name}: the program started again records"):
                 return
-            time.sleep(DWELL)
+            begun = time.monotonic()
+            wait_for(lambda: time.monotonic() - begun >= MIN_SPAN, MIN_SPAN + 1, step=0.05)
             end_ns = time.time_ns()
             end()
             try:

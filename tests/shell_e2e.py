@@ -290,12 +290,9 @@ def main():
                            "window.__TAMOLU__.listen('newWindowData', (e) => window.__data.push(e.payload))"
                            ".then(() => done(true));", asynchronous=True)
             answer = driver.invoke("match_past_triggers", {})
-            if answer == ["err", "command match_past_triggers is not available yet"]:
-                print("skip newWindowData from re-matching: the command is not built yet")
-            else:
-                check(answer == ["ok", None], f"match_past_triggers answers null ({answer})")
-                data = wait_for(lambda: driver.execute("return window.__data"), 10)
-                check(data == [None], f"newWindowData from the worker thread reaches the listener ({data})")
+            check(answer == ["ok", None], f"match_past_triggers answers null ({answer})")
+            data = wait_for(lambda: driver.execute("return window.__data"), 10)
+            check(data == [None], f"newWindowData from the worker thread reaches the listener ({data})")
 
         # The idle watcher emits from a thread of its own.
         if HAVE_SENSORS:

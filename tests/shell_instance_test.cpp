@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "shell/instance_socket.h"
+#include "support/eventually.h"
 #include "support/test_support.h"
 
 namespace tamolu::shell {
@@ -66,11 +67,6 @@ sockaddr_un address_of(const fs::path& path) {
   return addr;
 }
 
-bool wait_for(const std::function<bool()>& done) {
-  for (int i = 0; i < 100 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  return done();
-}
-
 // Leaves a socket file that nobody listens on, as an instance that died does.
 void leave_stale_socket(const fs::path& path) {
   int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -97,12 +93,12 @@ TEST(ShellInstanceTest, SecondStartSignalsTheFirst) {
   auto early = std::async(std::launch::async, [&] { return probe_instance(dir.path()).kind; });
   auto signals = serve_in_background(first.listen_fd);
   EXPECT_EQ(early.get(), Kind::kSignalled);
-  EXPECT_TRUE(wait_for([&] { return *signals == 1; }));
+  EXPECT_TRUE(testing::eventually([&] { return *signals == 1; }));
 
   // Two quick starts bring the window forward twice.
   EXPECT_EQ(probe_instance(dir.path()).kind, Kind::kSignalled);
   EXPECT_EQ(probe_instance(dir.path()).kind, Kind::kSignalled);
-  EXPECT_TRUE(wait_for([&] { return *signals == 3; }));
+  EXPECT_TRUE(testing::eventually([&] { return *signals == 3; }));
 }
 
 TEST(ShellInstanceTest, ClientsThatWriteOrCloseAtOnceStillSignal) {
@@ -124,7 +120,7 @@ TEST(ShellInstanceTest, ClientsThatWriteOrCloseAtOnceStillSignal) {
     }
     ::close(fd);
   }
-  EXPECT_TRUE(wait_for([&] { return *signals == 2; }));
+  EXPECT_TRUE(testing::eventually([&] { return *signals == 2; }));
 }
 
 TEST(ShellInstanceTest, StaleSocketFileIsTakenOver) {
@@ -134,7 +130,7 @@ TEST(ShellInstanceTest, StaleSocketFileIsTakenOver) {
   ASSERT_EQ(probe.kind, Kind::kFirst) << probe.detail;
   auto signals = serve_in_background(probe.listen_fd);
   EXPECT_EQ(probe_instance(dir.path()).kind, Kind::kSignalled);
-  EXPECT_TRUE(wait_for([&] { return *signals == 1; }));
+  EXPECT_TRUE(testing::eventually([&] { return *signals == 1; }));
 }
 
 // Whatever else holds the socket's place in the private folder, with
@@ -164,7 +160,7 @@ TEST(ShellInstanceTest, AnEntryThatIsNoLiveSocketIsTakenOver) {
       ASSERT_EQ(probe.kind, Kind::kFirst) << c.what << ": " << probe.detail;
       auto signals = serve_in_background(probe.listen_fd);
       EXPECT_EQ(probe_instance(dir.path()).kind, Kind::kSignalled) << c.what;
-      EXPECT_TRUE(wait_for([&] { return *signals == 1; })) << c.what;
+      EXPECT_TRUE(testing::eventually([&] { return *signals == 1; })) << c.what;
     } else {
       EXPECT_EQ(probe.kind, Kind::kUnreached) << c.what;
       EXPECT_NE(probe.detail.find("is a folder, not the instance socket"), std::string::npos) << probe.detail;
@@ -211,9 +207,9 @@ TEST(ShellInstanceTest, QuitReachesTheInstanceAndNeverStartsOne) {
   ASSERT_EQ(first.kind, Kind::kFirst);
   auto signals = serve_in_background(first.listen_fd);
   EXPECT_EQ(probe_instance(dir.path(), InstanceRequest::kQuit).kind, Kind::kSignalled);
-  EXPECT_TRUE(wait_for([&] { return signals->quits == 1; }));
+  EXPECT_TRUE(testing::eventually([&] { return signals->quits == 1; }));
   EXPECT_EQ(probe_instance(dir.path()).kind, Kind::kSignalled);
-  EXPECT_TRUE(wait_for([&] { return signals->shows == 1; }));
+  EXPECT_TRUE(testing::eventually([&] { return signals->shows == 1; }));
   EXPECT_EQ(signals->quits, 1);
 
   // A quit that gave up before the instance read it (the instance was
@@ -229,7 +225,7 @@ TEST(ShellInstanceTest, QuitReachesTheInstanceAndNeverStartsOne) {
     ::close(fd);
     auto thawed = serve_in_background(frozen.listen_fd);
     EXPECT_EQ(probe_instance(late.path()).kind, Kind::kSignalled);
-    EXPECT_TRUE(wait_for([&] { return thawed->shows == 1; }));
+    EXPECT_TRUE(testing::eventually([&] { return thawed->shows == 1; }));
     EXPECT_EQ(thawed->quits, 0);
   }
 

@@ -424,7 +424,7 @@ TEST_F(Updater, ATrustedCommentChangedAfterSigningIsRefused) {
 // The formats above are our reading of minisign's; the tool itself is the
 // judge where it is installed.
 TEST_F(Updater, SignaturesMadeByTheMinisignToolVerify) {
-  if (std::system("command -v minisign >/dev/null 2>&1") != 0) GTEST_SKIP() << "no minisign tool";
+  TAMOLU_NEED_TOOL(std::system("command -v minisign >/dev/null 2>&1") == 0, "minisign is not installed");
   fs::path work = dir.path() / "minisign";
   fs::create_directories(work);
   fs::path package = work / "tamolu";

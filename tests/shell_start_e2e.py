@@ -46,7 +46,14 @@ class Start:
         self.data_dir = os.path.join(self.env["XDG_DATA_HOME"], IDENTIFIER)
 
     def run(self, timeout=60, args=()):
-        p = subprocess.run([TAMOLU, *args], env=self.env, capture_output=True, text=True, timeout=timeout)
+        """(status, standard error); a start still running after `timeout`
+        is ended and answers status None, so that its check fails and the
+        checks after it still run."""
+        try:
+            p = subprocess.run([TAMOLU, *args], env=self.env, capture_output=True, text=True,
+                               timeout=timeout)
+        except subprocess.TimeoutExpired:
+            return None, f"still running after {timeout} s"
         return p.returncode, p.stderr
 
     def spawn(self):
@@ -170,18 +177,15 @@ def run_checks(base, display):
     if os.geteuid() == 0:
         mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "ro,size=64k", "tamolu-test", start.data_dir],
                                  capture_output=True, text=True)
-        usable = mounted.returncode == 0
-        if not usable:
-            print(f"skip read-only data folder: cannot mount ({mounted.stderr.strip()})", flush=True)
+        if mounted.returncode != 0:
+            e2e.need(f"a read-only data folder needs a mount ({mounted.stderr.strip()})")
     else:
         os.chmod(start.data_dir, 0o500)
-        usable = True
-    if usable:
-        try:
-            failed_start(start, "read-only data folder", "unable to open database file")
-        finally:
-            if os.geteuid() == 0:
-                subprocess.run(["umount", "-l", start.data_dir], check=False)
+    try:
+        failed_start(start, "read-only data folder", "unable to open database file")
+    finally:
+        if os.geteuid() == 0:
+            subprocess.run(["umount", "-l", start.data_dir], check=False)
 
     # Settings files that cannot be read: the program starts with an empty
     # store, says why, and neither crashes nor hangs.
@@ -233,10 +237,7 @@ def run_checks(base, display):
         try:
             failed_start(start, "frozen instance", "the running instance does not answer")
             # --quit is a command for a terminal: standard error alone.
-            try:
-                code, err = start.run(timeout=60, args=("--quit",))
-            except subprocess.TimeoutExpired:
-                code, err = None, "still waiting after 60 s"
+            code, err = start.run(timeout=60, args=("--quit",))
             check(code == 1 and "the running instance does not answer" in err,
                   f"frozen instance --quit: says it does not answer, exit 1 ({code}, {err.strip()[-300:]!r})")
         finally:

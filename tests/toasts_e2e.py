@@ -8,7 +8,6 @@ its time, and no control of the page may lie under it.
 
     toasts_e2e.py TAMOLU
 """
-import shutil
 import subprocess
 import sys
 
@@ -76,10 +75,7 @@ def window_origin():
 
 
 def main():
-    for tool in ["openbox", "xdotool", "WebKitWebDriver"]:
-        if not shutil.which(tool):
-            print(f"SKIPPED: {tool} is missing (scripts/install-deps.sh installs it)")
-            sys.exit(77)
+    e2e.need_tools(["openbox", "xdotool", "WebKitWebDriver"])
     desktop = e2e.start_desktop("tamolu-toasts-", screen="1366x768x24")
     wm = driver = None
     try:

@@ -13,12 +13,14 @@
 #include <vector>
 
 #include "matcher/matcher.h"
+#include "support/eventually.h"
 #include "support/test_support.h"
 #include "tracker/tracker.h"
 
 namespace tamolu::tracker {
 namespace {
 
+using testing::eventually;
 using testing::ScopedTimeZone;
 using testing::TestApp;
 using testing::exec_or_fail;
@@ -638,19 +640,6 @@ TEST_F(TrackerTest, FinishWhileIdleStoresNothing) {
 }
 
 // --- Locks ---
-
-// Waits until `done()` holds. Gives up, answering false, only after a bound
-// far beyond any real wait, so that a fault fails the test instead of
-// hanging it.
-template <class Done>
-bool eventually(Done done) {
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > give_up) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
 
 // A rebuild takes the connection and then the matcher's write locks. The
 // tracker must not sit on the matcher's read locks while it waits for the

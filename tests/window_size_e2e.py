@@ -13,7 +13,6 @@ a window manager (openbox) on an Xvfb of its own:
 """
 import os
 import re
-import shutil
 import signal
 import subprocess
 import sys
@@ -91,10 +90,7 @@ def run_screen(screen, opens_at, smallest, resize_to=None):
 
 
 def main():
-    for tool in ["openbox", "xwininfo", "xprop", "xdotool"]:
-        if not shutil.which(tool):
-            print(f"SKIPPED: {tool} is missing (scripts/install-deps.sh installs it)")
-            sys.exit(77)
+    e2e.need_tools(["openbox", "xwininfo", "xprop", "xdotool"])
     # [screen, the size it opens at, its smallest size, a size to make it]
     run_screen("1920x1080", (1400, 968), (1400, 968))
     run_screen("1366x768", (1366, 768), (800, 600), resize_to=(800, 600))

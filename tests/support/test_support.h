@@ -122,4 +122,27 @@ std::string query_rows(db::Connection& conn, const std::string& sql, const Args&
 void exec_or_fail(db::Connection& conn, const std::string& sql);
 int64_t query_int(db::Connection& conn, const std::string& sql);
 
+// A check whose tool (a program, a library, root's rights to mount) is
+// missing fails and names it: CI installs every tool with
+// scripts/install-deps.sh and must never pass with less tested. Only where
+// the environment says TAMOLU_TESTS_SKIP_MISSING_TOOLS=1 does it skip.
+inline constexpr const char* kSkipMissingToolsVariable = "TAMOLU_TESTS_SKIP_MISSING_TOOLS";
+
+inline bool missing_tools_may_skip() {
+  const char* value = std::getenv(kSkipMissingToolsVariable);
+  return value && std::string(value) == "1";
+}
+
 }  // namespace tamolu::testing
+
+// Ends the current test or fixture set-up unless `present` holds: a skip
+// where the environment allows it, a failure otherwise. `why` streams the
+// reason ("Xvfb is not installed").
+#define TAMOLU_NEED_TOOL(present, why)                                                    \
+  GTEST_AMBIGUOUS_ELSE_BLOCKER_                                                           \
+  if (present) {                                                                          \
+  } else if (::tamolu::testing::missing_tools_may_skip())                                 \
+    GTEST_SKIP() << why;                                                                  \
+  else                                                                                    \
+    GTEST_FAIL() << why << " (scripts/install-deps.sh installs what the tests need; "     \
+                 << ::tamolu::testing::kSkipMissingToolsVariable << "=1 skips instead)"

@@ -1,5 +1,5 @@
-// Entry for CTest: runs the browser tests, or exits with 77 (skipped) and
-// the reason when the build, the test host or Chromium is missing.
+// Entry for CTest: runs the browser tests. When the build, the test host or
+// Chromium is missing it fails with the reason (or skips, see below).
 //
 //   node tests/browser/run.js              all files, one after another
 //   node --test tests/browser/NAME.test.js  one file
@@ -12,10 +12,16 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { missingPrerequisite } from './harness.js';
 
+// A missing prerequisite fails: CI installs and builds everything, and must
+// never pass with less tested. TAMOLU_TESTS_SKIP_MISSING_TOOLS=1 skips instead.
 const problem = missingPrerequisite();
 if (problem) {
-  console.log(`SKIPPED: ${problem}`);
-  process.exit(77);
+  if (process.env.TAMOLU_TESTS_SKIP_MISSING_TOOLS === '1') {
+    console.log(`SKIPPED: ${problem}`);
+    process.exit(77);
+  }
+  console.log(`FAIL ${problem} (TAMOLU_TESTS_SKIP_MISSING_TOOLS=1 skips instead)`);
+  process.exit(1);
 }
 const here = path.dirname(fileURLToPath(import.meta.url));
 const files = fs
