@@ -39,3 +39,15 @@ export function manySpans(count) {
   }
   return samples;
 }
+
+// Selects on the timeline as a user does: a drag across the block in `box`
+// (a bounding box), from `inset` px inside its left edge to as far inside its
+// right edge, in steps, so the timeline sees the pointer move between.
+export async function dragAcross(page, box, inset) {
+  const y = box.y + box.height / 2;
+  await page.mouse.move(box.x + inset, y);
+  await page.mouse.down();
+  await page.mouse.move(box.x + box.width / 2, y, { steps: 4 });
+  await page.mouse.move(box.x + box.width - inset, y, { steps: 4 });
+  await page.mouse.up();
+}

@@ -3,7 +3,7 @@
 import { after, afterEach, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { closeBrowser, startApp } from './harness.js';
-import { feed, manySpans } from './home-fixture.js';
+import { dragAcross, feed, manySpans } from './home-fixture.js';
 import { isoDay, localDay } from './pages-fixture.js';
 
 after(closeBrowser);
@@ -57,13 +57,7 @@ describe("Home's activity table", () => {
     // A drag across the block selects its spans.
     const block = page.locator('.timeline-trigger').last();
     await block.scrollIntoViewIfNeeded();
-    const box = await block.boundingBox();
-    const y = box.y + box.height / 2;
-    await page.mouse.move(box.x + 2, y);
-    await page.mouse.down();
-    await page.mouse.move(box.x + box.width / 2, y, { steps: 4 });
-    await page.mouse.move(box.x + box.width - 2, y, { steps: 4 });
-    await page.mouse.up();
+    await dragAcross(page, await block.boundingBox(), 2);
     await page.waitForSelector('.timeline-trigger[data-selected="true"]');
     await app.settled();
     assert.equal(await currentPage(page), 1);

@@ -1,7 +1,7 @@
 import { after, afterEach, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { closeBrowser, screenshotPath, startApp, waitFor } from './harness.js';
-import { feed, fixtureSamples, manySpans, todayAt } from './home-fixture.js';
+import { dragAcross, feed, fixtureSamples, manySpans, todayAt } from './home-fixture.js';
 
 after(closeBrowser);
 
@@ -95,11 +95,7 @@ describe('Home: day summary', () => {
 
     const box = await page.locator('.timeline-trigger').nth(2).boundingBox();
     const y = box.y + box.height / 2;
-    await page.mouse.move(box.x + 5, y);
-    await page.mouse.down();
-    await page.mouse.move(box.x + box.width / 2, y, { steps: 4 });
-    await page.mouse.move(box.x + box.width - 5, y, { steps: 4 });
-    await page.mouse.up();
+    await dragAcross(page, box, 5);
 
     await waitFor(async () => (await tableRows(page)).length === 1, 'the table to narrow');
     assert.equal((await tableRows(page))[0].title, 'Cat videos');
