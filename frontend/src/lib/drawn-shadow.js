@@ -1,10 +1,12 @@
-// The outline buttons' small shadow (the style sheet's shadow-sm: 0 1px 3px 0
-// and 0 1px 2px -1px, both black at a tenth), drawn once into a picture that
-// boxes shown by the hundred wear instead (app.css, drawn-shadow-sm). The web
-// view blurs every box shadow anew whenever it paints it; with three hundred
-// keyword tiles that kept it painting for a good part of a second after the
-// list was shown, and following a link in that time held the window until it
-// was done. A picture is only copied.
+// The style sheet's small shadow (shadow and shadow-sm: 0 1px 3px 0 and 0 1px
+// 2px -1px, both black at a tenth), drawn once into a picture that boxes wear
+// instead (app.css, drawn-shadow-sm and drawn-shadow-lg). The web view blurs
+// every box shadow anew whenever it paints any part of its box: with three
+// hundred keyword tiles that kept it painting for a good part of a second
+// after the list was shown, and following a link in that time held the window
+// until it was done; on Home, whose panels are painted again after every
+// stored span, blurring their shadows was nearly all of the painting. A
+// picture is only copied.
 export const SMALL_SHADOW = {
   color: '#0000001a',
   layers: [
@@ -18,6 +20,9 @@ export const SMALL_SHADOW = {
   margin: 4,
   slice: 14,
 };
+
+// The same shadow round the panels (rounded-lg).
+export const PANEL_SHADOW = { ...SMALL_SHADOW, radius: 8 };
 
 // Draws `shadow` around a box in a picture of (2 * slice + 2) CSS pixels a
 // side at `scale` picture pixels each (two: sharp on double-density
@@ -53,8 +58,12 @@ export function drawShadow(document, shadow = SMALL_SHADOW, scale = 2) {
   return canvas;
 }
 
-// Puts the picture where the style sheet looks for it: `root`'s
-// --drawn-shadow-sm.
+// Puts the pictures where the style sheet looks for them: `root`'s
+// --drawn-shadow-sm and --drawn-shadow-lg.
 export function provideDrawnShadow(root) {
-  root.style.setProperty('--drawn-shadow-sm', `url("${drawShadow(root.ownerDocument).toDataURL('image/png')}")`);
+  for (const [name, shadow] of [
+    ['--drawn-shadow-sm', SMALL_SHADOW],
+    ['--drawn-shadow-lg', PANEL_SHADOW],
+  ])
+    root.style.setProperty(name, `url("${drawShadow(root.ownerDocument, shadow).toDataURL('image/png')}")`);
 }

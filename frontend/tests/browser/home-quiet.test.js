@@ -25,6 +25,35 @@ const pulseRuns = (page) =>
       .some((a) => a.playState === 'running'),
   );
 
+// The boxes that clip the first element `selector` matches, up to `stop`:
+// each one's corner radii, and whether its corners stay inside the nearest
+// rounded border drawn round it.
+const clipsRound = (page, selector, stop) =>
+  page.$eval(
+    selector,
+    (element, stop) => {
+      const found = [];
+      for (let box = element.parentElement; box && !box.matches(stop); box = box.parentElement) {
+        const style = getComputedStyle(box);
+        if (style.overflowX === 'visible' && style.overflowY === 'visible') continue;
+        const radii = ['TopLeft', 'TopRight', 'BottomLeft', 'BottomRight'].map((c) => style[`border${c}Radius`]);
+        let framed = box.parentElement;
+        while (framed && parseFloat(getComputedStyle(framed).borderTopLeftRadius) === 0) framed = framed.parentElement;
+        let cornersInside = true;
+        if (framed) {
+          const r = parseFloat(getComputedStyle(framed).borderTopLeftRadius);
+          const [inner, outer] = [box.getBoundingClientRect(), framed.getBoundingClientRect()];
+          const inset = Math.min(inner.left - outer.left, inner.top - outer.top, outer.right - inner.right, outer.bottom - inner.bottom);
+          cornersInside = inset >= r * (1 - Math.SQRT1_2);
+        }
+        found.push({ radii, cornersInside });
+      }
+      return found;
+    },
+    stop,
+  );
+const SQUARE_INSIDE = { radii: ['0px', '0px', '0px', '0px'], cornersInside: true };
+
 // Starts Home on the fixture day (two uncategorized spans) and records the
 // pages of uncategorized spans the page asks for.
 async function homeWithUncategorized() {
@@ -193,24 +222,47 @@ describe('Home at rest', () => {
     const { page } = app;
     await page.click('[data-testid="uncategorized-button"]');
     await page.waitForSelector('[data-testid="uncategorized-dialog"] tr[data-trigger]');
-    const clips = await page.$eval('[data-testid="uncategorized-dialog"] tr[data-trigger]', (row) => {
-      const found = [];
-      for (let box = row.parentElement; box && !box.matches('[data-testid="uncategorized-dialog"]'); box = box.parentElement) {
-        const style = getComputedStyle(box);
-        if (style.overflowX === 'visible' && style.overflowY === 'visible') continue;
-        const radii = ['TopLeft', 'TopRight', 'BottomLeft', 'BottomRight'].map((c) => style[`border${c}Radius`]);
-        // The nearest box that draws a rounded border round this one.
-        let framed = box.parentElement;
-        while (framed && parseFloat(getComputedStyle(framed).borderTopLeftRadius) === 0) framed = framed.parentElement;
-        const r = framed ? parseFloat(getComputedStyle(framed).borderTopLeftRadius) : 0;
-        const [inner, outer] = [box.getBoundingClientRect(), framed.getBoundingClientRect()];
-        const inset = Math.min(inner.left - outer.left, inner.top - outer.top, outer.right - inner.right, outer.bottom - inner.bottom);
-        found.push({ radii, cornersInside: inset >= r * (1 - Math.SQRT1_2) });
-      }
-      return found;
-    });
+    const clips = await clipsRound(page, '[data-testid="uncategorized-dialog"] tr[data-trigger]', '[data-testid="uncategorized-dialog"]');
     assert.ok(clips.length > 0, 'the rows scroll in an area of their own');
-    assert.deepEqual(clips, clips.map(() => ({ radii: ['0px', '0px', '0px', '0px'], cornersInside: true })));
+    assert.deepEqual(clips, clips.map(() => SQUARE_INSIDE));
+  });
+
+  // Home paints its panels again after every stored span. The web view
+  // blurs a box shadow anew whenever it paints any part of its box, and
+  // clips a scroll area with rounded corners by that shader in every frame:
+  // where it paints and composites in software, the two were most of what a
+  // stored span cost.
+  it('blurs no shadow round a panel, and clips no scroll area of Home with a rounded corner', async () => {
+    ({ app } = await homeWithUncategorized());
+    const { page } = app;
+    // Every box taller than a button that wears a blurred shadow, and the
+    // panels that wear one drawn as a picture. The timeline's blocks keep
+    // their faint one: the whole timeline left out of Home changed nothing
+    // measurable.
+    const shadows = await page.$$eval('main *', (all) => {
+      const name = (e) => e.dataset.testid ?? e.dataset.card ?? e.className;
+      const tall = all.filter((e) => e.getBoundingClientRect().height > 40 && !e.matches('.timeline-trigger'));
+      return {
+        blurred: tall
+          .filter((e) => getComputedStyle(e).boxShadow.split(/,(?![^(]*\))/).some((layer) => !/rgba\(0, 0, 0, 0\)|^\s*none/.test(layer)))
+          .map(name),
+        drawn: tall.filter((e) => getComputedStyle(e, '::before').borderImageSource !== 'none').map(name),
+      };
+    });
+    assert.deepEqual(shadows, {
+      blurred: [],
+      drawn: ['Focus', 'Productive', 'Neutral', 'Unproductive', 'category-reports', 'keyword-reports', 'activity-table'],
+    });
+    for (const rows of [
+      '[data-testid="category-reports"] [data-row]',
+      '[data-testid="keyword-reports"] [data-row]',
+      '[data-testid="activity-table"] tr[data-trigger]',
+    ]) {
+      const clips = await clipsRound(page, rows, 'main');
+      // The panel's own area, and the page's.
+      assert.equal(clips.length, 2, rows);
+      assert.deepEqual(clips, clips.map(() => SQUARE_INSIDE), rows);
+    }
   });
 
   it("opens one categorize form, at the clicked row, with that row's choices", async () => {
