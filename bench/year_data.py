@@ -31,6 +31,14 @@ def make_year(build, path):
             SELECT 1, COUNT(*) * 31, substr(t.date_from, 1, 10) FROM focused_triggers f
             JOIN triggers t ON t.id = f.trigger_id GROUP BY 3;
         """)
+    # In the write-ahead log mode the program keeps its database in: a start
+    # on a file in another mode converts it first, which only a user's very
+    # first start ever does (about 100 ms at a year).
+    db = sqlite3.connect(path)
+    try:
+        db.execute("PRAGMA journal_mode=WAL")
+    finally:
+        db.close()
     return start
 
 
