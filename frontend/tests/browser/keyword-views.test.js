@@ -62,7 +62,11 @@ describe('keyword views', () => {
         (n) => document.querySelectorAll('[data-testid="activity-table"] tr[data-trigger]').length === n,
         WEEK_DAYS,
       );
-      const box = await app.page.$eval('[data-testid="activity-table"]', (t) => ({ client: t.clientHeight, scroll: t.scrollHeight }));
+      // The table's own scroll area (its panel draws the border round it).
+      const box = await app.page.$eval('[data-testid="activity-table"] table', (table) => ({
+        client: table.parentElement.clientHeight,
+        scroll: table.parentElement.scrollHeight,
+      }));
       assert.ok(box.scroll <= box.client, `the table scrolls inside a box: ${JSON.stringify(box)}`);
 
       await app.page.mouse.move(0, 0);
