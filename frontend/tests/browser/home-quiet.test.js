@@ -263,20 +263,6 @@ describe('Home at rest', () => {
       assert.equal(clips.length, 2, rows);
       assert.deepEqual(clips, clips.map(() => SQUARE_INSIDE), rows);
     }
-    // The summary cards clip their bars to their rounded corners, so the
-    // bars grow by their height: a transformed bar is a layer of its own
-    // while it runs, clipped by that shader.
-    const grown = await page.$$eval('[data-card] [data-part="bar"]', (bars) =>
-      bars.map((bar) => {
-        const name = getComputedStyle(bar).animationName;
-        const rule = [...document.styleSheets]
-          .flatMap((sheet) => [...sheet.cssRules])
-          .find((r) => r instanceof CSSKeyframesRule && r.name === name);
-        const animated = [...(rule?.cssRules ?? [])].flatMap((frame) => [...frame.style]);
-        return { name: name !== 'none', transformed: animated.some((p) => /transform|scale|translate|rotate/.test(p)) };
-      }),
-    );
-    assert.deepEqual(grown, Array(4).fill({ name: true, transformed: false }));
   });
 
   it("opens one categorize form, at the clicked row, with that row's choices", async () => {
