@@ -229,10 +229,10 @@ describe('Home at rest', () => {
 
   // Home paints its panels again after every stored span. The web view
   // blurs a box shadow anew whenever it paints any part of its box, and
-  // clips a scroll area with rounded corners by that shader in every frame:
-  // where it paints and composites in software, the two were most of what a
-  // stored span cost.
-  it('blurs no shadow round a panel, and clips no scroll area of Home with a rounded corner', async () => {
+  // clips a layer (a scroll area, a growing bar) with rounded corners by that
+  // shader in every frame: where it paints and composites in software, the
+  // two were most of what a stored span cost.
+  it('blurs no shadow round a panel, and clips no layer of Home with a rounded corner', async () => {
     ({ app } = await homeWithUncategorized());
     const { page } = app;
     // Every box taller than a button that wears a blurred shadow, and the
@@ -263,6 +263,10 @@ describe('Home at rest', () => {
       assert.equal(clips.length, 2, rows);
       assert.deepEqual(clips, clips.map(() => SQUARE_INSIDE), rows);
     }
+    // A summary bar grows by a transform, as a layer of its own: no rounded
+    // corner clips it (its own corners follow its card's), only the page's
+    // area.
+    assert.deepEqual(await clipsRound(page, '[data-card] [data-part="bar"]', 'main'), [SQUARE_INSIDE]);
   });
 
   it("opens one categorize form, at the clicked row, with that row's choices", async () => {
