@@ -12,6 +12,7 @@ window is what the user would see change.
 """
 import ctypes
 import ctypes.util
+import select
 import threading
 import time
 
@@ -72,7 +73,6 @@ class Frames:
         self._thread.start()
 
     def _read(self):
-        import select
         fd = self._x11.XConnectionNumber(self._dpy)
         event = XEvent()
         while not self._stop.is_set():
