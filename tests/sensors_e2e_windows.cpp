@@ -4,7 +4,10 @@
 // server has handled it:
 //   create NAME TITLE   a mapped window with that title; _NET_WM_PID is ours
 //   title NAME TITLE    a new title for the window
-//   activate NAME       names the window in the root's _NET_ACTIVE_WINDOW
+//   activate NAME       names the window in the root's _NET_ACTIVE_WINDOW and
+//                       gives it the keyboard focus, as a window manager does
+//                       (so the program's own window is left unfocused, as it
+//                       is while the user works in another program)
 //   pid                 prints our process id
 // The windows live as long as this process: standard input closed ends it.
 // The check runs copies of this binary under other names, so a window's
@@ -41,6 +44,8 @@ int main() {
       desktop.set_title(windows[name], text);
     } else if (command == "activate" && windows.count(name)) {
       desktop.activate(windows[name]);
+      xcb_set_input_focus(desktop.raw(), XCB_INPUT_FOCUS_POINTER_ROOT, windows[name], XCB_CURRENT_TIME);
+      desktop.sync();
     } else if (command == "pid") {
       std::printf("%d\n", static_cast<int>(getpid()));
     } else {

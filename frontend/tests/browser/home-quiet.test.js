@@ -143,6 +143,56 @@ describe('Home at rest', () => {
     }
   });
 
+  it('pulses once while the user works in another program, and again once they have been back', async () => {
+    ({ app } = await homeWithUncategorized());
+    const { page } = app;
+    await waitFor(async () => (await animations(page)).running === 0, 'the first pulse to end');
+    await page.evaluate(() => {
+      window.pulsesStarted = 0;
+      document.addEventListener('animationstart', (event) => {
+        if (event.target.matches('[data-testid="uncategorized-pulse"]')) window.pulsesStarted++;
+      });
+    });
+    // Another window in front takes the focus from Home's, as the window of
+    // another program does (the browser would otherwise call every page
+    // focused).
+    const cdp = await app.context.newCDPSession(page);
+    await cdp.send('Emulation.setFocusEmulationEnabled', { enabled: false });
+    const elsewhere = await app.context.newPage();
+    const workElsewhere = async () => {
+      await elsewhere.bringToFront();
+      await waitFor(async () => !(await page.evaluate(() => document.hasFocus())), 'Home to lose the focus');
+    };
+    let minute = 0;
+    const newSpan = async () => {
+      minute += 5;
+      const asked = await app.answers('select_all_uncategorized_triggers_with_pagination');
+      await feed(app.host, [
+        { at: [11, minute], title: `Obscure page ${minute}`, url: `https://elsewhere.example/${minute}`, executable_name: '/usr/bin/firefox' },
+      ]);
+      await app.emit('newWindowData', 0);
+      await app.waitForAnswers('select_all_uncategorized_triggers_with_pagination', asked + 1);
+      await app.settled();
+      await waitFor(async () => (await animations(page)).running === 0, 'every animation to end');
+      return page.evaluate(() => window.pulsesStarted);
+    };
+    await workElsewhere();
+    assert.equal(await newSpan(), 1, 'the first span while away pulses');
+    assert.equal(await newSpan(), 1, 'a later one does not');
+    assert.equal(await newSpan(), 1, 'nor the one after');
+    // Back to Tamolu and away again: the next span pulses once more.
+    await page.bringToFront();
+    await waitFor(() => page.evaluate(() => document.hasFocus()), 'Home to have the focus');
+    await workElsewhere();
+    assert.equal(await newSpan(), 2, 'the first span after a look pulses');
+    assert.equal(await newSpan(), 2, 'and only that one');
+    // While the user looks at Home, each one does.
+    await page.bringToFront();
+    await waitFor(() => page.evaluate(() => document.hasFocus()), 'Home to have the focus');
+    assert.equal(await newSpan(), 3);
+    assert.equal(await newSpan(), 4);
+  });
+
   it('asks only for the count while the dialog is closed, and for the rows once it opens', async () => {
     let asked;
     ({ app, asked } = await homeWithUncategorized());
