@@ -25,6 +25,18 @@ const pulseRuns = (page) =>
       .some((a) => a.playState === 'running'),
   );
 
+// Waits for the pulse Home starts with to end, then counts the pulses that
+// start after it in window.pulsesStarted.
+async function countPulsesFromNow(page) {
+  await waitFor(async () => (await animations(page)).running === 0, 'the first pulse to end');
+  await page.evaluate(() => {
+    window.pulsesStarted = 0;
+    document.addEventListener('animationstart', (event) => {
+      if (event.target.matches('[data-testid="uncategorized-pulse"]')) window.pulsesStarted++;
+    });
+  });
+}
+
 // The boxes that clip the first element `selector` matches, up to `stop`:
 // each one's corner radii, and whether its corners stay inside the nearest
 // rounded border drawn round it.
@@ -107,13 +119,7 @@ describe('Home at rest', () => {
   it('starts no pulse for a span that leaves the count as it was, nor on coming back to Home', async () => {
     ({ app } = await homeWithUncategorized());
     const { page } = app;
-    await waitFor(async () => (await animations(page)).running === 0, 'the first pulse to end');
-    await page.evaluate(() => {
-      window.pulsesStarted = 0;
-      document.addEventListener('animationstart', (event) => {
-        if (event.target.matches('[data-testid="uncategorized-pulse"]')) window.pulsesStarted++;
-      });
-    });
+    await countPulsesFromNow(page);
     const cases = [
       [
         'new data that leaves the count as it was',
@@ -146,23 +152,19 @@ describe('Home at rest', () => {
   it('pulses once while the user works in another program, and again once they have been back', async () => {
     ({ app } = await homeWithUncategorized());
     const { page } = app;
-    await waitFor(async () => (await animations(page)).running === 0, 'the first pulse to end');
-    await page.evaluate(() => {
-      window.pulsesStarted = 0;
-      document.addEventListener('animationstart', (event) => {
-        if (event.target.matches('[data-testid="uncategorized-pulse"]')) window.pulsesStarted++;
-      });
-    });
+    await countPulsesFromNow(page);
     // Another window in front takes the focus from Home's, as the window of
     // another program does (the browser would otherwise call every page
     // focused).
     const cdp = await app.context.newCDPSession(page);
     await cdp.send('Emulation.setFocusEmulationEnabled', { enabled: false });
     const elsewhere = await app.context.newPage();
-    const workElsewhere = async () => {
-      await elsewhere.bringToFront();
-      await waitFor(async () => !(await page.evaluate(() => document.hasFocus())), 'Home to lose the focus');
+    const bringToFront = async (shown, focused, what) => {
+      await shown.bringToFront();
+      await waitFor(async () => (await page.evaluate(() => document.hasFocus())) === focused, what);
     };
+    const workElsewhere = () => bringToFront(elsewhere, false, 'Home to lose the focus');
+    const lookAtHome = () => bringToFront(page, true, 'Home to have the focus');
     let minute = 0;
     const newSpan = async () => {
       minute += 5;
@@ -181,14 +183,12 @@ describe('Home at rest', () => {
     assert.equal(await newSpan(), 1, 'a later one does not');
     assert.equal(await newSpan(), 1, 'nor the one after');
     // Back to Tamolu and away again: the next span pulses once more.
-    await page.bringToFront();
-    await waitFor(() => page.evaluate(() => document.hasFocus()), 'Home to have the focus');
+    await lookAtHome();
     await workElsewhere();
     assert.equal(await newSpan(), 2, 'the first span after a look pulses');
     assert.equal(await newSpan(), 2, 'and only that one');
     // While the user looks at Home, each one does.
-    await page.bringToFront();
-    await waitFor(() => page.evaluate(() => document.hasFocus()), 'Home to have the focus');
+    await lookAtHome();
     assert.equal(await newSpan(), 3);
     assert.equal(await newSpan(), 4);
   });
